@@ -1,0 +1,201 @@
+#pragma once
+// File objects of the program, the file-name helpers and the lock protocol.
+// File objects report every failure at once (error dialog at the bottom right),
+// then refuse all further work and report the end of data, so callers look at
+// Failed and AtEof after a loop instead of checking every call.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quintrel {
+
+inline constexpr int kShareShared = 0;
+inline constexpr int kShareExclusive = 16;
+
+// Longest line ReadLongLn delivers.
+inline constexpr int kLongLineMax = 8000;
+
+class TGFile {
+public:
+  TGFile() = default;
+  // Unlike the original objects, freeing closes a still open file (silently) and
+  // throws away an uncommitted replacement; callers still call Close themselves.
+  ~TGFile();
+  TGFile(const TGFile&) = delete;
+  TGFile& operator=(const TGFile&) = delete;
+
+  std::string Name;       // path passed to Open (Windows-1252)
+  int16_t Mode = 0;       // access (0 read, 1 write, 2 both) + share flag (0 or 16)
+  int32_t IOErr = 0;      // result code of the last platform call, 0 = success
+  int32_t Opened = 0;     // 1 while the file is open
+  bool AtEof = false;     // end of data; also set by every reported error
+  bool Failed = false;    // an error was reported; no further work
+
+  // Shows Name + ": " + message (cut to 80) at dialog position 4 with the warning
+  // beep, then sets Failed and AtEof and closes the file.
+  void Error(const std::string& message);
+  // Opens the existing file Name with Mode; "Datei kann nicht geöffnet werden!".
+  void OpenFile();
+  // Raw transfer; 0 unless open and count >= 1; "Lesefehler!" / "Schreibfehler!".
+  int32_t ReadBlock(void* buffer, int32_t count);
+  int32_t WriteBlock(const void* buffer, int32_t count);
+  // Closes if open; "Fehler beim Schließen der Datei!" on failure.
+  void Close();
+
+protected:
+  platform::FileHandle handle_ = platform::kNoFile;
+  void CloseQuietly();
+};
+
+// Text reader: lines of up to 255 characters (ReadLongLn: up to 8000). A line
+// ends in LF or CR LF; the last line is delivered also without a line end; a
+// Ctrl-Z that is the last byte of the file is dropped.
+class TTxtRFile : public TGFile {
+public:
+  // share: kShareShared or kShareExclusive.
+  void Open(const std::string& name, int share);
+  std::string ReadLn();      // "" once Failed or AtEof
+  std::string ReadLongLn();  // at most kLongLineMax characters; the rest of the line is skipped
+
+  int32_t Count = 0;
+  int32_t LfPos = 0;
+  int32_t BufCount = 0;
+  int32_t BufPos = 1;  // 1-based
+  std::string Line;
+  std::string Piece;
+  char Buf[1024] = {};
+
+private:
+  void FillBuffer();
+  template <class Append> std::string ReadLine(Append append);
+  bool heldByte_ = false;  // a Ctrl-Z read ahead that turned out not to be last
+  char held_ = 0;
+};
+
+// Text writer base: WriteLn writes the text (up to 255 characters) + CR LF in
+// one platform write.
+class TTxtOFile : public TGFile {
+public:
+  void WriteLn(const std::string& text);
+
+  int32_t Count = 0;
+  int32_t Written = 0;
+};
+
+// Creates or overwrites a file.
+//
+// Open: the file is emptied at once and written line by line, as before.
+//
+// OpenReplace + Commit: for files that are rewritten whole (section files, the
+// filter file). The lines go to a temporary file in the same directory; Commit
+// syncs it, keeps the old file as its backup (MakeBackup's name) and puts the new
+// file in its place with one rename. At every moment the path holds either the
+// complete old or the complete new content. The share flag is applied to the
+// existing file for the whole time, so a file another process holds exclusively
+// is refused with "Datei kann nicht geöffnet werden!". Close (or destruction)
+// without a successful Commit removes the temporary file and leaves the old one.
+class TTxtWFile : public TTxtOFile {
+public:
+  ~TTxtWFile();
+  void Open(const std::string& name, int share);
+  void OpenReplace(const std::string& name, int share);
+  // Only after OpenReplace. backup: keep the old content under the backup name.
+  // Returns false (after a message) when anything failed; the old file is then
+  // untouched and the temporary file removed. Closes the object in any case.
+  bool Commit(bool backup = true);
+
+  const std::string& TempName() const { return tempName_; }
+
+private:
+  void Discard();
+  std::string tempName_;                       // empty unless replacing
+  platform::FileHandle target_ = platform::kNoFile; // the old file, held with the share flag
+};
+
+// Replaces a file whole by the given lines (each written with CR LF) as
+// TTxtWFile::OpenReplace/Commit do. Messages as there; false on any failure.
+bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines,
+                      int share = kShareShared, bool backup = true);
+
+// Record file: read and write; created when missing.
+class TRndFile : public TGFile {
+public:
+  void Open(const std::string& name, int share);
+  int32_t Read(void* buffer, int32_t count);
+
+  int32_t Count = 0;
+};
+
+// --- file-name and file helpers ----------------------------------------------
+// Separator of this platform ("/" here) and case rules: names are compared and
+// lower-cased only where the platform ignores case.
+inline constexpr char kPathSep = platform::kPathSep;
+
+// Cuts the name before its last "." of the file-name part and appends "." + ext
+// unless ext is empty (ext: up to 20 characters, without the point).
+std::string ChangeExt(const std::string& name, const std::string& ext);
+// dir + separator (if needed) + name, unless dir is empty or name is absolute.
+std::string JoinPath(const std::string& dir, const std::string& name);
+bool DirOK(const std::string& dir);  // empty or existing
+// The directory without trailing separators (the root keeps its one) if it
+// exists, else "".
+std::string ValidDir(const std::string& path);
+// Directory part without trailing separator ("" when none) and name part.
+std::string ExtractDir(const std::string& path);
+std::string ExtractName(const std::string& path);
+// Lower case only on case-insensitive platforms; unchanged here.
+std::string PathCase(const std::string& path);
+// Equal paths by the platform's rules.
+bool SamePath(const std::string& a, const std::string& b);
+
+bool FileExists(const std::string& name);
+bool DirExists(const std::string& name);
+bool CreateEmptyFile(const std::string& name);
+bool RemoveFile(const std::string& name);
+bool CanCreateFile(const std::string& name);
+// Last-modification time packed as a DOS date-time (bits: year-1980 <<25,
+// month <<21, day <<16, hour <<11, minute <<5, second/2), 0 when unreadable.
+int32_t FileAgeOrZero(const std::string& name);
+// Unpacks FileAgeOrZero's value.
+platform::LocalTime FileAgeToTime(int32_t age);
+// 8 characters: a random letter, a random digit or letter, then the
+// milliseconds since midnight as six base-22 digits.
+std::string UniqueName();
+// Shortens a path for print-outs by putting "..." for middle directories.
+std::string AbbrevPath(const std::string& path, int width);
+// First line of a small file ("" if it cannot be opened).
+std::string ReadFirstLine(const std::string& name);
+// Replaces the file by one line (text + CR LF); silent.
+void WriteLineFile(const std::string& name, const std::string& text);
+
+// Busy-waits until more than ms milliseconds of the tick counter have passed.
+void DelayMs(int32_t ms);
+// The backup name: at the first "." of the file-name part, "_" and the next two
+// characters ("karte.mwk" -> "karte._mw"); no "." -> name + "._".
+std::string BackupName(const std::string& name);
+// If the file exists: deletes an old backup and moves the file to its backup
+// name. Failures are ignored. Files rewritten whole back themselves up in
+// TTxtWFile::Commit instead; do not call this before such a rewrite.
+void MakeBackup(const std::string& name);
+
+// --- lock protocol -----------------------------------------------------------
+// Lock file beside the data file: at the first "." of the file-name part, "§"
+// and the next two characters ("KARTE.MWK" -> "KARTE.§MW"; "FILTER" -> "FILTER.§").
+std::string LockFileName(const std::string& name);
+// "Auf Datei <name>" CR "kann momentan nicht zugegriffen werden, da sie" CR
+// "gerade von einem anderen Benutzer bearbeitet wird!", cut to 255.
+std::string LockMessage(const std::string& name);
+// Locked when the lock file exists and is not stale (at most six hours old, or
+// dated on a later day than today). A stale lock file is deleted.
+bool IsLocked(const std::string& name);
+// Creates the lock file ("Locked" CR LF) only if none exists. False when another
+// process created one since IsLocked: the caller treats that as a locked file.
+// A lock this process holds already is renewed (true). Other failures (e.g. a
+// read-only directory) are silent and answer true, as the lock is advisory.
+bool SetLock(const std::string& name);
+// Deletes the lock file; an empty name or a missing lock file is no error.
+void ReleaseLock(const std::string& name);
+
+} // namespace quintrel

@@ -1,0 +1,20 @@
+#pragma once
+// Line codec of the encoded section files (charts, base data): a bit permutation
+// with exclusive-or, keyed by the line number plus the character position. The
+// same operation encodes and decodes; codes 32 and above stay 32 and above.
+#include <cstdint>
+#include <string>
+
+namespace quintrel {
+
+// Encodes or decodes one line (at most 255 characters are looked at; longer
+// input is cut). Characters below 32 become "." first. lineNo: 0-based line.
+std::string CodeLine(const std::string& text, int16_t lineNo);
+
+// Exchanges of two bits of a 5-bit value; bit 0 is the least significant.
+void SwapBits34(uint8_t& v);
+void SwapBits23(uint8_t& v);
+void SwapBits12(uint8_t& v);
+void SwapBits01(uint8_t& v);
+
+} // namespace quintrel

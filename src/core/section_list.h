@@ -1,0 +1,64 @@
+#pragma once
+// A section file held in memory: an optional title line and up to 30 sections,
+// each introduced by a header line such as "[DATA]". Charts and the base-data
+// file are such files, stored encoded line by line (CodeLine).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quintrel {
+
+inline constexpr int kMaxSections = 30;
+
+class TSList {
+public:
+  TSList() = default;
+
+  int SectCount = 0;                          // 0..30
+  int OpenMode = 0;                           // share flag used for the file: 0 or 16
+  std::vector<std::string> Names;             // headers as read; Names[n-1] names section n
+  std::vector<std::vector<std::string>> Sections; // lines of sections 1..SectCount
+  std::string Title;                          // text before the first header, trimmed
+  std::string LineBuf;                        // line being read or written
+
+  void Clear();
+
+  // Reads the whole file. coded > 0: lines are decoded with their line number.
+  // lockMode 0: shared; 1: exclusive; 2: exclusive and the lock file is tested
+  // (lock message, false when locked) and set. Empty name or a file missing
+  // even after one second: false without a message. Read errors are reported by
+  // the reader; the result is then true with what was read.
+  bool LoadFromFile(const std::string& name, int coded, int lockMode);
+
+  // Writes the whole object: title (if any), then every section that holds
+  // lines, each line through CleanText (and a blank in front of a line that
+  // begins with "["). The file is replaced whole (never half-written); backup:
+  // the old file is kept under its backup name (callers must not call MakeBackup
+  // themselves). lockMode 2 releases the lock afterwards. False after a message
+  // when the file could not be written; the old file is then untouched.
+  bool SaveToFile(const std::string& name, int coded, int lockMode, bool backup = true);
+
+  // Section number 1..SectCount (header compared without regard to case) and its
+  // line count; 0 and 0 when absent.
+  void FindSection(const std::string& text, int& sectNo, int& lineCount) const;
+  // As FindSection; appends an empty section when absent (none beyond 30: 0).
+  void AddSection(const std::string& text, int& sectNo, int& lineCount);
+  // Line i (0-based) of section n, "" when out of range.
+  std::string GetLine(int n, int i) const;
+  // The line read with ParseNumber: value and status (-1 empty, -2 no number).
+  void GetNumber(int n, int i, double& value, int16_t& status);
+  void AddLine(int n, const std::string& text);
+  // Removes the lines from index i to the end (i = 0 empties the section).
+  void DeleteFrom(int n, int i);
+  // list becomes a copy of the section's lines (emptied in any case).
+  void CopySection(int n, std::vector<std::string>& list) const;
+  void ClearSection(int n);
+
+  // Header test on LineBuf / on a text.
+  bool IsSectionHeader() const { return IsSectionHeader(LineBuf); }
+  static bool IsSectionHeader(const std::string& line);
+
+  int LineCount(int n) const;  // lines of section n, 0 when out of range
+};
+
+} // namespace quintrel

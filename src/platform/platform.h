@@ -1,0 +1,108 @@
+#pragma once
+// Every operating-system call of the program goes through here. File names are
+// Windows-1252 texts like every text in the program; the layer converts them to the
+// OS's own encoding. Result codes are the OS error numbers, 0 = success.
+// (Names avoid the Windows API's macro names such as CreateFile.)
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quintrel::platform {
+
+// An open file; kNoFile when none.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+// Open modes: access in the low two bits plus the share flag.
+inline constexpr int kAccessRead = 0;
+inline constexpr int kAccessWrite = 1;
+inline constexpr int kAccessReadWrite = 2;
+inline constexpr int kShareDenyNone = 0;   // others may read and write
+inline constexpr int kShareExclusive = 16; // nobody else may open the file
+
+// Path rules of this platform.
+#ifdef _WIN32
+inline constexpr char kPathSep = '\\';
+inline constexpr bool kCaseInsensitiveNames = true;
+#else
+inline constexpr char kPathSep = '/';
+inline constexpr bool kCaseInsensitiveNames = false;
+#endif
+
+struct LocalTime {
+  int year = 0;   // four digits
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int millisecond = 0;
+};
+
+struct DirEntry {
+  std::string name;      // Windows-1252, without directory
+  bool isDir = false;
+  std::int64_t size = 0; // bytes, 0 for directories
+};
+
+// --- files -------------------------------------------------------------------
+// Opens an existing file (never creates). mode = access | share flag. A file held
+// exclusively by another process (or held shared when exclusive is asked) is refused.
+int FileOpen(const std::string& name, int mode, FileHandle& handle);
+// Creates the file empty for writing (an existing one is truncated), shared.
+int FileCreate(const std::string& name, FileHandle& handle);
+// Creates the file only if it does not exist yet (atomic); EEXIST-like code otherwise.
+int FileCreateNew(const std::string& name, FileHandle& handle);
+// The error code FileCreateNew returns when the file exists already.
+int ExistsErrorCode();
+// Reads up to count bytes; done = bytes read (0 at the end of the file).
+int FileRead(FileHandle handle, void* buffer, std::size_t count, std::size_t& done);
+// Writes count bytes (all of them, or fails); done = bytes written.
+int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::size_t& done);
+// Forces written data to the disk.
+int FileSync(FileHandle handle);
+int FileClose(FileHandle handle);
+
+bool FileExists(const std::string& name);  // exists and is no directory
+bool DirExists(const std::string& name);
+bool FileDelete(const std::string& name);
+// Renames; an existing target is replaced in one step.
+bool FileRename(const std::string& from, const std::string& to);
+// A second name for an existing file; false where the file system has no links
+// or the new name exists.
+bool FileLink(const std::string& existing, const std::string& newName);
+// Copies the content to a new or truncated file and syncs it.
+bool FileCopy(const std::string& from, const std::string& to);
+// Makes a completed rename in the directory durable.
+void DirSync(const std::string& dir);
+std::int64_t FileSize(const std::string& name); // -1 when missing
+// Last-modification time in local time; false when it cannot be read.
+bool FileModified(const std::string& name, LocalTime& time);
+// Sets the last-modification time (local time); for tests and tools.
+bool SetFileModified(const std::string& name, const LocalTime& time);
+// Entries of a directory without "." and ".."; false when it cannot be read.
+bool ListDir(const std::string& dir, std::vector<DirEntry>& entries);
+std::string CurrentDir();
+bool SetCurrentDir(const std::string& dir);
+// Full path of the running program file.
+std::string ProgramPath();
+// A directory for temporary files of tests and tools.
+std::string TempDir();
+std::uint32_t ProcessId();
+
+// --- time and sound ----------------------------------------------------------
+std::uint32_t TickCount(); // milliseconds, wraps around
+LocalTime Now();
+void WarningSound();
+
+// --- fault injection (tests only; off unless asked for) ----------------------
+// Counts mutating file operations (create, write, sync, rename, delete, link,
+// set time). With failAt = N the N-th one fails (fail mode) or the process kills
+// itself right after the N-th one has been done (kill mode). The environment
+// variables QUINTREL_FAULT_AFTER=N and QUINTREL_FAULT_MODE=fail|kill set it at start.
+enum class FaultMode { Fail, Kill };
+void SetFault(int failAt, FaultMode mode);
+void ClearFault();
+int MutatingOpCount(); // operations counted since the last SetFault/ClearFault
+
+} // namespace quintrel::platform
