@@ -9,8 +9,6 @@
 
 namespace quintrel {
 
-class FileChooser;
-
 // One transfer-list line.
 struct TransferEntry {
   std::string valueColumn; // two-character designation, " D" or "AA"
@@ -38,8 +36,7 @@ struct FilterDef {
 
 // Program-wide values the filter commands use and update.
 struct FilterContext {
-  std::string filterDir;          // where the next filter dialog starts
-  FileChooser* chooser = nullptr; // the file dialog
+  std::string filterDir; // where the next filter dialog starts
 };
 
 // FileName empty, Lines of an empty filter, then FilterToForm.
