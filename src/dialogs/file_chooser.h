@@ -89,7 +89,6 @@ public:
   std::string options;
   std::string defaultExt;
 
-private:
   bool Has(char letter) const;
 };
 
