@@ -1,0 +1,182 @@
+#include "export/export_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/cp1252.h"
+#include "core/date_time.h"
+#include "core/file_unit.h"
+#include "core/messages.h"
+#include "core/text_util.h"
+
+namespace quintrel {
+
+namespace {
+
+const std::string kEmptyCell;
+
+constexpr std::size_t kFieldMax = 255;
+
+} // namespace
+
+// --- ExportTable -------------------------------------------------------------
+
+ExportTable::ExportTable() : rows_(1) { SetupHeaders(); }
+
+void ExportTable::SetRowCount(int rows) { rows_.resize(static_cast<std::size_t>(std::max(rows, 1))); }
+
+const std::string& ExportTable::Cell(int col, int row) const {
+  if (row < 0 || row >= RowCount() || col < 0) return kEmptyCell;
+  const auto& cells = rows_[static_cast<std::size_t>(row)];
+  if (static_cast<std::size_t>(col) >= cells.size()) return kEmptyCell;
+  return cells[static_cast<std::size_t>(col)];
+}
+
+void ExportTable::SetCell(int col, int row, std::string text) {
+  if (row < 0 || row >= RowCount() || col < 0 || col >= kColCount) return;
+  auto& cells = rows_[static_cast<std::size_t>(row)];
+  if (static_cast<std::size_t>(col) >= cells.size()) {
+    if (text.empty()) return;
+    cells.resize(static_cast<std::size_t>(col) + 1);
+  }
+  cells[static_cast<std::size_t>(col)] = std::move(text);
+}
+
+void ExportTable::ClearRows() {
+  for (std::size_t r = 1; r < rows_.size(); ++r) rows_[r].clear();
+}
+
+void ExportTable::SetupHeaders() {
+  for (int c = 1; c < kColCount; ++c) SetCell(c, 0, "        " + ColumnLetters(c));
+}
+
+// --- column designations -----------------------------------------------------
+
+std::string ColumnLetters(int n) {
+  const int k = std::clamp(n, 1, kMaxExportColumn) - 1;
+  if (k < 26) return std::string(1, static_cast<char>('A' + k));
+  std::string s;
+  s += static_cast<char>('A' + k / 26 - 1);
+  s += static_cast<char>('A' + k % 26);
+  return s;
+}
+
+int ColumnNumber(std::string_view designation) {
+  if (designation.size() != 2) designation = " A";
+  const int f = static_cast<unsigned char>(designation[0]);
+  const int s = static_cast<unsigned char>(designation[1]);
+  int n = s - 'A';
+  if (f != ' ') n += (f - 'A' + 1) * 26;
+  return ClampInt(n + 1, 1, kMaxExportColumn);
+}
+
+// --- fields ------------------------------------------------------------------
+
+void SplitFields(std::string_view line, std::vector<std::string>& fields, char separator) {
+  fields.clear();
+  const std::size_t n = line.size();
+  std::size_t p = 0;  // start of the current field
+  while (p < n) {
+    std::string field;
+    auto append = [&field](char c) {
+      if (field.size() < kFieldMax) field += c;
+    };
+    std::size_t q = p;
+    if (line[q] == '"') {
+      ++q;
+      while (q < n) {
+        if (line[q] != '"') {
+          append(line[q]);
+          ++q;
+        } else if (q + 1 < n && line[q + 1] == '"') {
+          append('"');
+          q += 2;
+        } else {
+          ++q;  // closing quote
+          break;
+        }
+      }
+    }
+    while (q < n && line[q] != separator) append(line[q++]);
+    fields.push_back(TrimText(field, kTrimBoth));
+    p = q + 1;  // behind the separator; beyond the end when the line is done
+  }
+}
+
+std::string FieldAt(const std::vector<std::string>& fields, int index, int last) {
+  if (index < 0 || index > last || static_cast<std::size_t>(index) >= fields.size()) return {};
+  std::string f = fields[static_cast<std::size_t>(index)].substr(0, kFieldMax);
+  // The caret separates fields of the hand-over file and of chart lines.
+  std::replace(f.begin(), f.end(), '^', ' ');
+  return TrimText(CleanText(f), kTrimBoth);
+}
+
+void ConvertDayNumbers(std::vector<std::string>& fields, int last, int dateFormat,
+                       int dateColumn, int timeColumn) {
+  if (dateFormat != dfDayNumber) return;
+  auto exists = [&](int i) { return i >= 0 && i <= last && static_cast<std::size_t>(i) < fields.size(); };
+  auto number = [&](int i, double& value) {
+    const ParsedNumber p = ParseNumber(FieldAt(fields, i, last));
+    value = p.value;
+    return p.status >= 0;
+  };
+  auto dateText = [](double v) { return DayNumberToDate(std::trunc(v)).text; };
+
+  double v = 0;
+  if (timeColumn == dateColumn) {
+    if (exists(dateColumn) && number(dateColumn, v))
+      fields[static_cast<std::size_t>(dateColumn)] = dateText(v) + " " + TimeOfDayText(v);
+    return;
+  }
+  if (exists(dateColumn) && number(dateColumn, v)) fields[static_cast<std::size_t>(dateColumn)] = dateText(v);
+  if (exists(timeColumn) && number(timeColumn, v)) fields[static_cast<std::size_t>(timeColumn)] = TimeOfDayText(v);
+}
+
+// --- reading into the grid ---------------------------------------------------
+
+bool ReadExportFile(ExportTable& grid, const std::string& fileName, char separator,
+                    int dateFormat, int dateColumn, int timeColumn) {
+  grid.ClearRows();
+  grid.SetRowCount(ExportTable::kMaxRows);
+
+  TTxtRFile reader;
+  reader.Open(fileName, kShareShared);
+  if (reader.AtEof) {
+    reader.Close();
+    ErrorMsg(Ansi("Datei ist leer!"));
+    return false;
+  }
+
+  bool ok = true;
+  int r = 1;
+  int widest = 1;
+  std::vector<std::string> fields;
+  do {
+    SplitFields(reader.ReadLongLn(), fields, separator);
+    const int last = std::min(static_cast<int>(fields.size()) - 1, grid.ColCount() - 2);
+    ConvertDayNumbers(fields, last, dateFormat, dateColumn, timeColumn);
+    for (int i = 0; i <= last; ++i) grid.SetCell(i + 1, r, CleanText(fields[static_cast<std::size_t>(i)]));
+    ++r;
+    widest = std::max(widest, last + 1);
+    if (r == ExportTable::kMarkerRow) {
+      for (int c = 1; c <= widest; ++c) grid.SetCell(c, r, "............");
+      r = ExportTable::kMaxRows;
+      break;
+    }
+  } while (!reader.AtEof);
+  // A read error has been reported by the reader; the grid shows what came before it.
+  if (reader.Failed) ok = false;
+  reader.Close();
+
+  if (widest < 2) {
+    ErrorMsg(Ansi("Datei enthält zu wenig Spalten!\rÜberprüfen Sie, ob Sie das richtige\r"
+                  "Trennzeichen angegeben haben"));
+    ok = false;
+  }
+
+  grid.SetRowCount(r);
+  for (int row = 1; row < r; ++row) grid.SetCell(0, row, PadText(std::to_string(row) + ".", 4, kTrimEnd));
+  return ok;
+}
+
+} // namespace quintrel

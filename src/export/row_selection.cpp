@@ -1,0 +1,206 @@
+#include "export/row_selection.h"
+
+#include <algorithm>
+
+#include "core/cp1252.h"
+#include "core/date_time.h"
+#include "core/file_unit.h"
+#include "core/messages.h"
+#include "core/text_util.h"
+#include "export/export_table.h"
+
+namespace quintrel {
+
+bool MatchTerm(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) return false;
+  if (pattern.back() == '*') {
+    const std::string_view prefix = pattern.substr(0, pattern.size() - 1);
+    return text.substr(0, prefix.size()) == prefix;
+  }
+  return text == pattern;
+}
+
+namespace {
+
+// A designation cell as the filter writes it is two characters (" C", "AB"); one
+// typed without its blank ("C") must not silently become column A.
+int16_t FieldIndexOf(std::string_view designation) {
+  const std::string d = PadText(TrimText(designation, kTrimBoth), 2, kTrimEnd);
+  return static_cast<int16_t>(ColumnNumber(d) - 1);
+}
+
+TransferRow EntryFromCells(const std::string& valueCell, const std::string& conditionCell) {
+  TransferRow row;
+  row.valueColumn = FieldIndexOf(valueCell);
+  const std::string cond = TrimText(conditionCell, kTrimEnd);
+  if (cond.empty()) return row;
+  // "designation:content"; the designation normally has two characters.
+  std::size_t colon = 2;
+  if (cond.size() >= 2 && cond[1] == ':' && !(cond.size() >= 3 && cond[2] == ':')) colon = 1;
+  row.conditionColumn = FieldIndexOf(std::string_view(cond).substr(0, colon));
+  if (cond.size() > colon + 1) row.conditionContent = cond.substr(colon + 1, kConditionMax);
+  return row;
+}
+
+bool IsDriveLetterPath(std::string_view f) {
+  if (f.size() < 3 || f[1] != ':' || f[2] != '\\') return false;
+  const char d = UpCaseChar(f[0]);
+  return d >= 'C' && d <= 'Z';
+}
+
+} // namespace
+
+TransferTable LoadTransferList(int rowCount, const GridCellReader& cell) {
+  TransferTable table;
+  const int rows = std::min(rowCount - 1, kMaxTransferEntries);
+  for (int r = 1; r <= rows; ++r) {
+    const std::string value = cell(1, r);
+    if (TrimText(value, kTrimBoth).empty()) break;
+    table.entries.push_back(EntryFromCells(value, cell(2, r)));
+  }
+  return table;
+}
+
+std::string SourceFilePart(std::string_view name) {
+  const std::size_t cut = name.find_last_of("\\/:");
+  std::string part(cut == std::string_view::npos ? name : name.substr(cut + 1));
+  part = ShortText(part);
+  // The origin is a field of a caret-separated chart line.
+  std::replace(part.begin(), part.end(), '^', ' ');
+  return CleanText(part);
+}
+
+bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName) {
+  struct EntryState {
+    int count = 0;
+    std::string last;  // date-time of the last line taken
+  };
+  const int entryCount = std::min(table.Count(), kMaxTransferEntries);
+  std::vector<EntryState> state(static_cast<std::size_t>(std::max(entryCount, 0)));
+  int lineNo = 0;
+  int written = 0;
+  bool numberError = false;
+  bool dateError = false;
+  bool sequenceError = false;
+  bool anyError = false;
+  int errorLine = 0;
+  int errorField = 0;
+  sourceFileName = params.exportFile;
+
+  TTxtRFile reader;
+  reader.Open(params.exportFile, kShareExclusive);
+  if (reader.AtEof) {
+    const bool failed = reader.Failed;
+    reader.Close();
+    // A file that could not be opened has been reported; an empty one is said so.
+    if (!failed) ErrorMsg(Ansi("Export-Datei enthält keine Daten zur Übernahme"));
+    return false;
+  }
+
+  TTxtWFile writer;
+  writer.Open(params.handOverFile, kShareExclusive);
+  if (writer.Failed) {
+    // Reported by the file object. Going on would let the transfer read a file
+    // that does not hold this run's values.
+    writer.Close();
+    reader.Close();
+    return false;
+  }
+
+  std::vector<std::string> fields;
+  while (!reader.AtEof && !anyError) {
+    SplitFields(reader.ReadLongLn(), fields, params.separator);
+    ++lineNo;
+    const int last = static_cast<int>(fields.size()) - 1;
+    ConvertDayNumbers(fields, last, params.dateFormat, params.dateColumn, params.timeColumn);
+
+    const bool relevant = MatchTerm(UpperText(FieldAt(fields, params.termColumn, last)), params.selectionTerm);
+
+    if (params.sourceLine > 0 && lineNo == params.sourceLine && params.sourceColumn >= 0 &&
+        params.sourceColumn <= last) {
+      const std::string f = TrimText(fields[static_cast<std::size_t>(params.sourceColumn)], kTrimBoth);
+      if (IsDriveLetterPath(f)) sourceFileName = f;
+    }
+
+    if (!relevant) continue;
+
+    std::string dateText;
+    std::string timeText;
+    const std::string dateField = FieldAt(fields, params.dateColumn, last);
+    const std::size_t blank = dateField.find(' ');
+    if (params.timeColumn == params.dateColumn) {
+      dateText = dateField.substr(0, blank);
+      if (blank != std::string::npos) timeText = TrimText(dateField.substr(blank + 1), kTrimBoth);
+    } else {
+      dateText = dateField.substr(0, blank);
+      timeText = FieldAt(fields, params.timeColumn, last);
+    }
+    std::string d = ConvertDateFormat(dateText, params.dateFormat);
+    if (!timeText.empty()) d += "  " + timeText;
+    const std::string current = NormalizeDateTime(d);
+    if (current.empty()) {
+      dateError = anyError = true;
+      errorLine = lineNo;
+      continue;
+    }
+
+    const std::string remark = FieldAt(fields, params.remarkColumn, last);
+
+    for (int k = 1; k <= entryCount; ++k) {
+      const TransferRow& entry = table.entries[static_cast<std::size_t>(k - 1)];
+      EntryState& es = state[static_cast<std::size_t>(k - 1)];
+      if (entry.conditionColumn >= 0 &&
+          !MatchTerm(UpperText(FieldAt(fields, entry.conditionColumn, last)), entry.conditionContent))
+        continue;
+
+      ++es.count;
+      if (es.count > 1 && CompareDateTime(es.last, current) < 0) {
+        sequenceError = anyError = true;
+        errorLine = lineNo;
+      }
+      es.last = current;
+      if (anyError) continue;
+
+      const std::string v = FieldAt(fields, entry.valueColumn, last);
+      std::string shortened = ShortenNumberText(v, 11);
+      if (ParseNumber(v).status < 0 || ParseNumber(shortened).status < 0) {
+        numberError = anyError = true;
+        if (errorLine == 0) {
+          errorLine = lineNo;
+          errorField = entry.valueColumn;
+        }
+      }
+      writer.WriteLn(ShortText(current + "^" + std::to_string(k) + "^" + shortened + "^" + remark));
+      ++written;
+    }
+  }
+
+  const bool readFailed = reader.Failed;
+  const bool writeFailed = writer.Failed;
+  reader.Close();
+  writer.Close();
+  // The file objects have shown their message; a half-read file or a half-written
+  // hand-over file must not reach the charts.
+  if (readFailed || writeFailed || writer.Failed) return false;
+
+  if (numberError) {
+    ErrorMsg(Ansi("Export-Datei enthält unzulässigen numerischen\rEintrag in Spalte/Zeile  ") +
+             ColumnLetters(errorField + 1) + " / " + std::to_string(errorLine));
+    return false;
+  }
+  if (dateError) {
+    ErrorMsg(Ansi("Export-Datei enthält unzulässige\rDatum-/Zeit-Angabe in Zeile ") + std::to_string(errorLine));
+    return false;
+  }
+  if (sequenceError) {
+    ErrorMsg(Ansi("Zeitfolgefehler in der\rExport-Datei in Zeile ") + std::to_string(errorLine));
+    return false;
+  }
+  if (written == 0) {
+    ErrorMsg(Ansi("Export-Datei enthält keine Daten zur Übernahme"));
+    return false;
+  }
+  return true;
+}
+
+} // namespace quintrel
