@@ -1,0 +1,380 @@
+#include "core/text_util.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace quintrel {
+
+namespace {
+
+std::string Cut(std::string s, std::size_t max) {
+  if (s.size() > max) s.resize(max);
+  return s;
+}
+
+std::string_view CutView(std::string_view s, std::size_t max) {
+  return s.size() > max ? s.substr(0, max) : s;
+}
+
+// Half goes to the even neighbour, independent of the FPU rounding mode.
+double RoundHalfEven(double x) {
+  double r = std::round(x);  // half away from zero
+  if (std::fabs(x - std::trunc(x)) == 0.5 && std::fmod(r, 2.0) != 0.0) r -= std::copysign(1.0, x);
+  return r;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Fixed-point text without the 40-character cut (callers that measure need the truth).
+std::string FixedText(double value, int decimals) {
+  int prec = decimals < 0 ? -decimals : decimals;
+  if (prec > 1100) prec = 1100;
+  char buf[1500];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, prec);
+  std::string s = res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("0");
+  if (decimals < 0 && s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  // "-0" or "-0.00" for a value that rounds to zero is just zero.
+  if (!s.empty() && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+// d.ddd...E+dddd exactly `width` characters wide (sign only for negative values).
+std::string ScientificText(double value, int width) {
+  int digits = width - 8 - (std::signbit(value) ? 1 : 0);
+  if (digits < 0) digits = 0;
+  if (digits > 400) digits = 400;
+  char buf[512];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits);
+  if (res.ec != std::errc()) return std::string();
+  std::string s(buf, res.ptr);
+  std::size_t e = s.find('e');
+  if (e == std::string::npos) return s;  // inf / nan
+  std::string mant = s.substr(0, e);
+  char sign = s[e + 1];
+  std::string exp = s.substr(e + 2);
+  while (exp.size() < 4) exp.insert(exp.begin(), '0');
+  return mant + "E" + sign + exp;
+}
+
+void ReplaceFirst(std::string& s, std::string_view find, std::string_view repl) {
+  std::size_t p = s.find(find);
+  if (p != std::string::npos) s.replace(p, find.size(), repl);
+}
+
+} // namespace
+
+std::string ShortText(std::string_view text) { return std::string(CutView(text, kShortMax)); }
+
+std::string StripChar(std::string_view text, char c, int mode) {
+  std::size_t b = 0, e = text.size();
+  if (mode <= 0)
+    while (b < e && text[b] == c) ++b;
+  if (mode >= 0)
+    while (e > b && text[e - 1] == c) --e;
+  return ShortText(text.substr(b, e - b));
+}
+
+std::string TrimText(std::string_view text, int mode) { return StripChar(text, ' ', mode); }
+
+int FirstOtherChar(char c, std::string_view text, int start) {
+  std::size_t i = start < 1 ? 0 : static_cast<std::size_t>(start) - 1;
+  for (; i < text.size(); ++i)
+    if (text[i] != c) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+int LastPos(std::string_view pattern, std::string_view text) {
+  pattern = CutView(pattern, kNumberTextMax);
+  if (pattern.empty()) return 0;
+  std::size_t p = text.rfind(pattern);
+  return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+std::string ReplaceText(std::string_view text, std::string_view find, std::string_view replacement) {
+  find = CutView(find, kNumberTextMax);
+  replacement = CutView(replacement, kNumberTextMax);
+  if (find.empty() || find == replacement) return ShortText(text);
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t p = text.find(find, i);
+    if (p == std::string_view::npos) break;
+    out.append(text.substr(i, p - i));
+    out.append(replacement);
+    i = p + find.size();
+    if (out.size() > kShortMax) break;
+  }
+  if (i < text.size() && out.size() <= kShortMax) out.append(text.substr(i));
+  return Cut(std::move(out), kShortMax);
+}
+
+std::string PadText(std::string_view text, int width, int mode) {
+  std::size_t w = width < 0 ? 0 : static_cast<std::size_t>(width);
+  if (w > kShortMax) w = kShortMax;
+  std::string s;
+  if (mode >= 0) {
+    s = TrimText(text, mode > 0 ? kTrimEnd : kTrimBoth);
+    if (s.size() <= w) {
+      std::size_t gap = w - s.size();
+      if (mode == 0) gap /= 2;
+      s.insert(0, gap, ' ');
+    } else {
+      s.erase(0, s.size() - w);
+    }
+  } else {
+    s = std::string(CutView(text, w));
+  }
+  s.resize(w, ' ');
+  return s;
+}
+
+std::string BlankFill(std::string_view text, int from) {
+  std::string s = ShortText(text);
+  std::size_t f = from < 0 ? 0 : static_cast<std::size_t>(from);
+  for (std::size_t i = f; i < s.size(); ++i) s[i] = ' ';
+  return s;
+}
+
+void ClearText(std::string& text) { text.clear(); }
+
+char LastChar(std::string_view text) { return text.empty() ? '\0' : text.back(); }
+
+char UpCaseChar(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
+  if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 32);
+  switch (u) {
+    case 0x9A: return static_cast<char>(0x8A);  // š
+    case 0x9C: return static_cast<char>(0x8C);  // œ
+    case 0x9E: return static_cast<char>(0x8E);  // ž
+    case 0xFF: return static_cast<char>(0x9F);  // ÿ
+    default: return c;
+  }
+}
+
+char LowCaseChar(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
+  if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return static_cast<char>(u + 32);
+  switch (u) {
+    case 0x8A: return static_cast<char>(0x9A);
+    case 0x8C: return static_cast<char>(0x9C);
+    case 0x8E: return static_cast<char>(0x9E);
+    case 0x9F: return static_cast<char>(0xFF);
+    default: return c;
+  }
+}
+
+std::string UpperText(std::string_view text) {
+  std::string s = ShortText(text);
+  for (char& c : s) c = UpCaseChar(c);
+  return s;
+}
+
+std::string LowerText(std::string_view text) {
+  std::string s = ShortText(text);
+  for (char& c : s) c = LowCaseChar(c);
+  return s;
+}
+
+bool IsReservedPrintChar(char c) {
+  switch (static_cast<unsigned char>(c)) {
+    case 0x7C: case 0xB3: case 0xBD: case 0xBC: case 0xBB: case 0xAB:
+    case 0xBF: case 0xC7: case 0x83: case 0xF7: case 0xAC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string CleanText(std::string_view text) {
+  std::string s = ShortText(text);
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 32 || IsReservedPrintChar(c)) c = '.';
+  return s;
+}
+
+void SplitText(std::string_view text, std::vector<std::string>& list, char separator, int minCount) {
+  list.clear();
+  std::size_t p;
+  while ((p = text.find(separator)) != std::string_view::npos) {
+    list.push_back(TrimText(text.substr(0, p), kTrimBoth));
+    text.remove_prefix(p + 1);
+  }
+  list.push_back(TrimText(text, kTrimBoth));
+  while (static_cast<int>(list.size()) < minCount) list.emplace_back();
+}
+
+std::vector<std::string> SplitText(std::string_view text, char separator, int minCount) {
+  std::vector<std::string> list;
+  SplitText(text, list, separator, minCount);
+  return list;
+}
+
+ParsedNumber ParseNumber(std::string_view text) {
+  ParsedNumber r;
+  // Blanks, then plus signs, at both ends (not cut: a long text is read whole).
+  std::string_view t = text;
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  while (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  while (!t.empty() && t.back() == '+') t.remove_suffix(1);
+  if (t.empty()) return r;  // empty: status -1
+  std::string s(t);
+
+  std::size_t comma = s.find(',');
+  if (comma != std::string::npos) s[comma] = '.';
+
+  // [+-]? (digits [. digits*] | . digits) ([eE] [+-]? digits)?
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  if (s[i] == '+' || s[i] == '-') ++i;
+  std::size_t intStart = i;
+  while (i < n && IsDigit(s[i])) ++i;
+  std::size_t intDigits = i - intStart;
+  std::size_t point = std::string::npos;
+  std::size_t fracDigits = 0;
+  if (i < n && s[i] == '.') {
+    point = i++;
+    std::size_t f = i;
+    while (i < n && IsDigit(s[i])) ++i;
+    fracDigits = i - f;
+  }
+  bool ok = intDigits > 0 || fracDigits > 0;
+  std::size_t mantEnd = i;
+  long long exp10 = 0;
+  if (ok && i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool neg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    std::size_t e = i;
+    while (i < n && IsDigit(s[i])) {
+      if (exp10 < 100000) exp10 = exp10 * 10 + (s[i] - '0');
+      ++i;
+    }
+    if (i == e) ok = false;
+    if (neg) exp10 = -exp10;
+  }
+  if (!ok || i != n) {
+    r.status = kNumInvalid;
+    return r;
+  }
+
+  double v = 0.0;
+  auto res = std::from_chars(s.data(), s.data() + n, v, std::chars_format::general);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Overflow is not a number; a value too small for a double is zero.
+    long long mag = 0;
+    std::size_t firstNonZero = std::string::npos;
+    for (std::size_t k = intStart; k < mantEnd; ++k)
+      if (IsDigit(s[k]) && s[k] != '0') { firstNonZero = k; break; }
+    if (firstNonZero != std::string::npos) {
+      if (point == std::string::npos || firstNonZero < point) {
+        std::size_t intEnd = point == std::string::npos ? mantEnd : point;
+        mag = static_cast<long long>(intEnd - firstNonZero) - 1;
+      } else {
+        mag = -static_cast<long long>(firstNonZero - point);
+      }
+    }
+    if (firstNonZero != std::string::npos && mag + exp10 >= 0) {
+      r.status = kNumInvalid;
+      return r;
+    }
+    v = s[0] == '-' ? -0.0 : 0.0;
+  } else if (res.ec != std::errc() || res.ptr != s.data() + n || !std::isfinite(v)) {
+    r.status = kNumInvalid;
+    return r;
+  }
+
+  std::size_t decimals = point == std::string::npos ? 0 : mantEnd - point - 1;
+  r.value = v;
+  r.status = static_cast<int16_t>(decimals > 32767 ? 32767 : decimals);
+  r.intValue = static_cast<int32_t>(RoundHalfEven(ClampReal(v, -2147483647.0, 2147483647.0)));
+  return r;
+}
+
+ParsedNumber NumberFromText(std::string_view text, int start, int count) {
+  std::size_t b = start < 1 ? 0 : static_cast<std::size_t>(start) - 1;
+  if (b >= text.size() || count <= 0) return ParseNumber(std::string_view());
+  return ParseNumber(text.substr(b, static_cast<std::size_t>(count)));
+}
+
+std::string FormatFixed(double value, int decimals) {
+  return Cut(FixedText(value, decimals), kNumberTextMax);
+}
+
+std::string FormatFit(double value, int decimals, int width) {
+  if (width < 0) width = 0;
+  if (width > static_cast<int>(kShortMax)) width = static_cast<int>(kShortMax);
+  for (;;) {
+    std::string s = FixedText(value, decimals);
+    if (s.size() <= static_cast<std::size_t>(width)) return PadText(s, width, kTrimEnd);
+    if (decimals == 0) break;
+    decimals += decimals > 0 ? -1 : 1;
+  }
+  std::string s = ScientificText(value, width + 2);
+  if (s.find("E+00") != std::string::npos)
+    ReplaceFirst(s, "E+00", "E+");
+  else
+    s = ScientificText(value, width);
+  if (s.size() > static_cast<std::size_t>(width) && !s.empty()) s[0] = '*';
+  return Cut(std::move(s), static_cast<std::size_t>(width));
+}
+
+std::string FormatSignificant(double value) {
+  if (!std::isfinite(value)) return FormatFixed(value, 0);
+  int k = value == 0.0 ? -5 : static_cast<int>(std::trunc(std::log10(std::fabs(value)))) - 5;
+  std::string s;
+  if (k >= -10) {
+    s = FixedText(value, k < 0 ? -k : 0);
+    if (s.size() <= kNumberTextMax) return s;
+    // Too large for a fixed text of 40 characters: the cut would change the value.
+    s = ScientificText(value, 14);
+    ReplaceFirst(s, "E+00", "E+");
+    return TrimText(s, kTrimBoth);
+  }
+  s = ScientificText(value, 14);
+  ReplaceFirst(s, "E-00", "E-");
+  return TrimText(s, kTrimBoth);
+}
+
+std::string ShortenNumberText(std::string_view text, int width) {
+  std::size_t w = width < 9 ? 9 : static_cast<std::size_t>(width);
+  if (text.size() <= w) return std::string(CutView(text, kNumberTextMax));
+  // A decimal comma stands for the point when there is no point.
+  std::size_t point = text.find('.');
+  if (point == std::string_view::npos) point = text.find(',');
+  std::size_t e = text.find('E');
+  if (e == std::string_view::npos) e = text.find('e');
+
+  if (e != std::string_view::npos) {
+    if (point == std::string_view::npos || point + 3 > e) return std::string(CutView(text, kNumberTextMax));
+    std::string_view expPart = text.substr(e);
+    long long ww = static_cast<long long>(w) - static_cast<long long>(expPart.size());
+    long long p1 = static_cast<long long>(point) + 1;  // 1-based position of the point
+    if (p1 >= ww - 1) ww = p1 + 1;
+    std::string s(text.substr(0, static_cast<std::size_t>(ww)));
+    s.append(expPart);
+    return Cut(std::move(s), kNumberTextMax);
+  }
+  if (point != std::string_view::npos && point + 1 <= w + 1)
+    return std::string(CutView(text.substr(0, w), kNumberTextMax));
+  return Cut(FormatFit(ParseNumber(text).value, 0, static_cast<int>(w)), kNumberTextMax);
+}
+
+int32_t MinInt(int32_t a, int32_t b) { return a < b ? a : b; }
+int32_t MaxInt(int32_t a, int32_t b) { return a > b ? a : b; }
+int32_t ClampInt(int32_t value, int32_t low, int32_t high) { return MinInt(MaxInt(value, low), high); }
+double MinReal(double a, double b) { return a < b ? a : b; }
+double MaxReal(double a, double b) { return a > b ? a : b; }
+double ClampReal(double value, double low, double high) { return MinReal(MaxReal(value, low), high); }
+
+int16_t RoundSmall(double value) {
+  return static_cast<int16_t>(RoundHalfEven(ClampReal(value, -32767.0, 32767.0)));
+}
+
+} // namespace quintrel
