@@ -46,7 +46,11 @@ public:
 
 protected:
   platform::FileHandle handle_ = platform::kNoFile;
-  void CloseQuietly();
+  // Replacement in progress (TTxtWFile::OpenReplace): the temporary file that
+  // closing without commit removes, and the old file held with the share flag.
+  std::string pendingTemp_;
+  platform::FileHandle heldTarget_ = platform::kNoFile;
+  void DropReplacement();
 };
 
 // Text reader: lines of up to 255 characters (ReadLongLn: up to 8000). A line
@@ -98,7 +102,6 @@ public:
 // without a successful Commit removes the temporary file and leaves the old one.
 class TTxtWFile : public TTxtOFile {
 public:
-  ~TTxtWFile();
   void Open(const std::string& name, int share);
   void OpenReplace(const std::string& name, int share);
   // Only after OpenReplace. backup: keep the old content under the backup name.
@@ -106,12 +109,8 @@ public:
   // untouched and the temporary file removed. Closes the object in any case.
   bool Commit(bool backup = true);
 
-  const std::string& TempName() const { return tempName_; }
-
-private:
-  void Discard();
-  std::string tempName_;                       // empty unless replacing
-  platform::FileHandle target_ = platform::kNoFile; // the old file, held with the share flag
+  // The temporary file while a replacement is in progress, else "".
+  const std::string& TempName() const { return pendingTemp_; }
 };
 
 // Replaces a file whole by the given lines (each written with CR LF) as
@@ -175,9 +174,11 @@ void DelayMs(int32_t ms);
 // The backup name: at the first "." of the file-name part, "_" and the next two
 // characters ("karte.mwk" -> "karte._mw"); no "." -> name + "._".
 std::string BackupName(const std::string& name);
-// If the file exists: deletes an old backup and moves the file to its backup
-// name. Failures are ignored. Files rewritten whole back themselves up in
-// TTxtWFile::Commit instead; do not call this before such a rewrite.
+// If the file exists: deletes an old backup and gives the backup name the file's
+// content (a second link, or a copy). The file itself stays in place until the
+// rewrite that follows replaces it, so a failed rewrite never leaves the path
+// empty. Failures are ignored. TTxtWFile::Commit and TSList::SaveToFile make the
+// backup themselves; calling this before them does no harm.
 void MakeBackup(const std::string& name);
 
 // --- lock protocol -----------------------------------------------------------

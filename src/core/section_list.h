@@ -26,15 +26,16 @@ public:
   // Reads the whole file. coded > 0: lines are decoded with their line number.
   // lockMode 0: shared; 1: exclusive; 2: exclusive and the lock file is tested
   // (lock message, false when locked) and set. Empty name or a file missing
-  // even after one second: false without a message. Read errors are reported by
-  // the reader; the result is then true with what was read.
+  // even after one second: false without a message. An open or read error is
+  // reported by the reader; the result is then false and the object empty (a
+  // lock set here is released), so a half-read file is never written back.
   bool LoadFromFile(const std::string& name, int coded, int lockMode);
 
   // Writes the whole object: title (if any), then every section that holds
   // lines, each line through CleanText (and a blank in front of a line that
   // begins with "["). The file is replaced whole (never half-written); backup:
-  // the old file is kept under its backup name (callers must not call MakeBackup
-  // themselves). lockMode 2 releases the lock afterwards. False after a message
+  // the old file is kept under its backup name (MakeBackup before is not needed
+  // but does no harm). lockMode 2 releases the lock afterwards. False after a message
   // when the file could not be written; the old file is then untouched.
   bool SaveToFile(const std::string& name, int coded, int lockMode, bool backup = true);
 

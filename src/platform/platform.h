@@ -49,7 +49,9 @@ struct DirEntry {
 // Opens an existing file (never creates). mode = access | share flag. A file held
 // exclusively by another process (or held shared when exclusive is asked) is refused.
 int FileOpen(const std::string& name, int mode, FileHandle& handle);
-// Creates the file empty for writing (an existing one is truncated), shared.
+// Creates the file empty for writing, shared. An existing file is deleted first
+// (so other names linked to it keep their content); one another process holds
+// exclusively is refused.
 int FileCreate(const std::string& name, FileHandle& handle);
 // Creates the file only if it does not exist yet (atomic); EEXIST-like code otherwise.
 int FileCreateNew(const std::string& name, FileHandle& handle);

@@ -1,0 +1,56 @@
+#include "core/line_codec.h"
+
+namespace quintrel {
+namespace {
+
+void Swap(uint8_t& v, int a, int b) {
+  uint8_t ba = (v >> a) & 1u;
+  uint8_t bb = (v >> b) & 1u;
+  if (ba != bb) v ^= static_cast<uint8_t>((1u << a) | (1u << b));
+}
+
+// Key modulo m, also for a key that left the 16-bit range of long files.
+int Mod(int k, int m) { return ((k % m) + m) % m; }
+
+uint8_t CodeChar(uint8_t c, int k) {
+  if (c < 32) c = 46;
+  uint8_t high = c & 0xE0;
+  uint8_t low = c & 0x1F;
+  switch (Mod(k, 3)) {
+    case 0: Swap(high, 7, 5); break;
+    case 1: Swap(high, 6, 5); break;
+    default: Swap(high, 7, 6); break;
+  }
+  switch (Mod(k, 11)) {
+    case 0: SwapBits34(low); SwapBits12(low); low ^= 0x01; break;
+    case 1: SwapBits34(low); SwapBits12(low); low ^= 0x1F; break;
+    case 2: SwapBits34(low); SwapBits01(low); low ^= 0x04; break;
+    case 3: SwapBits34(low); SwapBits01(low); low ^= 0x1F; break;
+    case 4: SwapBits23(low); SwapBits01(low); low ^= 0x10; break;
+    case 5: SwapBits23(low); SwapBits01(low); low ^= 0x1F; break;
+    case 6: SwapBits34(low); low ^= 0x07; break;
+    case 7: SwapBits12(low); low ^= 0x19; break;
+    case 8: SwapBits23(low); low ^= 0x13; break;
+    case 9: SwapBits01(low); low ^= 0x1C; break;
+    default: SwapBits34(low); SwapBits01(low); low ^= 0x1B; break;
+  }
+  return static_cast<uint8_t>(high | (low & 0x1F));
+}
+
+} // namespace
+
+void SwapBits34(uint8_t& v) { Swap(v, 3, 4); }
+void SwapBits23(uint8_t& v) { Swap(v, 2, 3); }
+void SwapBits12(uint8_t& v) { Swap(v, 1, 2); }
+void SwapBits01(uint8_t& v) { Swap(v, 0, 1); }
+
+std::string CodeLine(const std::string& text, int16_t lineNo) {
+  std::string out = text.size() > 255 ? text.substr(0, 255) : text;
+  for (std::size_t j = 1; j <= out.size(); ++j) {
+    int k = lineNo + static_cast<int>(j);
+    out[j - 1] = static_cast<char>(CodeChar(static_cast<uint8_t>(out[j - 1]), k));
+  }
+  return out;
+}
+
+} // namespace quintrel

@@ -1,0 +1,187 @@
+#include "core/section_list.h"
+
+#include "core/file_unit.h"
+#include "core/line_codec.h"
+#include "core/messages.h"
+#include "core/text_util.h"
+
+namespace quintrel {
+namespace {
+
+constexpr std::size_t kShort = 255;
+
+int16_t LineKey(int lineNo) { return static_cast<int16_t>(lineNo); }
+
+bool HeaderChars(const std::string& line) {
+  static const std::string allowed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ_-";
+  for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+    if (allowed.find(line[i]) == std::string::npos) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void TSList::Clear() {
+  Names.clear();
+  Sections.clear();
+  SectCount = 0;
+  Title.clear();
+}
+
+bool TSList::IsSectionHeader(const std::string& line) {
+  if (line.empty() || line.front() != '[' || line.back() != ']') return false;
+  if (line == "[HEAD]" || line == "[DATA]") return true;
+  return line.size() >= 8 && HeaderChars(line);
+}
+
+bool TSList::LoadFromFile(const std::string& name, int coded, int lockMode) {
+  Clear();
+  if (name.empty()) return false;
+  std::string lockMessage = LockMessage(name);
+  if (!FileExists(name)) {
+    DelayMs(1000);
+    if (!FileExists(name)) return false;
+  }
+  OpenMode = lockMode != 0 ? kShareExclusive : kShareShared;
+  if (lockMode == 2) {
+    // Another process may create its lock between the test and ours.
+    if (IsLocked(name) || !SetLock(name)) {
+      ErrorMsg(lockMessage);
+      return false;
+    }
+  }
+  TTxtRFile reader;
+  reader.Open(name, OpenMode);
+  Title.clear();
+  int lineNo = 0;
+  bool inDroppedSection = false;
+  while (!reader.AtEof) {
+    LineBuf = reader.ReadLn();
+    if (reader.Failed) break;
+    if (coded > 0) LineBuf = CodeLine(LineBuf, LineKey(lineNo));
+    ++lineNo;
+    if (IsSectionHeader()) {
+      if (SectCount < kMaxSections) {
+        ++SectCount;
+        Names.push_back(LineBuf);
+        Sections.emplace_back();
+        inDroppedSection = false;
+      } else {
+        inDroppedSection = true;
+      }
+    } else if (SectCount == 0) {
+      Title = TrimText(LineBuf, kTrimBoth);
+    } else if (!inDroppedSection) {
+      Sections[static_cast<std::size_t>(SectCount - 1)].push_back(LineBuf);
+    }
+  }
+  reader.Close();
+  if (reader.Failed) {
+    // Part of a file must never be taken for all of it: a chart read only in part
+    // would be written back without the rest.
+    Clear();
+    if (lockMode == 2) ReleaseLock(name);
+    return false;
+  }
+  return true;
+}
+
+bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool backup) {
+  OpenMode = lockMode != 0 ? kShareExclusive : kShareShared;
+  TTxtWFile writer;
+  writer.OpenReplace(name, OpenMode);
+  int lineNo = 0;
+  auto put = [&](std::string line) {
+    if (coded > 0) line = CodeLine(line, LineKey(lineNo));
+    LineBuf = line;
+    writer.WriteLn(LineBuf);
+    ++lineNo;
+  };
+  Title = TrimText(Title, kTrimBoth);
+  if (!Title.empty()) put(CleanText(Title));
+  for (int n = 1; n <= SectCount && !writer.Failed; ++n) {
+    const auto& lines = Sections[static_cast<std::size_t>(n - 1)];
+    if (lines.empty()) continue;
+    put(CleanText(Names[static_cast<std::size_t>(n - 1)]));
+    for (const std::string& l : lines) {
+      std::string line = CleanText(l);
+      // Keeps a line from being read back as a header.
+      if (!line.empty() && line[0] == '[') line = (" " + line).substr(0, kShort);
+      put(line);
+      if (writer.Failed) break;
+    }
+  }
+  bool ok = false;
+  if (writer.Failed) {
+    writer.Close();
+  } else {
+    ok = writer.Commit(backup);
+  }
+  if (lockMode == 2) ReleaseLock(name);
+  return ok;
+}
+
+void TSList::FindSection(const std::string& text, int& sectNo, int& lineCount) const {
+  sectNo = 0;
+  lineCount = 0;
+  std::string wanted = UpperText(text);
+  for (int n = 1; n <= SectCount; ++n) {
+    if (UpperText(Names[static_cast<std::size_t>(n - 1)]) == wanted) {
+      sectNo = n;
+      lineCount = LineCount(n);
+      return;
+    }
+  }
+}
+
+void TSList::AddSection(const std::string& text, int& sectNo, int& lineCount) {
+  FindSection(text, sectNo, lineCount);
+  if (sectNo != 0 || SectCount >= kMaxSections) return;
+  Names.push_back(text);
+  Sections.emplace_back();
+  sectNo = ++SectCount;
+  lineCount = 0;
+}
+
+int TSList::LineCount(int n) const {
+  if (n < 1 || n > SectCount) return 0;
+  return static_cast<int>(Sections[static_cast<std::size_t>(n - 1)].size());
+}
+
+std::string TSList::GetLine(int n, int i) const {
+  if (i < 0 || i >= LineCount(n)) return std::string();
+  const std::string& line = Sections[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(i)];
+  return line.size() > kShort ? line.substr(0, kShort) : line;
+}
+
+void TSList::GetNumber(int n, int i, double& value, int16_t& status) {
+  LineBuf = GetLine(n, i);
+  ParsedNumber p = ParseNumber(LineBuf);
+  value = p.value;
+  status = p.status;
+}
+
+void TSList::AddLine(int n, const std::string& text) {
+  if (n < 1 || n > SectCount) return;
+  Sections[static_cast<std::size_t>(n - 1)].push_back(text);
+}
+
+void TSList::DeleteFrom(int n, int i) {
+  if (n < 1 || n > SectCount || i < 0) return;
+  auto& lines = Sections[static_cast<std::size_t>(n - 1)];
+  if (static_cast<std::size_t>(i) < lines.size()) lines.resize(static_cast<std::size_t>(i));
+}
+
+void TSList::CopySection(int n, std::vector<std::string>& list) const {
+  list.clear();
+  if (n < 1 || n > SectCount) return;
+  list = Sections[static_cast<std::size_t>(n - 1)];
+}
+
+void TSList::ClearSection(int n) {
+  if (n < 1 || n > SectCount) return;
+  Sections[static_cast<std::size_t>(n - 1)].clear();
+}
+
+} // namespace quintrel

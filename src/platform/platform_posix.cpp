@@ -1,0 +1,380 @@
+// POSIX implementation of the OS layer. Sharing between processes is emulated with
+// non-blocking flock locks on the open file: exclusive (16) takes LOCK_EX, shared
+// takes LOCK_SH, so a file held exclusively cannot be opened by anyone else.
+#ifndef _WIN32
+
+#include "platform/platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp1252.h"
+
+namespace quintrel::platform {
+namespace {
+
+// --- fault injection ---------------------------------------------------------
+struct FaultState {
+  bool initialised = false;
+  int failAt = 0;  // 0 = off
+  FaultMode mode = FaultMode::Fail;
+  int count = 0;
+};
+
+FaultState& Fault() {
+  static FaultState state;
+  if (!state.initialised) {
+    state.initialised = true;
+    if (const char* n = std::getenv("QUINTREL_FAULT_AFTER")) state.failAt = std::atoi(n);
+    if (const char* m = std::getenv("QUINTREL_FAULT_MODE"))
+      state.mode = std::strcmp(m, "kill") == 0 ? FaultMode::Kill : FaultMode::Fail;
+  }
+  return state;
+}
+
+// Called before a mutating operation: true when this one is to fail.
+bool FaultBefore() {
+  FaultState& f = Fault();
+  ++f.count;
+  return f.failAt > 0 && f.count == f.failAt && f.mode == FaultMode::Fail;
+}
+
+// Called after a mutating operation has been done.
+void FaultAfter() {
+  FaultState& f = Fault();
+  if (f.failAt > 0 && f.count == f.failAt && f.mode == FaultMode::Kill) raise(SIGKILL);
+}
+
+std::string Os(const std::string& name) { return Utf8(name); }
+
+int Fd(FileHandle h) { return static_cast<int>(h); }
+
+int CloseKeepErrno(int fd) {
+  int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return saved;
+}
+
+// Takes the share lock that stands for the sharing mode; 0 or an error code.
+int ShareLock(int fd, bool exclusive) {
+  int r;
+  do {
+    r = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r == 0) return 0;
+  return errno == EWOULDBLOCK ? EACCES : errno;
+}
+
+bool StatOf(const std::string& name, struct stat& st) {
+  return ::stat(Os(name).c_str(), &st) == 0;
+}
+
+LocalTime FromTimespec(const struct timespec& ts) {
+  struct tm tm {};
+  time_t t = ts.tv_sec;
+  ::localtime_r(&t, &tm);
+  LocalTime lt;
+  lt.year = tm.tm_year + 1900;
+  lt.month = tm.tm_mon + 1;
+  lt.day = tm.tm_mday;
+  lt.hour = tm.tm_hour;
+  lt.minute = tm.tm_min;
+  lt.second = tm.tm_sec;
+  lt.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+  return lt;
+}
+
+} // namespace
+
+// --- files -------------------------------------------------------------------
+int FileOpen(const std::string& name, int mode, FileHandle& handle) {
+  handle = kNoFile;
+  int access = mode & 3;
+  int flags = access == kAccessWrite ? O_WRONLY : access == kAccessReadWrite ? O_RDWR : O_RDONLY;
+  int fd = ::open(Os(name).c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return CloseKeepErrno(fd);
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return EISDIR;
+  }
+  if (int e = ShareLock(fd, (mode & kShareExclusive) != 0)) {
+    ::close(fd);
+    return e;
+  }
+  handle = fd;
+  return 0;
+}
+
+int FileCreate(const std::string& name, FileHandle& handle) {
+  handle = kNoFile;
+  if (FaultBefore()) return EIO;
+  std::string os = Os(name);
+  int old = ::open(os.c_str(), O_RDONLY | O_CLOEXEC);
+  if (old >= 0) {
+    // Recreating a file another process holds exclusively is refused, as the
+    // original platform refuses to delete a file that is open without sharing.
+    int e = ShareLock(old, false);
+    if (e == 0 && ::unlink(os.c_str()) != 0 && errno != ENOENT) e = errno;
+    ::close(old);
+    if (e) return e;
+  }
+  int fd = ::open(os.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  handle = fd;
+  FaultAfter();
+  return 0;
+}
+
+int FileCreateNew(const std::string& name, FileHandle& handle) {
+  handle = kNoFile;
+  if (FaultBefore()) return EIO;
+  int fd = ::open(Os(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  handle = fd;
+  FaultAfter();
+  return 0;
+}
+
+int ExistsErrorCode() { return EEXIST; }
+
+int FileRead(FileHandle handle, void* buffer, std::size_t count, std::size_t& done) {
+  done = 0;
+  ssize_t r;
+  do {
+    r = ::read(Fd(handle), buffer, count);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) return errno;
+  done = static_cast<std::size_t>(r);
+  return 0;
+}
+
+int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::size_t& done) {
+  done = 0;
+  if (FaultBefore()) return ENOSPC;
+  const char* p = static_cast<const char*>(buffer);
+  while (done < count) {
+    ssize_t r = ::write(Fd(handle), p + done, count - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (r == 0) return EIO;
+    done += static_cast<std::size_t>(r);
+  }
+  FaultAfter();
+  return 0;
+}
+
+int FileSync(FileHandle handle) {
+  if (FaultBefore()) return EIO;
+  if (::fsync(Fd(handle)) != 0) return errno;
+  FaultAfter();
+  return 0;
+}
+
+int FileClose(FileHandle handle) {
+  if (handle == kNoFile) return EBADF;
+  // The share lock goes with the descriptor.
+  if (::close(Fd(handle)) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+bool FileExists(const std::string& name) {
+  struct stat st {};
+  return StatOf(name, st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirExists(const std::string& name) {
+  struct stat st {};
+  return !name.empty() && StatOf(name, st) && S_ISDIR(st.st_mode);
+}
+
+bool FileDelete(const std::string& name) {
+  if (FaultBefore()) return false;
+  if (::unlink(Os(name).c_str()) != 0) return false;
+  FaultAfter();
+  return true;
+}
+
+bool FileRename(const std::string& from, const std::string& to) {
+  if (FaultBefore()) return false;
+  if (::rename(Os(from).c_str(), Os(to).c_str()) != 0) return false;
+  FaultAfter();
+  return true;
+}
+
+bool FileLink(const std::string& existing, const std::string& newName) {
+  if (FaultBefore()) return false;
+  if (::link(Os(existing).c_str(), Os(newName).c_str()) != 0) return false;
+  FaultAfter();
+  return true;
+}
+
+bool FileCopy(const std::string& from, const std::string& to) {
+  int in = ::open(Os(from).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  FileHandle out = kNoFile;
+  if (FileCreate(to, out) != 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buf[65536];
+  for (;;) {
+    ssize_t r = ::read(in, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      ok = false;
+      break;
+    }
+    if (r == 0) break;
+    std::size_t done = 0;
+    if (FileWrite(out, buf, static_cast<std::size_t>(r), done) != 0) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(in);
+  if (ok && FileSync(out) != 0) ok = false;
+  if (FileClose(out) != 0) ok = false;
+  return ok;
+}
+
+void DirSync(const std::string& dir) {
+  int fd = ::open(Os(dir.empty() ? std::string(".") : dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::int64_t FileSize(const std::string& name) {
+  struct stat st {};
+  if (!StatOf(name, st) || S_ISDIR(st.st_mode)) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool FileModified(const std::string& name, LocalTime& time) {
+  struct stat st {};
+  if (!StatOf(name, st)) return false;
+  time = FromTimespec(st.st_mtim);
+  return true;
+}
+
+bool SetFileModified(const std::string& name, const LocalTime& time) {
+  struct tm tm {};
+  tm.tm_year = time.year - 1900;
+  tm.tm_mon = time.month - 1;
+  tm.tm_mday = time.day;
+  tm.tm_hour = time.hour;
+  tm.tm_min = time.minute;
+  tm.tm_sec = time.second;
+  tm.tm_isdst = -1;
+  time_t t = ::mktime(&tm);
+  if (t == static_cast<time_t>(-1)) return false;
+  if (FaultBefore()) return false;
+  struct timespec ts[2];
+  ts[0].tv_sec = t;
+  ts[0].tv_nsec = 0;
+  ts[1] = ts[0];
+  ts[1].tv_nsec = static_cast<long>(time.millisecond) * 1000000L;
+  if (::utimensat(AT_FDCWD, Os(name).c_str(), ts, 0) != 0) return false;
+  FaultAfter();
+  return true;
+}
+
+bool ListDir(const std::string& dir, std::vector<DirEntry>& entries) {
+  entries.clear();
+  std::string osDir = Os(dir.empty() ? std::string(".") : dir);
+  DIR* d = ::opendir(osDir.c_str());
+  if (!d) return false;
+  while (struct dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    DirEntry entry;
+    entry.name = Ansi(n);
+    struct stat st {};
+    std::string full = osDir + (osDir.ends_with('/') ? "" : "/") + n;
+    if (::stat(full.c_str(), &st) == 0) {
+      entry.isDir = S_ISDIR(st.st_mode);
+      entry.size = entry.isDir ? 0 : static_cast<std::int64_t>(st.st_size);
+    }
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  return true;
+}
+
+std::string CurrentDir() {
+  char buf[4096];
+  if (!::getcwd(buf, sizeof buf)) return std::string();
+  return Ansi(buf);
+}
+
+bool SetCurrentDir(const std::string& dir) { return ::chdir(Os(dir).c_str()) == 0; }
+
+std::string ProgramPath() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return std::string();
+  return Ansi(std::string(buf, static_cast<std::size_t>(n)));
+}
+
+std::string TempDir() {
+  const char* t = std::getenv("TMPDIR");
+  std::string dir = t && *t ? t : "/tmp";
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return Ansi(dir);
+}
+
+std::uint32_t ProcessId() { return static_cast<std::uint32_t>(::getpid()); }
+
+// --- time and sound ----------------------------------------------------------
+std::uint32_t TickCount() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  std::uint64_t ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
+                     static_cast<std::uint64_t>(ts.tv_nsec / 1000000);
+  return static_cast<std::uint32_t>(ms);
+}
+
+LocalTime Now() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return FromTimespec(ts);
+}
+
+void WarningSound() {
+  if (::isatty(STDERR_FILENO)) {
+    ssize_t r = ::write(STDERR_FILENO, "\a", 1);
+    (void)r;
+  }
+}
+
+// --- fault injection ---------------------------------------------------------
+void SetFault(int failAt, FaultMode mode) {
+  FaultState& f = Fault();
+  f.failAt = failAt;
+  f.mode = mode;
+  f.count = 0;
+}
+
+void ClearFault() { SetFault(0, FaultMode::Fail); }
+
+int MutatingOpCount() { return Fault().count; }
+
+} // namespace quintrel::platform
+
+#endif // !_WIN32
