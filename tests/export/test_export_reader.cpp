@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/cp1252.h"
+#include "core/text_util.h"
+#include "export/export_table.h"
+#include "export_test_files.h"
+#include "support/fake_messages.h"
+
+namespace quintrel {
+namespace {
+
+using test::CrLfLines;
+using test::FakeMessages;
+using test::TempDir;
+using test::WriteBytes;
+
+const char* const kTooFewColumns =
+    "Datei enthält zu wenig Spalten!\rÜberprüfen Sie, ob Sie das richtige\rTrennzeichen angegeben haben";
+
+std::vector<std::string> Split(std::string_view line, char sep) {
+  std::vector<std::string> fields{"stale"};
+  SplitFields(line, fields, sep);
+  return fields;
+}
+
+// --- SplitFields -------------------------------------------------------------
+
+struct SplitCase {
+  const char* name;
+  std::string line;
+  char sep;
+  std::vector<std::string> fields;
+};
+
+TEST(SplitFields, QuotesSeparatorsAndBlanks) {
+  const std::vector<SplitCase> cases = {
+      {"quoted separator and doubled quote", "1;\"a;b\";\"x\"\"y\"; 7 ", ';', {"1", "a;b", "x\"y", "7"}},
+      {"empty field kept, separator at line end dropped", "a,,b,", ',', {"a", "", "b"}},
+      {"unclosed quote runs to the line end", "\"abc", ',', {"abc"}},
+      {"unclosed quote swallows separators", "\"a,b", ',', {"a,b"}},
+      {"text behind the closing quote is appended", "\"ab\"cd,x", ',', {"abcd", "x"}},
+      {"quote at the very end closes", "x,\"ab\"", ',', {"x", "ab"}},
+      {"blank before the quote: not quoted", " \"a,b\"", ',', {"\"a", "b\""}},
+      {"quote inside a plain field is ordinary", "a\"b,c", ',', {"a\"b", "c"}},
+      {"doubled quote as last characters", "\"b\"\"", ',', {"b\""}},
+      {"empty quoted field", "\"\",x", ',', {"", "x"}},
+      {"fields trimmed, inner blanks kept", "  a b  ,  c ", ',', {"a b", "c"}},
+      {"blank separator: runs are not merged", "a  b", ' ', {"a", "", "b"}},
+      {"only separators", ",,", ',', {"", ""}},
+      {"empty line: no field", "", ',', {}},
+      {"line of blanks: one empty field", "   ", ',', {""}},
+      {"CR inside a line stays", "a\rb,c", ',', {"a\rb", "c"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Split(c.line, c.sep), c.fields) << c.name;
+}
+
+TEST(SplitFields, FieldsAreCutTo255Characters) {
+  const std::string longText(300, 'x');
+  auto fields = Split(longText + ",b", ',');
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0], std::string(255, 'x'));
+  EXPECT_EQ(fields[1], "b");
+
+  // The cut applies to the quoted part as well; trimming comes after the cut.
+  fields = Split("\"" + std::string(254, 'y') + "  z\",b", ',');
+  EXPECT_EQ(fields[0], std::string(254, 'y'));
+}
+
+// --- FieldAt -----------------------------------------------------------------
+
+TEST(FieldAt, CleansAndGuardsTheIndex) {
+  const std::vector<std::string> fields = {"a^b", "x\ty", " | ", "plain", "c" + std::string(1, '\xB3')};
+  EXPECT_EQ(FieldAt(fields, 0, 4), "a b");
+  EXPECT_EQ(FieldAt(fields, 1, 4), "x.y");
+  EXPECT_EQ(FieldAt(fields, 2, 4), ".");
+  EXPECT_EQ(FieldAt(fields, 4, 4), "c.");
+  EXPECT_EQ(FieldAt(fields, -1, 4), "");
+  EXPECT_EQ(FieldAt(fields, 5, 4), "");
+  // "last" decides, not the size of the list.
+  EXPECT_EQ(FieldAt(fields, 3, 2), "");
+  EXPECT_EQ(FieldAt({"^ 5 ^"}, 0, 0), "5");
+}
+
+// --- column designations -----------------------------------------------------
+
+TEST(ColumnDesignation, LettersAndNumbers) {
+  const std::vector<std::pair<int, std::string>> letters = {
+      {1, "A"}, {3, "C"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}};
+  for (const auto& [n, s] : letters) EXPECT_EQ(ColumnLetters(n), s) << n;
+
+  const std::vector<std::pair<std::string, int>> numbers = {
+      {" A", 1}, {" C", 3}, {" Z", 26}, {"AA", 27}, {"AB", 28}, {"BA", 53}, {"ZZ", 702},
+      {"C", 1}, {"", 1}, {"ABC", 1}};
+  for (const auto& [s, n] : numbers) EXPECT_EQ(ColumnNumber(s), n) << "'" << s << "'";
+}
+
+TEST(ColumnDesignation, EveryColumnSurvivesTheFilterForm) {
+  // The filter stores a column as the letters right-aligned in two characters.
+  for (int n = 1; n <= kMaxExportColumn; ++n) ASSERT_EQ(ColumnNumber(PadText(ColumnLetters(n), 2, 1)), n) << n;
+}
+
+// --- ConvertDayNumbers -------------------------------------------------------
+
+TEST(ConvertDayNumbers, OnlyForTheDayNumberFormat) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> fields;
+    int format, dateCol, timeCol;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"date and time in one column", {"P", "45292.75"}, 9, 1, 1, {"P", "1.1.2024 18:00"}},
+      {"decimal comma", {"P", "45292,5"}, 9, 1, 1, {"P", "1.1.2024 12:00"}},
+      {"whole day in one column", {"P", "45356"}, 9, 1, 1, {"P", "5.3.2024 00:00"}},
+      {"separate columns", {"45292.75", "0.34375"}, 9, 0, 1, {"1.1.2024", "08:15"}},
+      {"date only, no time column", {"45292.75", "x"}, 9, 0, -1, {"1.1.2024", "x"}},
+      {"not a number stays", {"Datum", "Zeit"}, 9, 0, 1, {"Datum", "Zeit"}},
+      {"out of range", {"36525", "P"}, 9, 0, -1, {"******", "P"}},
+      {"other format untouched", {"45292.75", "0.5"}, 0, 0, 1, {"45292.75", "0.5"}},
+      {"columns beyond the line", {"P"}, 9, 3, 4, {"P"}},
+  };
+  for (const auto& c : cases) {
+    auto f = c.fields;
+    ConvertDayNumbers(f, static_cast<int>(f.size()) - 1, c.format, c.dateCol, c.timeCol);
+    EXPECT_EQ(f, c.expected) << c.name;
+  }
+
+  // "last" limits the columns looked at.
+  std::vector<std::string> f = {"P", "45292"};
+  ConvertDayNumbers(f, 0, 9, 1, -1);
+  EXPECT_EQ(f[1], "45292");
+}
+
+// --- ReadExportFile ----------------------------------------------------------
+
+class ReadExport : public ::testing::Test {
+protected:
+  TempDir dir;
+  FakeMessages messages;
+  ExportTable grid;
+  std::string file = dir.File("export.csv");
+};
+
+TEST_F(ReadExport, ShowsCellsRowNumbersAndHeader) {
+  WriteBytes(file, CrLfLines({"Probe;\"Datum\";Wert", "P1;01.03.2024;\"1;5\"", "", "P2;x\ty"}) + "\x1A");
+  ASSERT_TRUE(ReadExportFile(grid, file, ';', 0, 1, -1));
+  EXPECT_TRUE(messages.dialogs.empty());
+
+  EXPECT_EQ(grid.RowCount(), 5);  // header + four lines
+  EXPECT_EQ(grid.ColCount(), 703);
+  EXPECT_EQ(grid.Cell(1, 0), "        A");
+  EXPECT_EQ(grid.Cell(27, 0), "        AA");
+  EXPECT_EQ(grid.Cell(702, 0), "        ZZ");
+  EXPECT_EQ(grid.Cell(0, 1), "  1.");
+  EXPECT_EQ(grid.Cell(0, 4), "  4.");
+  EXPECT_EQ(grid.Cell(2, 1), "Datum");
+  EXPECT_EQ(grid.Cell(3, 2), "1;5");
+  EXPECT_EQ(grid.Cell(1, 3), "");
+  EXPECT_EQ(grid.Cell(2, 4), "x.y");
+  EXPECT_EQ(grid.Cell(4, 1), "");
+}
+
+TEST_F(ReadExport, LfLinesAndLastLineWithoutEnd) {
+  WriteBytes(file, "a,b\nc,d");
+  ASSERT_TRUE(ReadExportFile(grid, file, ',', 0, 1, -1));
+  EXPECT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.Cell(2, 2), "d");
+}
+
+TEST_F(ReadExport, SecondReadReplacesTheFirst) {
+  WriteBytes(file, CrLfLines({"a,b,c", "d,e,f", "g,h,i"}));
+  ASSERT_TRUE(ReadExportFile(grid, file, ',', 0, 1, -1));
+  WriteBytes(file, CrLfLines({"x,y"}));
+  ASSERT_TRUE(ReadExportFile(grid, file, ',', 0, 1, -1));
+  EXPECT_EQ(grid.RowCount(), 2);
+  EXPECT_EQ(grid.Cell(1, 1), "x");
+  EXPECT_EQ(grid.Cell(3, 1), "");
+  EXPECT_EQ(grid.Cell(1, 2), "");
+  EXPECT_EQ(grid.Cell(1, 0), "        A");
+}
+
+TEST_F(ReadExport, At299LinesTheMarkerRowFollows) {
+  for (int total : {298, 299, 450}) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= total; ++i) lines.push_back(i == 5 ? "w,i,d,e" : "n" + std::to_string(i) + ",v");
+    WriteBytes(file, CrLfLines(lines));
+    ASSERT_TRUE(ReadExportFile(grid, file, ',', 0, 1, -1)) << total;
+    if (total == 298) {
+      EXPECT_EQ(grid.RowCount(), 299);
+      EXPECT_EQ(grid.Cell(0, 298), "298.");
+      EXPECT_EQ(grid.Cell(1, 299), "");
+      continue;
+    }
+    EXPECT_EQ(grid.RowCount(), 301) << total;
+    EXPECT_EQ(grid.Cell(1, 299), "n299");
+    EXPECT_EQ(grid.Cell(0, 299), "299.");
+    EXPECT_EQ(grid.Cell(0, 300), "300.");
+    for (int c = 1; c <= 4; ++c) EXPECT_EQ(grid.Cell(c, 300), "............") << c;
+    EXPECT_EQ(grid.Cell(5, 300), "");
+  }
+}
+
+TEST_F(ReadExport, EmptyOrMissingFile) {
+  WriteBytes(file, "");
+  EXPECT_FALSE(ReadExportFile(grid, file, ',', 0, 1, -1));
+  ASSERT_EQ(messages.dialogs.size(), 1u);
+  EXPECT_EQ(messages.LastText(), "Datei ist leer!");
+  EXPECT_EQ(messages.dialogs[0].kind, dkError);
+
+  messages.Clear();
+  WriteBytes(file, "\x1A");  // only the end-of-file mark
+  EXPECT_FALSE(ReadExportFile(grid, file, ',', 0, 1, -1));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Datei ist leer!"});
+
+  // The file object reports the failed open first.
+  messages.Clear();
+  EXPECT_FALSE(ReadExportFile(grid, dir.File("fehlt.csv"), ',', 0, 1, -1));
+  ASSERT_EQ(messages.dialogs.size(), 2u);
+  EXPECT_EQ(messages.LastText(), "Datei ist leer!");
+  EXPECT_EQ(grid.Cell(1, 1), "");
+}
+
+TEST_F(ReadExport, WrongSeparatorGivesTooFewColumns) {
+  WriteBytes(file, CrLfLines({"a;b;c", "d;e;f"}));
+  EXPECT_FALSE(ReadExportFile(grid, file, ',', 0, 1, -1));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{kTooFewColumns});
+  // The grid still shows what was read.
+  EXPECT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.Cell(1, 2), "d;e;f");
+  EXPECT_EQ(grid.Cell(0, 2), "  2.");
+
+  // One line with two fields is enough.
+  messages.Clear();
+  WriteBytes(file, CrLfLines({"titel", "a,b", "c"}));
+  EXPECT_TRUE(ReadExportFile(grid, file, ',', 0, 1, -1));
+  EXPECT_TRUE(messages.dialogs.empty());
+}
+
+TEST_F(ReadExport, DayNumbersShownAsDates) {
+  WriteBytes(file, CrLfLines({"Probe,Zeitpunkt,Wert", "P1,45292.75,3.5"}));
+  ASSERT_TRUE(ReadExportFile(grid, file, ',', 9, 1, 1));
+  EXPECT_EQ(grid.Cell(2, 1), "Zeitpunkt");
+  EXPECT_EQ(grid.Cell(2, 2), "1.1.2024 18:00");
+  EXPECT_EQ(grid.Cell(3, 2), "3.5");
+}
+
+TEST_F(ReadExport, AtMost702Columns) {
+  std::string line;
+  for (int i = 1; i <= 710; ++i) line += "f" + std::to_string(i) + ",";
+  WriteBytes(file, CrLfLines({line}));
+  ASSERT_TRUE(ReadExportFile(grid, file, ',', 0, 1, -1));
+  EXPECT_EQ(grid.Cell(702, 1), "f702");
+  EXPECT_EQ(grid.Cell(703, 1), "");
+}
+
+TEST_F(ReadExport, LongLineIsCutAt8000Characters) {
+  // Characters 7998..8000 are ",b,"; the "c" behind them is beyond the limit.
+  const std::string line = std::string(7997, 'x') + ",b,c";
+  WriteBytes(file, CrLfLines({line, "n,m"}));
+  ASSERT_TRUE(ReadExportFile(grid, file, ',', 0, 1, -1));
+  EXPECT_EQ(grid.Cell(1, 1), std::string(255, 'x'));
+  EXPECT_EQ(grid.Cell(2, 1), "b");
+  EXPECT_EQ(grid.Cell(3, 1), "");
+  EXPECT_EQ(grid.Cell(1, 2), "n");
+  EXPECT_EQ(grid.RowCount(), 3);
+}
+
+TEST(ExportTableGrid, CellAccessOutOfRange) {
+  ExportTable t;
+  EXPECT_EQ(t.RowCount(), 1);
+  t.SetCell(1, 1, "x");  // beyond the rows: ignored
+  EXPECT_EQ(t.Cell(1, 1), "");
+  t.SetRowCount(3);
+  t.SetCell(703, 1, "x");
+  t.SetCell(-1, 1, "x");
+  t.SetCell(702, 2, "z");
+  EXPECT_EQ(t.Cell(702, 2), "z");
+  EXPECT_EQ(t.Cell(703, 2), "");
+  t.ClearRows();
+  EXPECT_EQ(t.Cell(702, 2), "");
+  EXPECT_EQ(t.Cell(702, 0), "        ZZ");
+  t.SetRowCount(0);
+  EXPECT_EQ(t.RowCount(), 1);
+}
+
+} // namespace
+} // namespace quintrel
