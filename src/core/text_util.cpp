@@ -26,38 +26,114 @@ double RoundHalfEven(double x) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A finite double as its shortest decimal digits: value = 0.d1d2d3... * 10^(exp + 1),
+// i.e. digit i (from 0) weighs 10^(exp - i). Rounding works on these digits, so a
+// value is rounded as it is written (2.675 to two decimals is 2.68), half away from
+// zero, the way a lab rounds.
+struct Decimal {
+  bool negative = false;
+  std::string digits;  // no leading zero, empty for 0
+  int exp = 0;
+};
+
+Decimal ToDecimal(double value) {
+  Decimal d;
+  d.negative = std::signbit(value);
+  if (value == 0.0) return d;
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+  std::string s(buf, res.ptr);
+  std::size_t e = s.find('e');
+  for (std::size_t i = 0; i < e; ++i)
+    if (IsDigit(s[i])) d.digits += s[i];
+  int exp = 0;
+  std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exp);
+  d.exp = exp;
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero on the next one.
+void RoundDigits(Decimal& d, long keep) {
+  if (keep >= static_cast<long>(d.digits.size())) return;
+  if (keep < 0) {
+    d.digits.clear();
+    return;
+  }
+  bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+  d.digits.resize(static_cast<std::size_t>(keep));
+  if (up) {
+    long i = keep - 1;
+    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') d.digits[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++d.digits[static_cast<std::size_t>(i)];
+    } else {
+      d.digits.insert(d.digits.begin(), '1');
+      ++d.exp;
+    }
+  }
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+}
+
+std::string NonFinite(double value) {
+  if (std::isnan(value)) return "NAN";
+  return value < 0 ? "-INF" : "INF";
+}
+
 // Fixed-point text without the 40-character cut (callers that measure need the truth).
 std::string FixedText(double value, int decimals) {
+  if (!std::isfinite(value)) return NonFinite(value);
   int prec = decimals < 0 ? -decimals : decimals;
-  if (prec > 1100) prec = 1100;
-  char buf[1500];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, prec);
-  std::string s = res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("0");
-  if (decimals < 0 && s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
+  if (prec > 400) prec = 400;
+  Decimal d = ToDecimal(value);
+  RoundDigits(d, static_cast<long>(d.exp) + prec + 1);
+  std::string s;
+  if (d.digits.empty()) {
+    s = "0";
+  } else if (d.exp < 0) {
+    s = "0";
+  } else {
+    for (int i = 0; i <= d.exp; ++i)
+      s += static_cast<std::size_t>(i) < d.digits.size() ? d.digits[static_cast<std::size_t>(i)] : '0';
   }
-  // "-0" or "-0.00" for a value that rounds to zero is just zero.
-  if (!s.empty() && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
+  if (prec > 0) {
+    s += '.';
+    for (int k = 1; k <= prec; ++k) {
+      long i = static_cast<long>(d.exp) + k;  // digit index of 10^-k
+      s += (i >= 0 && i < static_cast<long>(d.digits.size())) ? d.digits[static_cast<std::size_t>(i)] : '0';
+    }
+  }
+  if (decimals < 0 && s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  // A value that rounds to zero is written without a sign.
+  if (d.negative && !d.digits.empty()) s.insert(s.begin(), '-');
   return s;
 }
 
 // d.ddd...E+dddd exactly `width` characters wide (sign only for negative values).
 std::string ScientificText(double value, int width) {
+  if (!std::isfinite(value)) return NonFinite(value);
   int digits = width - 8 - (std::signbit(value) ? 1 : 0);
   if (digits < 0) digits = 0;
   if (digits > 400) digits = 400;
-  char buf[512];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits);
-  if (res.ec != std::errc()) return std::string();
-  std::string s(buf, res.ptr);
-  std::size_t e = s.find('e');
-  if (e == std::string::npos) return s;  // inf / nan
-  std::string mant = s.substr(0, e);
-  char sign = s[e + 1];
-  std::string exp = s.substr(e + 2);
-  while (exp.size() < 4) exp.insert(exp.begin(), '0');
-  return mant + "E" + sign + exp;
+  Decimal d = ToDecimal(value);
+  RoundDigits(d, digits + 1L);
+  std::string s;
+  if (d.negative && !d.digits.empty()) s += '-';
+  if (d.digits.empty()) d.exp = 0;
+  s += d.digits.empty() ? '0' : d.digits[0];
+  if (digits > 0) {
+    s += '.';
+    for (int i = 1; i <= digits; ++i)
+      s += static_cast<std::size_t>(i) < d.digits.size() ? d.digits[static_cast<std::size_t>(i)] : '0';
+  }
+  s += 'E';
+  s += d.exp < 0 ? '-' : '+';
+  std::string e = std::to_string(d.exp < 0 ? -d.exp : d.exp);
+  while (e.size() < 4) e.insert(e.begin(), '0');
+  return s + e;
 }
 
 void ReplaceFirst(std::string& s, std::string_view find, std::string_view repl) {
@@ -344,6 +420,7 @@ std::string FormatSignificant(double value) {
 
 std::string ShortenNumberText(std::string_view text, int width) {
   std::size_t w = width < 9 ? 9 : static_cast<std::size_t>(width);
+  if (w > kNumberTextMax) w = kNumberTextMax;  // the result has at most 40 characters
   if (text.size() <= w) return std::string(CutView(text, kNumberTextMax));
   // A decimal comma stands for the point when there is no point.
   std::size_t point = text.find('.');
@@ -359,11 +436,13 @@ std::string ShortenNumberText(std::string_view text, int width) {
     if (p1 >= ww - 1) ww = p1 + 1;
     std::string s(text.substr(0, static_cast<std::size_t>(ww)));
     s.append(expPart);
-    return Cut(std::move(s), kNumberTextMax);
+    if (s.size() <= kNumberTextMax) return s;
+    // Cutting would lose the exponent, i.e. change the value.
+    return FormatFit(ParseNumber(text).value, 0, static_cast<int>(w));
   }
   if (point != std::string_view::npos && point + 1 <= w + 1)
     return std::string(CutView(text.substr(0, w), kNumberTextMax));
-  return Cut(FormatFit(ParseNumber(text).value, 0, static_cast<int>(w)), kNumberTextMax);
+  return FormatFit(ParseNumber(text).value, 0, static_cast<int>(w));
 }
 
 int32_t MinInt(int32_t a, int32_t b) { return a < b ? a : b; }
