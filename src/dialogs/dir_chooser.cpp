@@ -8,8 +8,6 @@ namespace quintrel {
 
 namespace {
 
-DirChooser* gChooser = nullptr;
-
 // Upper case only where the platform ignores case; elsewhere it would name another directory.
 std::string DirCase(const std::string& dir) {
   return platform::kCaseInsensitiveNames ? UpperText(dir) : dir;
@@ -33,14 +31,6 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 }
 
 } // namespace
-
-DirChooser* SetDirChooser(DirChooser* chooser) {
-  DirChooser* old = gChooser;
-  gChooser = chooser;
-  return old;
-}
-
-DirChooser* GetDirChooser() { return gChooser; }
 
 std::string RestrictionNote(const std::string& startDir) {
   return Ansi("Nur Startverzeichnis  ") + startDir + Ansi("   und Unterverzeichnisse zulässig!");
@@ -69,9 +59,9 @@ std::string ChooseDir(const std::string& caption, const std::string& startDir, i
   r.helpContext = helpContext;
   r.restricted = restriction > 0;
   if (r.restricted) r.restrictionNote = RestrictionNote(r.startDir);
-  if (!gChooser) return std::string();
+  if (!GetDirChooser()) return std::string();
   std::string chosen;
-  if (!gChooser->ChooseDir(r, chosen)) return std::string();
+  if (!GetDirChooser()->ChooseDir(r, chosen)) return std::string();
   // The dialog confines the user already; checked again so no caller ever gets a
   // directory outside the restriction or one that has gone.
   PathDlgState state(r);

@@ -24,9 +24,17 @@ public:
   virtual bool ChooseDir(const DirDialogRequest& request, std::string& chosen) = 0;
 };
 
+// Inline so that fakes in any test library can install themselves.
+namespace detail {
+inline DirChooser* dirChooser = nullptr;
+}
 // Installs the chooser ChooseDir uses; nullptr: every dialog is cancelled.
-DirChooser* SetDirChooser(DirChooser* chooser);
-DirChooser* GetDirChooser();
+inline DirChooser* SetDirChooser(DirChooser* port) {
+  DirChooser* old = detail::dirChooser;
+  detail::dirChooser = port;
+  return old;
+}
+inline DirChooser* GetDirChooser() { return detail::dirChooser; }
 
 // The directory dialog. Returns the chosen directory (no trailing separator except at
 // a root), or empty when the user cancels. restriction above 0: confined to the start

@@ -9,8 +9,6 @@ namespace quintrel {
 
 namespace {
 
-FileChooser* gChooser = nullptr;
-
 constexpr std::size_t kLettersMax = 20;
 
 std::vector<std::string> Split(const std::string& text, char sep) {
@@ -57,14 +55,6 @@ std::string ResultCase(const std::string& name) {
 }
 
 } // namespace
-
-FileChooser* SetFileChooser(FileChooser* chooser) {
-  FileChooser* old = gChooser;
-  gChooser = chooser;
-  return old;
-}
-
-FileChooser* GetFileChooser() { return gChooser; }
 
 std::vector<FileFilterItem> ParseFileFilter(const std::string& filter) {
   std::vector<FileFilterItem> items;
@@ -189,9 +179,9 @@ bool FileDialog(const std::string& caption, const std::string& directory, const 
   TDlgFFrame frame;
   FileDialogRequest request = frame.Prepare(caption, directory, fileName, filter, options, helpContext);
   request.canClose = [&frame](std::string& name) { return frame.CanClose(name); };
-  if (!gChooser) return false;
+  if (!GetFileChooser()) return false;
   std::string name;
-  if (!gChooser->ChooseFile(request, name) || name.empty()) return false;
+  if (!GetFileChooser()->ChooseFile(request, name) || name.empty()) return false;
   frame.chosenName = frame.Has('U') ? name : ResultCase(name);
   chosen = frame.chosenName;
   return true;

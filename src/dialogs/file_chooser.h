@@ -49,10 +49,18 @@ public:
   virtual bool ChooseFile(const FileDialogRequest& request, std::string& chosen) = 0;
 };
 
+// Inline so that fakes in any test library can install themselves.
+namespace detail {
+inline FileChooser* fileChooser = nullptr;
+}
 // Installs the chooser FileDialog uses; nullptr: every dialog is cancelled.
 // Returns the previous one.
-FileChooser* SetFileChooser(FileChooser* chooser);
-FileChooser* GetFileChooser();
+inline FileChooser* SetFileChooser(FileChooser* port) {
+  FileChooser* old = detail::fileChooser;
+  detail::fileChooser = port;
+  return old;
+}
+inline FileChooser* GetFileChooser() { return detail::fileChooser; }
 
 // The file dialog: shows the open (option R) or save dialog with the caption, start
 // directory, initial file name or pattern and filter, and checks the accepted name

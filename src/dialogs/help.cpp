@@ -10,8 +10,6 @@ namespace quintrel {
 
 namespace {
 
-HelpViewer* gViewer = nullptr;
-
 // Context number right-aligned in eight characters, two blanks, the page name.
 const char* const kTopicMap[] = {
     "    1000  allgbed",
@@ -31,14 +29,6 @@ void HelpError(const std::string& text, bool extraBeep) {
 }
 
 } // namespace
-
-HelpViewer* SetHelpViewer(HelpViewer* viewer) {
-  HelpViewer* old = gViewer;
-  gViewer = viewer;
-  return old;
-}
-
-HelpViewer* GetHelpViewer() { return gViewer; }
 
 std::string HelpPageFor(int32_t context) {
   for (const char* entry : kTopicMap) {
@@ -61,7 +51,7 @@ bool HelpFileOK(const std::string& helpFile) {
 
 void ShowHelpContents(const std::string& helpFile) {
   if (!HelpFileOK(helpFile)) return;
-  if (gViewer) gViewer->ShowContents(helpFile);
+  if (GetHelpViewer()) GetHelpViewer()->ShowContents(helpFile);
 }
 
 void ShowHelpTopic(const std::string& helpFile, int32_t context) {
@@ -75,7 +65,7 @@ void ShowHelpTopic(const std::string& helpFile, int32_t context) {
     HelpError(Ansi("Kein aktueller Hilfetext vorhanden!"), false);
     return;
   }
-  if (gViewer) gViewer->ShowTopic(helpFile, "/html/" + page + ".htm");
+  if (GetHelpViewer()) GetHelpViewer()->ShowTopic(helpFile, "/html/" + page + ".htm");
 }
 
 } // namespace quintrel

@@ -16,9 +16,17 @@ public:
   virtual void ShowTopic(const std::string& helpFile, const std::string& pagePath) = 0;
 };
 
+// Inline so that fakes in any test library can install themselves.
+namespace detail {
+inline HelpViewer* helpViewer = nullptr;
+}
 // Installs the viewer; nullptr: help requests show nothing. Returns the previous one.
-HelpViewer* SetHelpViewer(HelpViewer* viewer);
-HelpViewer* GetHelpViewer();
+inline HelpViewer* SetHelpViewer(HelpViewer* port) {
+  HelpViewer* old = detail::helpViewer;
+  detail::helpViewer = port;
+  return old;
+}
+inline HelpViewer* GetHelpViewer() { return detail::helpViewer; }
 
 // Page name for a help context ("vbasdat" for 3000), empty when the map has none.
 std::string HelpPageFor(int32_t context);
