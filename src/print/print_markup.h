@@ -1,0 +1,57 @@
+#pragma once
+// The print markup: single-byte control characters inside a print line that place
+// fields at character columns, align them and draw rules. Lines are Windows-1252.
+#include <string>
+#include <string_view>
+
+#include "print/printer_canvas.h"
+
+namespace quintrel {
+
+// Control bytes of the markup.
+inline constexpr char kPmTab = '\xBC';        // tab: followed by '0' + column
+inline constexpr char kPmLeft = '\xBB';       // left aligned, followed by a digit count
+inline constexpr char kPmRightDigits = '\xAB';// right aligned, followed by a digit count
+inline constexpr char kPmRight = '\xBF';      // right aligned at the field end
+inline constexpr char kPmCentre = '\xC7';     // centred in the field
+inline constexpr char kPmSpaced = '\x83';     // spaced characters
+inline constexpr char kPmRule = '|';          // solid rule at mid-height
+inline constexpr char kPmDashedRule = '\xB3'; // dashed rule at mid-height
+inline constexpr char kPmBottomRule = '\xBD'; // solid rule at the line's bottom (field start only)
+// Bytes dropped from every line before it is rendered.
+inline constexpr char kPmDrop1 = '\xF7';
+inline constexpr char kPmDrop2 = '\xAC';
+
+// Alignments of MarkupField.
+inline constexpr int kAlignRight = 1;
+inline constexpr int kAlignCentre = 0;
+inline constexpr int kAlignLeft = -1;
+inline constexpr int kAlignSpaced = -2;
+
+// One field in markup: tab to column `tab` (0 = none), then the alignment code, then
+// the text trimmed on the side away from its alignment. digits: for right and left
+// alignment the count of characters that hang past / line up at the anchor (0 = none).
+// The texts "|" and the dashed-rule byte are passed through behind the tab unchanged.
+std::string MarkupField(std::string_view text, int tab, int align, int digits = 0);
+
+// The line without the two dropped bytes (247 and 172).
+std::string RemovePrintControls(std::string_view line);
+
+// Measurements of the printer font the layout works with.
+struct PrintMetrics {
+  int charWidth8 = 30; // width of "WMAE KII"
+  int textH = 50;      // height of "Ep"
+  unsigned fontColour = 0;
+};
+
+// Measures the sample texts in the canvas's current font.
+PrintMetrics MeasurePrinterFont(PrinterCanvas& canvas);
+
+// x of the end of character column `column`, counted from `left`.
+int ColumnX(int left, int charWidth8, int column);
+
+// Renders one markup line into the rectangle (one text height high).
+void RenderMarkupLine(PrinterCanvas& canvas, std::string_view line, int left, int top, int right, int bottom,
+                      const PrintMetrics& metrics);
+
+} // namespace quintrel
