@@ -3,20 +3,14 @@
 #include <algorithm>
 
 #include "core/text_util.h"
+#include "export/export_table.h"
 
 namespace quintrel {
 
 namespace {
 
-// Column name of export column n (1..702): "A".."Z", "AA".."ZZ".
-std::string ColumnName(int n) {
-  const int k = n - 1;
-  if (k < 26) return std::string(1, static_cast<char>('A' + k));
-  return {static_cast<char>('A' + k / 26 - 1), static_cast<char>('A' + k % 26)};
-}
-
 void AddColumnNames(ComboList& list) {
-  for (int n = 1; n <= kColumnCount; ++n) list.items.push_back(ColumnName(n));
+  for (int n = 1; n <= kColumnCount; ++n) list.items.push_back(ColumnLetters(n));
 }
 
 void AddNumbers(ComboList& list, int from, int to) {
