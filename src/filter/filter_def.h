@@ -47,8 +47,9 @@ void FilterToForm(FilterDef& filter, EditorModel& form);
 // Lines <- editor; sets Modified when a line changes or surplus lines go.
 void FormToFilter(FilterDef& filter, EditorModel& form);
 
-// The old-format conversion of positions 20-24 of a parameter line; other lines
-// come back unchanged apart from padding shorter lines to 19 characters.
+// The old-format conversion of positions 20-24 of a parameter line: empty or "0"
+// becomes "00000", "1" becomes "  1 1" (a shorter line is first filled with blanks
+// to 19 characters); a line in the current format comes back unchanged.
 std::string ConvertParamLine(const std::string& line);
 
 // Empty text, or "i/j : chart" for the first two entries naming the same chart

@@ -324,3 +324,71 @@ TEST_F(FilterCommands, SaveAsOntoAFilterLockedByAnotherUserIsRefused) {
   EXPECT_EQ(filter.FileName, wasser);
   EXPECT_TRUE(LockExists(wasser));
 }
+
+// --- failing disk -----------------------------------------------------------------------
+
+// Whatever file operation fails while saving, the filter file holds either the old or
+// the new content, and a failed save leaves the change in the editor to be saved again.
+TEST_F(FilterCommands, AFailingWriteLosesNeitherFileNorChange) {
+  const std::string changed =
+      "Blei im Wasser\r\n"
+      "0;  4  5  0  01 3 200000\r\n"
+      "PROBE*\r\n"
+      " D C:WASSER*^/k/blei.mwk\r\n"
+      " E^/k/nitrat2.mwk\r\n";
+  bool succeeded = false;
+  int failures = 0;
+  for (int n = 1; n <= 20 && !succeeded; ++n) {
+    SCOPED_TRACE("failing operation " + std::to_string(n));
+    test::WriteBytes(wasser, kWasser);
+    msgs.defaultAnswer = mrYes;  // discard the change the previous round could not save
+    ASSERT_TRUE(Open(wasser));
+    form.FSG.SetCell(fsgChart, 2, "/k/nitrat2.mwk");
+    msgs.Clear();
+    platform::SetFault(n, platform::FaultMode::Fail);
+    succeeded = SaveFilter(filter, form, ctx);
+    const bool hit = platform::MutatingOpCount() >= n;
+    platform::ClearFault();
+    const std::string now = test::ReadBytes(wasser);
+    if (succeeded) {
+      EXPECT_EQ(now, changed);
+      EXPECT_FALSE(filter.Modified);
+      succeeded = !hit;  // go on until a save runs without any failure
+    } else {
+      ++failures;
+      EXPECT_EQ(now, kWasser);
+      EXPECT_TRUE(filter.Modified);
+      EXPECT_FALSE(msgs.dialogs.empty());
+    }
+    EXPECT_EQ(form.ChartCell(2), "/k/nitrat2.mwk");
+  }
+  EXPECT_TRUE(succeeded);
+  EXPECT_GT(failures, 0);
+}
+
+TEST_F(FilterCommands, AFailedSaveAsKeepsTheOpenFilterAndItsLock) {
+  ASSERT_TRUE(Open(wasser));
+  const std::string other = dir.File("other.xfl");
+  bool failedOnce = false;
+  for (int n = 1; n <= 20; ++n) {
+    SCOPED_TRACE("failing operation " + std::to_string(n));
+    msgs.Clear();
+    msgs.defaultAnswer = mrYes;
+    chooser.Pick(other);
+    platform::SetFault(n, platform::FaultMode::Fail);
+    const bool saved = SaveFilterAs(filter, form, ctx);
+    const bool hit = platform::MutatingOpCount() >= n;
+    platform::ClearFault();
+    if (saved) {
+      EXPECT_EQ(test::ReadBytes(other), kWasser);
+      break;  // from here on the filter is other.xfl
+    }
+    failedOnce = true;
+    EXPECT_TRUE(hit);
+    EXPECT_EQ(filter.FileName, wasser);
+    EXPECT_TRUE(LockExists(wasser));
+    EXPECT_FALSE(LockExists(other));
+    EXPECT_EQ(test::ReadBytes(wasser), kWasser);
+  }
+  EXPECT_TRUE(failedOnce);
+}
