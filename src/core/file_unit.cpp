@@ -566,11 +566,7 @@ std::string LockMessage(const std::string& name) {
              kShort);
 }
 
-namespace {
-
-// A lock from another day than yesterday or today, or more than six hours old,
-// is stale; one dated on a later day than today is not.
-bool IsStale(const platform::LocalTime& lock, const platform::LocalTime& now) {
+bool LockTimeStale(const platform::LocalTime& lock, const platform::LocalTime& now) {
   long dLock = DayNumber(lock.year, lock.month, lock.day);
   long dNow = DayNumber(now.year, now.month, now.day);
   if (dNow - dLock > 1) return true;
@@ -581,10 +577,12 @@ bool IsStale(const platform::LocalTime& lock, const platform::LocalTime& now) {
   return mNow - mLock > 360;
 }
 
+namespace {
+
 bool LockStale(const std::string& lockName, const platform::LocalTime& now) {
   platform::LocalTime t;
   if (!platform::FileModified(lockName, t)) t = FileAgeToTime(0);
-  return IsStale(t, now);
+  return LockTimeStale(t, now);
 }
 
 // Removes a stale lock file. It is first moved aside, so that when another

@@ -191,6 +191,10 @@ std::string LockMessage(const std::string& name);
 // Locked when the lock file exists and is not stale (at most six hours old, or
 // dated on a later day than today). A stale lock file is deleted.
 bool IsLocked(const std::string& name);
+// The staleness rule on its own: a lock from before yesterday, or more than 360
+// minutes older than now (seconds ignored), is stale; one dated on a later day
+// than today is not.
+bool LockTimeStale(const platform::LocalTime& lock, const platform::LocalTime& now);
 // Creates the lock file ("Locked" CR LF) only if none exists. False when another
 // process created one since IsLocked: the caller treats that as a locked file.
 // A lock this process holds already is renewed (true). Other failures (e.g. a

@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "core/cp1252.h"
+#include "core/file_unit.h"
+#include "extra/scratch_dir.h"
+#include "support/fake_messages.h"
+
+using namespace quintrel;
+using quintrel::test::FakeMessages;
+using quintrel::test::ReadRaw;
+using quintrel::test::ScratchDir;
+using quintrel::test::WriteRaw;
+
+namespace {
+
+std::vector<std::string> ReadAllLines(const std::string& path, bool longLines = false) {
+  TTxtRFile r;
+  r.Open(path, kShareShared);
+  std::vector<std::string> lines;
+  while (!r.AtEof) lines.push_back(longLines ? r.ReadLongLn() : r.ReadLn());
+  r.Close();
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+// --- reading -----------------------------------------------------------------
+
+TEST(TxtReader, LineEndsAndEndOfFile) {
+  const std::string ctrlZ(1, '\x1a');
+  const std::string a1000(1000, 'a'), c21(21, 'c');
+  struct Case {
+    const char* what;
+    std::string content;
+    Lines lines;
+  } cases[] = {
+      {"CR LF", "eins\r\nzwei\r\n", {"eins", "zwei"}},
+      {"LF only", "eins\nzwei\n", {"eins", "zwei"}},
+      {"no end on the last line", "eins\r\nzwei", {"eins", "zwei"}},
+      {"empty file", "", {}},
+      {"empty lines kept", "a\r\n\r\n\nb\r\n", {"a", "", "", "b"}},
+      {"lone CR stays text", "a\rb\r\n", {"a\rb"}},
+      {"CR at the very end dropped", "abc\r", {"abc"}},
+      {"Ctrl-Z as last byte", "eins\r\nzwei" + ctrlZ, {"eins", "zwei"}},
+      {"Ctrl-Z after the last line end", "eins\r\n" + ctrlZ, {"eins"}},
+      {"Ctrl-Z inside stays", "a" + ctrlZ + "b\r\n", {"a" + ctrlZ + "b"}},
+      // 1000 + 2 + 21 bytes: the 1024th byte is the last of the first block.
+      {"Ctrl-Z ending a block, not the file", a1000 + "\r\n" + c21 + ctrlZ + "b\r\n",
+       {a1000.substr(0, 255), c21 + ctrlZ + "b"}},
+      {"Ctrl-Z ending a block and the file", a1000 + "\r\n" + c21 + ctrlZ, {a1000.substr(0, 255), c21}},
+      {"two Ctrl-Z at the end", "x" + ctrlZ + ctrlZ, {"x" + ctrlZ}},
+      {"CR LF across a block border", a1000 + "\r\n" + c21 + "\r\nz", {a1000.substr(0, 255), c21, "z"}},
+      {"long line across a block border", std::string(1023, 'q') + "\r\nz", {std::string(255, 'q'), "z"}},
+      {"CR LF across a piece border", std::string(254, 'p') + "\r\nz\r\n", {std::string(254, 'p'), "z"}},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeMessages fake;
+    std::string f = dir.File("r.txt");
+    WriteRaw(f, c.content);
+    EXPECT_EQ(ReadAllLines(f), c.lines);
+    EXPECT_TRUE(fake.dialogs.empty());
+  }
+}
+
+TEST(TxtReader, LongLinesAreCutAndTheRestSkipped) {
+  ScratchDir dir;
+  std::string f = dir.File("lang.txt");
+  std::string l300(300, 'x'), l9000;
+  for (int i = 0; i < 9000; ++i) l9000 += static_cast<char>('0' + i % 10);
+  WriteRaw(f, l300 + "\r\nnach\r\n" + l9000 + "\r\nende");
+
+  Lines shortRead = ReadAllLines(f);
+  ASSERT_EQ(shortRead.size(), 4u);
+  EXPECT_EQ(shortRead[0], std::string(255, 'x'));
+  EXPECT_EQ(shortRead[1], "nach");
+  EXPECT_EQ(shortRead[2], l9000.substr(0, 255));
+  EXPECT_EQ(shortRead[3], "ende");
+
+  Lines longRead = ReadAllLines(f, true);
+  ASSERT_EQ(longRead.size(), 4u);
+  EXPECT_EQ(longRead[0], l300);
+  EXPECT_EQ(longRead[2].size(), 8000u);
+  EXPECT_EQ(longRead[2], l9000.substr(0, 8000));
+  EXPECT_EQ(longRead[3], "ende");
+}
+
+TEST(TxtReader, MissingFileReportsAndRefuses) {
+  ScratchDir dir;
+  FakeMessages fake;
+  std::string f = dir.File("fehlt.txt");
+  TTxtRFile r;
+  r.Open(f, kShareShared);
+  EXPECT_TRUE(r.Failed);
+  EXPECT_TRUE(r.AtEof);
+  EXPECT_EQ(r.Opened, 0);
+  EXPECT_NE(r.IOErr, 0);
+  ASSERT_EQ(fake.dialogs.size(), 1u);
+  EXPECT_EQ(fake.dialogs[0].kind, dkError);
+  EXPECT_EQ(fake.dialogs[0].position, 4);
+  EXPECT_TRUE(fake.dialogs[0].beepBefore);
+  EXPECT_EQ(fake.LastText(), f + ": Datei kann nicht geöffnet werden!");
+  EXPECT_EQ(r.ReadLn(), "");
+  EXPECT_EQ(r.ReadLongLn(), "");
+  EXPECT_EQ(fake.dialogs.size(), 1u);  // no second message
+}
+
+TEST(TxtReader, ReadingAnUnopenedObjectIsReported) {
+  FakeMessages fake;
+  TTxtRFile r;
+  r.Name = "x";
+  EXPECT_EQ(r.ReadLn(), "");
+  EXPECT_TRUE(r.Failed);
+  EXPECT_EQ(fake.LastText(), "x: Datei ist nicht geöffnet!");
+}
+
+TEST(TxtReader, LongMessagePartIsCutTo80) {
+  FakeMessages fake;
+  TGFile g;
+  g.Name = "n";
+  g.Error(std::string(100, 'm'));
+  EXPECT_EQ(fake.LastText(), "n: " + std::string(80, 'm'));
+  EXPECT_TRUE(g.Failed && g.AtEof);
+}
+
+// --- writing -----------------------------------------------------------------
+
+TEST(TxtWriter, OpenEmptiesAndWritesCrLfLines) {
+  ScratchDir dir;
+  FakeMessages fake;
+  std::string f = dir.File("w.txt");
+  WriteRaw(f, "alter Inhalt, viel laenger als das Neue\r\n");
+  TTxtWFile w;
+  w.Open(f, kShareExclusive);
+  ASSERT_FALSE(w.Failed);
+  EXPECT_EQ(ReadRaw(f), "");
+  w.WriteLn("eins");
+  w.WriteLn("");
+  w.WriteLn(std::string(300, 'z'));
+  EXPECT_EQ(w.Written, 257);
+  w.Close();
+  EXPECT_EQ(ReadRaw(f), "eins\r\n\r\n" + std::string(255, 'z') + "\r\n");
+  EXPECT_TRUE(fake.dialogs.empty());
+
+  w.WriteLn("nach Close");
+  EXPECT_EQ(fake.LastText(), f + ": Datei ist nicht geöffnet!");
+  EXPECT_TRUE(w.Failed);
+}
+
+TEST(TxtWriter, RefusesAFileHeldExclusively) {
+  ScratchDir dir;
+  FakeMessages fake;
+  std::string f = dir.File("k.mwk");
+  WriteRaw(f, "Inhalt\r\n");
+  TTxtRFile holder;
+  holder.Open(f, kShareExclusive);
+  TTxtWFile w;
+  w.Open(f, kShareShared);
+  EXPECT_TRUE(w.Failed);
+  EXPECT_EQ(fake.LastText(), f + ": Datei kann nicht geöffnet werden!");
+  holder.Close();
+  EXPECT_EQ(ReadRaw(f), "Inhalt\r\n");
+}
+
+TEST(RndFile, CreatesMissingFileAndReadsBlocks) {
+  ScratchDir dir;
+  FakeMessages fake;
+  std::string f = dir.File("r.dat");
+  TRndFile r;
+  r.Open(f, kShareShared);
+  ASSERT_FALSE(r.Failed);
+  EXPECT_TRUE(std::filesystem::exists(f));
+  char buf[8];
+  EXPECT_EQ(r.Read(buf, 8), 0);
+  r.Close();
+  WriteRaw(f, "0123456789");
+  r.Open(f, kShareShared);
+  EXPECT_EQ(r.Read(buf, 8), 8);
+  EXPECT_EQ(r.Read(buf, 8), 2);
+  EXPECT_EQ(r.Count, 2);
+  r.Close();
+  EXPECT_TRUE(fake.dialogs.empty());
+}
+
+// --- whole-file replacement --------------------------------------------------
+
+TEST(ReplaceWhole, NewContentInPlaceOldInBackupNothingLeft) {
+  ScratchDir dir;
+  FakeMessages fake;
+  std::string f = dir.File("wasser.xfl");
+  WriteRaw(f, "alt\r\n");
+  ASSERT_TRUE(ReplaceFileWhole(f, {"neu 1", "neu 2"}));
+  EXPECT_EQ(ReadRaw(f), "neu 1\r\nneu 2\r\n");
+  EXPECT_EQ(ReadRaw(dir.File("wasser._xf")), "alt\r\n");
+  EXPECT_EQ(dir.Count(), 2);
+  // Without an old file there is no backup; without backup the old one is kept.
+  std::string g = dir.File("neu.xfl");
+  ASSERT_TRUE(ReplaceFileWhole(g, {"a"}));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("neu._xf")));
+  ASSERT_TRUE(ReplaceFileWhole(f, {"dritte"}, kShareExclusive, false));
+  EXPECT_EQ(ReadRaw(dir.File("wasser._xf")), "alt\r\n");
+  EXPECT_EQ(ReadRaw(f), "dritte\r\n");
+  EXPECT_TRUE(fake.dialogs.empty());
+}
+
+TEST(ReplaceWhole, AFailureAtAnyStepLeavesTheOldFile) {
+  // Every mutating step of a replacement fails once: the old file stays whole,
+  // no temporary file remains, the user is told and the caller gets false.
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE(step);
+    ScratchDir dir;
+    FakeMessages fake;
+    std::string f = dir.File("karte.mwk");
+    WriteRaw(f, "alt 1\r\nalt 2\r\n");
+    platform::SetFault(step, platform::FaultMode::Fail);
+    bool ok = ReplaceFileWhole(f, {"neu 1", "neu 2", "neu 3"});
+    int ops = platform::MutatingOpCount();
+    platform::ClearFault();
+    if (step > ops) {  // past the last step: the replacement went through
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(ReadRaw(f), "neu 1\r\nneu 2\r\nneu 3\r\n");
+      break;
+    }
+    std::string now = ReadRaw(f);
+    if (ok) {
+      // A step whose failure does no harm: deleting a backup that is not there.
+      EXPECT_EQ(now, "neu 1\r\nneu 2\r\nneu 3\r\n");
+    } else {
+      EXPECT_EQ(now, "alt 1\r\nalt 2\r\n");
+      ASSERT_EQ(fake.dialogs.size(), 1u);
+      EXPECT_EQ(fake.dialogs[0].position, 4);
+      EXPECT_EQ(fake.LastText().rfind(f + ": ", 0), 0u);
+    }
+    for (auto& e : std::filesystem::directory_iterator(dir.Dir())) {
+      std::string n = e.path().filename().string();
+      EXPECT_TRUE(n == "karte.mwk" || n == "karte._mw") << n;
+    }
+    ASSERT_LT(step, 50);
+  }
+}
+
+TEST(ReplaceWhole, RefusedWhileAnotherHoldsTheFileExclusively) {
+  ScratchDir dir;
+  FakeMessages fake;
+  std::string f = dir.File("k.mwk");
+  WriteRaw(f, "alt\r\n");
+  TTxtRFile holder;
+  holder.Open(f, kShareExclusive);
+  EXPECT_FALSE(ReplaceFileWhole(f, {"neu"}, kShareShared));
+  EXPECT_EQ(fake.LastText(), f + ": Datei kann nicht geöffnet werden!");
+  holder.Close();
+  EXPECT_EQ(ReadRaw(f), "alt\r\n");
+  EXPECT_EQ(dir.Count(), 1);
+}
+
+TEST(ReplaceWhole, DroppedWithoutCommitLeavesOldFile) {
+  ScratchDir dir;
+  std::string f = dir.File("k.mwk");
+  WriteRaw(f, "alt\r\n");
+  {
+    TTxtWFile w;
+    w.OpenReplace(f, kShareExclusive);
+    w.WriteLn("halb");
+    EXPECT_TRUE(std::filesystem::exists(w.TempName()));
+  }
+  EXPECT_EQ(ReadRaw(f), "alt\r\n");
+  EXPECT_EQ(dir.Count(), 1);
+}
+
+// --- names and small helpers -------------------------------------------------
+
+TEST(FileNames, ChangeExtJoinPathBackupAndLockNames) {
+  struct {
+    std::string in, ext, out;
+  } ext[] = {
+      {"/daten/wasser.xfl", "bak", "/daten/wasser.bak"},
+      {"/daten/wasser.xfl", "", "/daten/wasser"},
+      {"/daten/v1.2/kurve", "mwk", "/daten/v1.2/kurve.mwk"},  // a "." of a directory is no extension
+      {"a.b.c", "d", "a.b.d"},
+      {"Daten/Wasser.XFL", "Tfl", "Daten/Wasser.Tfl"},
+  };
+  for (auto& c : ext) EXPECT_EQ(ChangeExt(c.in, c.ext), c.out) << c.in;
+
+  EXPECT_EQ(JoinPath("/dir", "a.xfl"), "/dir/a.xfl");
+  EXPECT_EQ(JoinPath("/dir/", "a.xfl"), "/dir/a.xfl");
+  EXPECT_EQ(JoinPath("/", "a.xfl"), "/a.xfl");
+  EXPECT_EQ(JoinPath("/dir", "/d/a.xfl"), "/d/a.xfl");
+  EXPECT_EQ(JoinPath("", "a.xfl"), "a.xfl");
+
+  const std::string s = Ansi("§");
+  struct {
+    std::string in, lock, backup;
+  } marked[] = {
+      {"/daten/k1.mwk", "/daten/k1." + s + "mw", "/daten/k1._mw"},
+      {"/V1.20/K1.MWK", "/V1.20/K1." + s + "MW", "/V1.20/K1._MW"},  // case kept, dot of the name part
+      {"/V1.20/K2.MWK", "/V1.20/K2." + s + "MW", "/V1.20/K2._MW"},
+      {"/daten/FILTER", "/daten/FILTER." + s, "/daten/FILTER._"},
+      {"/daten.x/kurve", "/daten.x/kurve." + s, "/daten.x/kurve._"},
+      {"karte.m", "karte." + s + "m", "karte._m"},
+      {"karte.", "karte." + s, "karte._"},
+  };
+  for (auto& c : marked) {
+    EXPECT_EQ(LockFileName(c.in), c.lock) << c.in;
+    EXPECT_EQ(BackupName(c.in), c.backup) << c.in;
+  }
+  EXPECT_EQ(ExtractDir("/a/b/c.txt"), "/a/b");
+  EXPECT_EQ(ExtractDir("/c.txt"), "/");
+  EXPECT_EQ(ExtractDir("c.txt"), "");
+  EXPECT_EQ(ExtractName("/a/b/c.txt"), "c.txt");
+  EXPECT_TRUE(SamePath("/Data/Wasser.xfl", "/Data/Wasser.xfl"));
+  EXPECT_FALSE(SamePath("/Data/Wasser.xfl", "/data/wasser.xfl"));
+  EXPECT_EQ(PathCase("/Data/Wasser.xfl"), "/Data/Wasser.xfl");
+}
+
+TEST(FileNames, ValidDirAndDirOK) {
+  ScratchDir dir;
+  EXPECT_EQ(ValidDir(dir.Dir() + "///"), dir.Dir());
+  EXPECT_EQ(ValidDir(dir.Dir()), dir.Dir());
+  EXPECT_EQ(ValidDir("/"), "/");
+  EXPECT_EQ(ValidDir("//"), "/");
+  EXPECT_EQ(ValidDir(dir.File("fehlt")), "");
+  EXPECT_EQ(ValidDir(""), "");
+  EXPECT_TRUE(DirOK(""));
+  EXPECT_TRUE(DirOK(dir.Dir()));
+  EXPECT_FALSE(DirOK(dir.File("fehlt")));
+}
+
+TEST(FileNames, AbbrevPath) {
+  EXPECT_EQ(AbbrevPath("/daten/wasser.xfl", 40), "/daten/wasser.xfl");
+  EXPECT_EQ(AbbrevPath("wasser.xfl", 5), "wasser.xfl");
+  std::string longPath = "/labor/qualitaet/kontrollkarten/2024/wasser/ablauf/nitrat.mwk";
+  std::string a = AbbrevPath(longPath, 40);
+  EXPECT_EQ(a, "/labor/qualitaet/.../ablauf/nitrat.mwk");
+  EXPECT_LE(a.size(), 40u);
+  // The width never drops below 28 or the file name.
+  EXPECT_EQ(AbbrevPath(longPath, 10), "/labor/.../nitrat.mwk");
+  std::string b = AbbrevPath("/a/" + std::string(40, 'n') + ".mwk", 10);
+  EXPECT_EQ(b, "/a/" + std::string(40, 'n') + ".mwk");
+}
+
+TEST(FileHelpers, SmallFilesAndBackups) {
+  ScratchDir dir;
+  std::string f = dir.File("kurve");
+  EXPECT_EQ(ReadFirstLine(f), "");
+  WriteLineFile(f, "Erste Zeile");
+  EXPECT_EQ(ReadRaw(f), "Erste Zeile\r\n");
+  EXPECT_EQ(ReadFirstLine(f), "Erste Zeile");
+  WriteRaw(f, "nur LF\nzweite\n");
+  EXPECT_EQ(ReadFirstLine(f), "nur LF");
+
+  MakeBackup(f);
+  EXPECT_EQ(ReadRaw(dir.File("kurve._")), "nur LF\nzweite\n");
+  EXPECT_EQ(ReadRaw(f), "nur LF\nzweite\n");  // still in place until it is rewritten
+  TTxtWFile w;
+  w.Open(f, kShareShared);  // recreating the file must not touch the backup
+  w.WriteLn("neu");
+  w.Close();
+  EXPECT_EQ(ReadRaw(dir.File("kurve._")), "nur LF\nzweite\n");
+  MakeBackup(f);
+  EXPECT_EQ(ReadRaw(dir.File("kurve._")), "neu\r\n");
+  MakeBackup(dir.File("fehlt.mwk"));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("fehlt._mw")));
+
+  EXPECT_TRUE(CreateEmptyFile(f));
+  EXPECT_EQ(ReadRaw(f), "");
+  EXPECT_TRUE(CanCreateFile(f));
+  EXPECT_TRUE(CanCreateFile(dir.File("probe")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("probe")));
+  EXPECT_FALSE(CanCreateFile(dir.File("fehlt/probe")));
+  EXPECT_FALSE(CreateEmptyFile(dir.File("fehlt/probe")));
+  EXPECT_TRUE(RemoveFile(f));
+  EXPECT_FALSE(FileExists(f));
+  EXPECT_FALSE(FileExists(""));
+}
+
+TEST(FileHelpers, FileAgeAndUniqueName) {
+  ScratchDir dir;
+  std::string f = dir.File("t");
+  WriteRaw(f, "");
+  ASSERT_TRUE(platform::SetFileModified(f, {2024, 2, 29, 23, 59, 58, 0}));
+  int32_t age = FileAgeOrZero(f);
+  platform::LocalTime t = FileAgeToTime(age);
+  EXPECT_EQ(t.year, 2024);
+  EXPECT_EQ(t.month, 2);
+  EXPECT_EQ(t.day, 29);
+  EXPECT_EQ(t.hour, 23);
+  EXPECT_EQ(t.minute, 59);
+  EXPECT_EQ(t.second, 58);
+  EXPECT_EQ(FileAgeOrZero(dir.File("fehlt")), 0);
+
+  std::string u = UniqueName();
+  ASSERT_EQ(u.size(), 8u);
+  EXPECT_TRUE(u[0] >= 'A' && u[0] <= 'Z');
+  for (char c : u.substr(2)) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'L')) << u;
+}
+
+TEST(FileHelpers, DelayMsWaitsLongerThanAsked) {
+  auto t0 = std::chrono::steady_clock::now();
+  DelayMs(30);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(30));
+}

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "core/cp1252.h"
+#include "core/file_unit.h"
+#include "core/section_list.h"
+#include "extra/scratch_dir.h"
+#include "support/fake_messages.h"
+
+using namespace quintrel;
+using namespace std::chrono_literals;
+using quintrel::test::AgeFile;
+using quintrel::test::FakeMessages;
+using quintrel::test::ReadRaw;
+using quintrel::test::ScratchDir;
+using quintrel::test::WriteRaw;
+
+namespace {
+
+template <class F>
+int InChild(F body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+platform::LocalTime At(int y, int mo, int d, int h, int mi, int s = 0) { return {y, mo, d, h, mi, s, 0}; }
+
+} // namespace
+
+TEST(Locks, StalenessRule) {
+  struct {
+    const char* what;
+    platform::LocalTime lock, now;
+    bool stale;
+  } cases[] = {
+      {"10 minutes", At(2024, 5, 10, 9, 50), At(2024, 5, 10, 10, 0), false},
+      {"exactly 360 minutes", At(2024, 5, 10, 4, 0), At(2024, 5, 10, 10, 0), false},
+      {"361 minutes", At(2024, 5, 10, 3, 59), At(2024, 5, 10, 10, 0), true},
+      {"seconds are ignored", At(2024, 5, 10, 4, 0, 1), At(2024, 5, 10, 10, 0, 59), false},
+      {"23:00 yesterday at 01:00", At(2024, 5, 9, 23, 0), At(2024, 5, 10, 1, 0), false},
+      {"yesterday across a month end", At(2024, 2, 29, 22, 0), At(2024, 3, 1, 3, 0), false},
+      {"yesterday morning", At(2024, 5, 9, 10, 0), At(2024, 5, 10, 1, 0), true},
+      {"two days ago, later clock time", At(2024, 5, 8, 23, 59), At(2024, 5, 10, 0, 1), true},
+      {"later today", At(2024, 5, 10, 18, 0), At(2024, 5, 10, 10, 0), false},
+      {"tomorrow early", At(2024, 5, 11, 0, 5), At(2024, 5, 10, 23, 0), false},
+      {"next year", At(2025, 1, 1, 0, 0), At(2024, 12, 31, 12, 0), false},
+  };
+  for (auto& c : cases) EXPECT_EQ(LockTimeStale(c.lock, c.now), c.stale) << c.what;
+}
+
+TEST(Locks, SetTestRelease) {
+  ScratchDir dir;
+  std::string f = dir.File("karte.mwk");
+  std::string lock = dir.File("karte.§mw");  // UTF-8 on disk
+  EXPECT_FALSE(IsLocked(f));
+  EXPECT_TRUE(SetLock(f));
+  EXPECT_EQ(ReadRaw(lock), "Locked\r\n");
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Dir()) / "karte.§mw"));
+  EXPECT_TRUE(IsLocked(f));
+  EXPECT_TRUE(SetLock(f));  // our own lock is renewed
+  ReleaseLock(f);
+  EXPECT_FALSE(std::filesystem::exists(lock));
+  EXPECT_FALSE(IsLocked(f));
+  ReleaseLock(f);   // no lock file: no error
+  ReleaseLock("");  // no name: nothing
+  // Files that differ after the first "." of their directory have locks of their own.
+  std::filesystem::create_directory(dir.File("v1.20"));
+  EXPECT_TRUE(SetLock(dir.File("v1.20/K1.MWK")));
+  EXPECT_FALSE(IsLocked(dir.File("v1.20/K2.MWK")));
+  ReleaseLock(dir.File("v1.20/K1.MWK"));
+  EXPECT_EQ(LockMessage("/d/k.mwk"),
+            Ansi("Auf Datei /d/k.mwk\rkann momentan nicht zugegriffen werden, da sie\r"
+                 "gerade von einem anderen Benutzer bearbeitet wird!"));
+  EXPECT_EQ(LockMessage(std::string(300, 'x')).size(), 255u);
+}
+
+TEST(Locks, AgeOfTheLockFileDecides) {
+  ScratchDir dir;
+  std::string f = dir.File("filter.xfl");
+  std::string lock = Utf8(LockFileName(f));
+  struct {
+    std::chrono::minutes age;
+    bool locked;
+  } cases[] = {{10min, true}, {-3h, true}, {361min, false}, {48h, false}, {-48h, true}};
+  for (auto& c : cases) {
+    WriteRaw(lock, "Locked\r\n");
+    AgeFile(lock, c.age);
+    EXPECT_EQ(IsLocked(f), c.locked) << c.age.count();
+    EXPECT_EQ(std::filesystem::exists(lock), c.locked) << "a stale lock is deleted";
+  }
+}
+
+TEST(Locks, ALockOfAnotherProcessKeepsUsOut) {
+  ScratchDir dir;
+  std::string f = dir.File("k.mwk");
+  ASSERT_EQ(InChild([&] { return SetLock(f) ? 0 : 1; }), 0);
+  EXPECT_TRUE(IsLocked(f));
+  // Set between our test and our SetLock: create-new fails, we count it as locked.
+  EXPECT_FALSE(SetLock(f));
+  EXPECT_EQ(ReadRaw(Utf8(LockFileName(f))), "Locked\r\n");
+  // A child sees our lock likewise.
+  ReleaseLock(f);
+  ASSERT_TRUE(SetLock(f));
+  EXPECT_EQ(InChild([&] { return IsLocked(f) ? 1 : 0; }), 1);
+  // Once it is older than six hours another process takes it over.
+  AgeFile(Utf8(LockFileName(f)), 7h);
+  EXPECT_EQ(InChild([&] { return !IsLocked(f) && SetLock(f) ? 0 : 1; }), 0);
+  EXPECT_TRUE(IsLocked(f));
+  ReleaseLock(f);
+}
+
+TEST(Locks, SectionFileLoadRespectsTheLock) {
+  ScratchDir dir;
+  FakeMessages fake;
+  std::string f = dir.File("karte.mwk");
+  WriteRaw(f, "Titel\r\n[HEAD]\r\nx\r\n");
+  std::string lock = Utf8(LockFileName(f));
+  WriteRaw(lock, "Locked\r\n");
+  AgeFile(lock, 10min);
+
+  TSList list;
+  EXPECT_FALSE(list.LoadFromFile(f, 0, 2));
+  ASSERT_EQ(fake.dialogs.size(), 1u);
+  EXPECT_EQ(fake.dialogs[0].kind, dkError);
+  EXPECT_TRUE(fake.dialogs[0].beepBefore);
+  EXPECT_EQ(fake.dialogs[0].text, LockMessage(f));
+  EXPECT_EQ(list.SectCount, 0);
+  // Lock modes 0 and 1 do not look at lock files.
+  EXPECT_TRUE(list.LoadFromFile(f, 0, 1));
+  EXPECT_EQ(list.SectCount, 1);
+
+  AgeFile(lock, 400min);
+  fake.Clear();
+  EXPECT_TRUE(list.LoadFromFile(f, 0, 2));
+  EXPECT_TRUE(fake.dialogs.empty());
+  EXPECT_EQ(list.Title, "Titel");
+  EXPECT_TRUE(IsLocked(f));  // now ours
+  EXPECT_EQ(InChild([&] { return IsLocked(f) ? 1 : 0; }), 1);
+  // Saving with lock mode 2 releases it, mode 1 keeps it.
+  EXPECT_TRUE(list.SaveToFile(f, 0, 1));
+  EXPECT_TRUE(IsLocked(f));
+  EXPECT_TRUE(list.SaveToFile(f, 0, 2));
+  EXPECT_FALSE(std::filesystem::exists(lock));
+}
+
+TEST(Locks, ExclusiveOpenKeepsASecondProcessOut) {
+  ScratchDir dir;
+  FakeMessages fake;
+  std::string f = dir.File("k.mwk");
+  WriteRaw(f, "eins\r\n");
+  int toParent[2], toChild[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  ASSERT_EQ(pipe(toChild), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    TTxtRFile r;
+    r.Open(f, kShareExclusive);
+    char c = r.Failed ? 'f' : 'o';
+    (void)!write(toParent[1], &c, 1);
+    (void)!read(toChild[0], &c, 1);  // hold the file until told
+    r.Close();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(toParent[0], &c, 1), 1);
+  ASSERT_EQ(c, 'o');
+  TTxtRFile r;
+  r.Open(f, kShareShared);
+  EXPECT_TRUE(r.Failed);
+  EXPECT_EQ(fake.LastText(), f + ": Datei kann nicht geöffnet werden!");
+  EXPECT_EQ(fake.dialogs.back().position, 4);
+  TSList list;
+  EXPECT_FALSE(list.LoadFromFile(f, 0, 2));  // refused, and its lock is not left behind
+  EXPECT_FALSE(std::filesystem::exists(Utf8(LockFileName(f))));
+  EXPECT_FALSE(list.SaveToFile(f, 0, 1));
+  EXPECT_EQ(ReadRaw(f), "eins\r\n");
+
+  (void)!write(toChild[1], &c, 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+  fake.Clear();
+  r.Open(f, kShareShared);
+  EXPECT_FALSE(r.Failed);
+  EXPECT_EQ(r.ReadLn(), "eins");
+  r.Close();
+}

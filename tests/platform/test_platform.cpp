@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+
+#include "core/cp1252.h"
+#include "extra/scratch_dir.h"
+#include "platform/platform.h"
+
+using namespace quintrel;
+using namespace quintrel::platform;
+using quintrel::test::ReadRaw;
+using quintrel::test::ScratchDir;
+using quintrel::test::WriteRaw;
+
+namespace {
+
+std::string ReadAllVia(FileHandle h) {
+  std::string text;
+  char buf[7];
+  std::size_t done = 0;
+  while (FileRead(h, buf, sizeof buf, done) == 0 && done > 0) text.append(buf, done);
+  return text;
+}
+
+// Runs body in a child process and returns its exit code (or 128 + signal).
+template <class F>
+int InChild(F body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TEST(Platform, CreateWriteReadAndErrors) {
+  ScratchDir dir;
+  std::string f = dir.File("a.txt");
+  FileHandle h = kNoFile;
+  ASSERT_EQ(FileCreate(f, h), 0);
+  std::size_t done = 0;
+  ASSERT_EQ(FileWrite(h, "Hallo Welt", 10, done), 0);
+  EXPECT_EQ(done, 10u);
+  EXPECT_EQ(FileSync(h), 0);
+  EXPECT_EQ(FileClose(h), 0);
+  EXPECT_EQ(FileSize(f), 10);
+
+  ASSERT_EQ(FileOpen(f, kAccessRead, h), 0);
+  EXPECT_EQ(ReadAllVia(h), "Hallo Welt");
+  FileClose(h);
+
+  EXPECT_NE(FileOpen(dir.File("fehlt.txt"), kAccessRead, h), 0);
+  EXPECT_EQ(h, kNoFile);
+  EXPECT_NE(FileOpen(dir.Dir(), kAccessRead, h), 0);  // a directory is no file
+  EXPECT_EQ(FileCreateNew(f, h), ExistsErrorCode());
+  EXPECT_EQ(FileSize(dir.File("fehlt.txt")), -1);
+
+  // Creating anew empties the file but leaves a second link to it alone.
+  ASSERT_TRUE(FileLink(f, dir.File("b.txt")));
+  EXPECT_FALSE(FileLink(f, dir.File("b.txt")));
+  ASSERT_EQ(FileCreate(f, h), 0);
+  FileClose(h);
+  EXPECT_EQ(FileSize(f), 0);
+  EXPECT_EQ(ReadRaw(dir.File("b.txt")), "Hallo Welt");
+}
+
+TEST(Platform, ExistsDeleteRenameCopy) {
+  ScratchDir dir;
+  std::string a = dir.File("a"), b = dir.File("b");
+  WriteRaw(a, "alt");
+  WriteRaw(b, "neu");
+  EXPECT_TRUE(FileExists(a));
+  EXPECT_FALSE(FileExists(dir.Dir()));
+  EXPECT_TRUE(DirExists(dir.Dir()));
+  EXPECT_FALSE(DirExists(a));
+  EXPECT_FALSE(DirExists(""));
+  EXPECT_TRUE(FileRename(b, a));  // replaces the target
+  EXPECT_EQ(ReadRaw(a), "neu");
+  EXPECT_FALSE(FileExists(b));
+  EXPECT_TRUE(FileCopy(a, b));
+  EXPECT_EQ(ReadRaw(b), "neu");
+  EXPECT_TRUE(FileDelete(b));
+  EXPECT_FALSE(FileDelete(b));
+  EXPECT_FALSE(FileRename(b, a));
+}
+
+TEST(Platform, ShareFlagsWithinAndAcrossProcesses) {
+  ScratchDir dir;
+  std::string f = dir.File("k.mwk");
+  WriteRaw(f, "x");
+  FileHandle one = kNoFile, two = kNoFile;
+
+  ASSERT_EQ(FileOpen(f, kAccessRead | kShareExclusive, one), 0);
+  EXPECT_NE(FileOpen(f, kAccessRead, two), 0);
+  EXPECT_NE(FileOpen(f, kAccessReadWrite | kShareExclusive, two), 0);
+  FileHandle created = kNoFile;
+  EXPECT_NE(FileCreate(f, created), 0);  // no recreating under an exclusive holder
+  EXPECT_EQ(ReadRaw(f), "x");
+  // Another process is refused as well.
+  EXPECT_EQ(InChild([&] {
+              FileHandle h = kNoFile;
+              return FileOpen(f, kAccessRead, h) == 0 ? 0 : 1;
+            }),
+            1);
+  FileClose(one);
+  EXPECT_EQ(InChild([&] {
+              FileHandle h = kNoFile;
+              return FileOpen(f, kAccessRead | kShareExclusive, h) == 0 ? 0 : 1;
+            }),
+            0);
+
+  // Shared holders admit each other but not an exclusive opener.
+  ASSERT_EQ(FileOpen(f, kAccessRead, one), 0);
+  ASSERT_EQ(FileOpen(f, kAccessReadWrite, two), 0);
+  FileHandle three = kNoFile;
+  EXPECT_NE(FileOpen(f, kAccessRead | kShareExclusive, three), 0);
+  FileClose(one);
+  FileClose(two);
+  ASSERT_EQ(FileOpen(f, kAccessRead | kShareExclusive, three), 0);
+  FileClose(three);
+}
+
+TEST(Platform, NamesAreWindows1252InsideAndUtf8OnDisk) {
+  ScratchDir dir;
+  std::string name = Ansi("Kürve.§MW");
+  std::string f = dir.Dir() + "/" + name;
+  FileHandle h = kNoFile;
+  ASSERT_EQ(FileCreate(f, h), 0);
+  FileClose(h);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Dir()) / "Kürve.§MW"));
+  std::vector<DirEntry> entries;
+  ASSERT_TRUE(ListDir(dir.Dir(), entries));
+  std::filesystem::create_directory(std::filesystem::path(dir.Dir()) / "unter");
+  ASSERT_TRUE(ListDir(dir.Dir(), entries));
+  ASSERT_EQ(entries.size(), 2u);
+  std::sort(entries.begin(), entries.end(), [](auto& x, auto& y) { return x.name < y.name; });
+  EXPECT_EQ(entries[0].name, name);
+  EXPECT_FALSE(entries[0].isDir);
+  EXPECT_EQ(entries[1].name, "unter");
+  EXPECT_TRUE(entries[1].isDir);
+  EXPECT_FALSE(ListDir(dir.File("fehlt"), entries));
+}
+
+TEST(Platform, ModificationTimeRoundTrip) {
+  ScratchDir dir;
+  std::string f = dir.File("t");
+  WriteRaw(f, "");
+  LocalTime set{2023, 3, 26, 1, 30, 20, 0};
+  ASSERT_TRUE(SetFileModified(f, set));
+  LocalTime got;
+  ASSERT_TRUE(FileModified(f, got));
+  EXPECT_EQ(got.year, 2023);
+  EXPECT_EQ(got.month, 3);
+  EXPECT_EQ(got.day, 26);
+  EXPECT_EQ(got.hour * 60 + got.minute, 90);
+  EXPECT_EQ(got.second, 20);
+  EXPECT_FALSE(FileModified(dir.File("fehlt"), got));
+}
+
+TEST(Platform, ClockProgramAndDirectories) {
+  LocalTime now = Now();
+  EXPECT_GE(now.year, 2020);
+  EXPECT_TRUE(now.month >= 1 && now.month <= 12);
+  std::uint32_t t0 = TickCount();
+  usleep(20000);
+  EXPECT_GE(TickCount() - t0, 15u);
+  EXPECT_NE(ProgramPath().find("test_platform"), std::string::npos);
+  EXPECT_TRUE(DirExists(CurrentDir()));
+  EXPECT_TRUE(DirExists(TempDir()));
+  EXPECT_EQ(ProcessId(), static_cast<std::uint32_t>(getpid()));
+  WarningSound();  // must not fail without a terminal
+}
+
+TEST(Platform, FaultInjectionFailsTheNthMutatingOperation) {
+  ScratchDir dir;
+  std::string f = dir.File("f");
+  SetFault(3, FaultMode::Fail);
+  FileHandle h = kNoFile;
+  ASSERT_EQ(FileCreate(f, h), 0);                 // 1
+  std::size_t done = 0;
+  EXPECT_EQ(FileWrite(h, "ab", 2, done), 0);      // 2
+  EXPECT_NE(FileWrite(h, "cd", 2, done), 0);      // 3 fails
+  EXPECT_EQ(FileWrite(h, "ef", 2, done), 0);      // 4
+  FileClose(h);
+  EXPECT_EQ(MutatingOpCount(), 4);
+  ClearFault();
+  EXPECT_EQ(ReadRaw(f), "abef");
+}
+
+TEST(Platform, FaultInjectionKillsAfterTheNthOperation) {
+  ScratchDir dir;
+  std::string a = dir.File("a"), b = dir.File("b");
+  int rc = InChild([&] {
+    SetFault(2, FaultMode::Kill);
+    WriteRaw(a, "x");
+    FileRename(a, b);   // 1
+    FileDelete(b);      // 2, then killed
+    WriteRaw(a, "never");
+    return 0;
+  });
+  EXPECT_EQ(rc, 128 + SIGKILL);
+  EXPECT_FALSE(std::filesystem::exists(a));
+  EXPECT_FALSE(std::filesystem::exists(b));
+}
