@@ -107,6 +107,19 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     return false;
   }
 
+  // Conditions of many entries usually look at the same column: read each such
+  // column once per line.
+  std::vector<int> conditionColumns;
+  std::vector<int> conditionSlot(state.size(), -1);
+  for (int k = 0; k < entryCount; ++k) {
+    const int col = table.entries[static_cast<std::size_t>(k)].conditionColumn;
+    if (col < 0) continue;
+    auto it = std::find(conditionColumns.begin(), conditionColumns.end(), col);
+    conditionSlot[static_cast<std::size_t>(k)] = static_cast<int>(it - conditionColumns.begin());
+    if (it == conditionColumns.end()) conditionColumns.push_back(col);
+  }
+  std::vector<std::string> conditionTexts(conditionColumns.size());
+
   std::vector<std::string> fields;
   while (!reader.AtEof && !anyError) {
     SplitFields(reader.ReadLongLn(), fields, params.separator);
@@ -145,12 +158,14 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     }
 
     const std::string remark = FieldAt(fields, params.remarkColumn, last);
+    for (std::size_t i = 0; i < conditionColumns.size(); ++i)
+      conditionTexts[i] = UpperText(FieldAt(fields, conditionColumns[i], last));
 
     for (int k = 1; k <= entryCount; ++k) {
       const TransferRow& entry = table.entries[static_cast<std::size_t>(k - 1)];
       EntryState& es = state[static_cast<std::size_t>(k - 1)];
-      if (entry.conditionColumn >= 0 &&
-          !MatchTerm(UpperText(FieldAt(fields, entry.conditionColumn, last)), entry.conditionContent))
+      const int slot = conditionSlot[static_cast<std::size_t>(k - 1)];
+      if (slot >= 0 && !MatchTerm(conditionTexts[static_cast<std::size_t>(slot)], entry.conditionContent))
         continue;
 
       ++es.count;

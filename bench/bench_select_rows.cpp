@@ -1,0 +1,97 @@
+// Times SelectRows on a generated export file of 30 000 lines with a transfer list
+// of 50 entries (one per parameter, by condition). Prints the time of each run.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "core/cp1252.h"
+#include "core/messages.h"
+#include "export/row_selection.h"
+
+namespace {
+
+constexpr int kLines = 30000;
+constexpr int kEntries = 50;
+constexpr int kRuns = 3;
+
+// Messages go to the terminal, so a failing run says why.
+class PrintedMessages : public quintrel::MessagePort {
+public:
+  int ShowDialog(const quintrel::DlgRequest& r) override {
+    std::fprintf(stderr, "Meldung: %s\n", quintrel::Utf8(r.text).c_str());
+    return quintrel::mrCancel;
+  }
+  void Beep() override {}
+};
+
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+void WriteExportFile(const std::string& name) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << "Bezeichnung;Datum;Zeit;Parameter;Wert;Bemerkung\r\n";
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int> value(0, 99999);
+  for (int i = 1; i < kLines; ++i) {
+    if (i % 20 == 0) {  // lines of other samples are skipped
+      out << "Kalibrierung;01.01.2024;00:00;PAR01;1;\r\n";
+      continue;
+    }
+    const int minutes = i * 7;  // rising through about 100 days
+    const int day = minutes / 1440;
+    const int month = day / 28 + 1;
+    out << "Probe " << i << ';' << TwoDigits(day % 28 + 1) << '.' << TwoDigits(month) << ".2024;"
+        << TwoDigits(minutes / 60 % 24) << ':' << TwoDigits(minutes % 60) << ";PAR"
+        << TwoDigits(i % kEntries + 1) << ';' << value(rng) / 100 << ',' << TwoDigits(value(rng) % 100)
+        << ";Lauf " << i / 100 << "\r\n";
+  }
+}
+
+} // namespace
+
+int main() {
+  PrintedMessages messages;
+  quintrel::SetMessagePort(&messages);
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("quintrel_bench_" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+
+  quintrel::RunParams params;
+  params.exportFile = (dir / "export.csv").string();
+  params.handOverFile = (dir / "bench0001.tfl").string();
+  params.separator = ';';
+  params.termColumn = 0;
+  params.selectionTerm = "PROBE*";
+  params.dateColumn = 1;
+  params.timeColumn = 2;
+  params.remarkColumn = 5;
+  WriteExportFile(params.exportFile);
+
+  quintrel::TransferTable table;
+  for (int k = 1; k <= kEntries; ++k) {
+    quintrel::TransferRow row;
+    row.valueColumn = 4;
+    row.conditionColumn = 3;
+    row.conditionContent = "PAR" + TwoDigits(k);
+    table.entries.push_back(row);
+  }
+
+  int failures = 0;
+  for (int run = 1; run <= kRuns; ++run) {
+    std::string source;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = quintrel::SelectRows(params, table, source);
+    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::uintmax_t size = fs::exists(params.handOverFile) ? fs::file_size(params.handOverFile) : 0;
+    std::printf("SelectRows run %d: %s, %d lines x %d entries in %.1f ms (hand-over file %ju bytes)\n", run,
+                ok ? "ok" : "FAILED", kLines, kEntries, ms, size);
+    if (!ok) ++failures;
+  }
+
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  quintrel::SetMessagePort(nullptr);
+  return failures == 0 ? 0 : 1;
+}
