@@ -1,6 +1,5 @@
 #include "support/chart_fixture.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -97,9 +96,8 @@ std::string DayText(int index) {
       }
     }
   }
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", d, m, y % 100);
-  return buf;
+  auto two = [](int v) { return std::string(1, char('0' + v / 10 % 10)) + char('0' + v % 10); };
+  return two(d) + "." + two(m) + "." + two(y % 100);
 }
 
 std::vector<std::string> DailyData(int n, const std::vector<std::string>& values) {

@@ -1,0 +1,127 @@
+// Chart title and the settings the transfer reads from a chart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "chart/chart_file.h"
+#include "core/cp1252.h"
+#include "core/section_list.h"
+#include "support/chart_fixture.h"
+#include "support/fake_messages.h"
+
+namespace fs = std::filesystem;
+using namespace quintrel;
+using namespace quintrel::test;
+
+namespace {
+
+class ChartFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("qchartfile_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+  ChartSettings SettingsOf(const ChartSpec& spec) {
+    std::string p = Path("karte.mwk");
+    WriteChart(p, spec);
+    TSList list;
+    EXPECT_TRUE(list.LoadFromFile(p, 1, 0));
+    return ReadChartSettings(list);
+  }
+
+  fs::path dir;
+  FakeMessages messages;
+};
+
+TEST_F(ChartFileTest, TitleOfEncodedChart) {
+  ChartSpec spec;
+  spec.title = Ansi("Blei in Trinkwasser, Zulauf Süd");
+  WriteChart(Path("a.mwk"), spec);
+  EXPECT_EQ(ReadChartTitle(Path("a.mwk")), spec.title);
+}
+
+TEST_F(ChartFileTest, NoTitleWhenFileStartsWithHeaderIsMissingOrIsNoText) {
+  ChartSpec spec;
+  spec.title = "";
+  WriteChart(Path("b.mwk"), spec);
+  EXPECT_EQ(ReadChartTitle(Path("b.mwk")), "");
+  EXPECT_EQ(ReadChartTitle(Path("fehlt.mwk")), "");
+  EXPECT_EQ(ReadChartTitle(""), "");
+
+  std::ofstream(Path("c.mwk"), std::ios::binary) << "abc\tdef\r\n";
+  EXPECT_EQ(ReadChartTitle(Path("c.mwk")), "");
+  std::ofstream(Path("d.mwk"), std::ios::binary) << std::string("\x01\x02\xff\x00zz", 6);
+  EXPECT_EQ(ReadChartTitle(Path("d.mwk")), "");
+}
+
+TEST_F(ChartFileTest, ParameterLines) {
+  struct Case {
+    std::vector<std::string> params;
+    bool preliminaryDone;
+    int autoLimits;
+    int periodLen;
+    double percent;
+    int subgroup;
+  };
+  const Case cases[] = {
+      {{"1", "1", "30", "10", "3"}, true, 1, 30, 10.0, 3},
+      {{"0", "0", "100", "2,5", "4.5"}, false, 0, 60, 2.5, 4},  // 4.5 rounds to the even 4
+      {{" 1 ", " 0 ", "5", "", ""}, true, 0, 15, 0.0, 0},
+      {{"1", "ja", "abc", "x", "5.5"}, true, 1, 15, 0.0, 6},
+      {{"1", "", "45 Werte", "-7", "2"}, true, 1, 45, -7.0, 2},
+      {{"01", "00", "  16", "1e1", "10"}, true, 1, 16, 10.0, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.params[1] + "|" + c.params[2]);
+    ChartSpec spec;
+    spec.params = c.params;
+    ChartSettings s = SettingsOf(spec);
+    EXPECT_EQ(s.preliminaryDone, c.preliminaryDone);
+    EXPECT_EQ(s.AutoLimits, c.autoLimits);
+    EXPECT_EQ(s.PeriodLen, c.periodLen);
+    EXPECT_DOUBLE_EQ(s.Percent, c.percent);
+    EXPECT_EQ(s.SubgroupSize, c.subgroup);
+  }
+}
+
+TEST_F(ChartFileTest, MissingParameterSectionReadsAsEmptyLines) {
+  ChartSpec spec;
+  spec.withParams = false;
+  ChartSettings s = SettingsOf(spec);
+  EXPECT_TRUE(s.preliminaryDone);
+  EXPECT_EQ(s.AutoLimits, 1);
+  EXPECT_EQ(s.PeriodLen, 15);
+  EXPECT_EQ(s.Percent, 0.0);
+  EXPECT_EQ(s.SubgroupSize, 0);
+}
+
+TEST_F(ChartFileTest, ChartTypeFromHeadLine5) {
+  const std::pair<std::string, int> cases[] = {{"1", 1}, {"  4  ", 4}, {"7 Spannweite", 7}, {"", 0}, {"   ", 0}};
+  for (const auto& [line, type] : cases) {
+    SCOPED_TRACE(line);
+    ChartSpec spec;
+    spec.chartType = line;
+    EXPECT_EQ(SettingsOf(spec).ChartType, type);
+  }
+}
+
+TEST(LeadingInteger, DigitsUpToTheFirstOtherCharacter) {
+  EXPECT_EQ(LeadingInteger("  31 10.5^2"), 31);
+  EXPECT_EQ(LeadingInteger("x12"), 0);
+  EXPECT_EQ(LeadingInteger(""), 0);
+  EXPECT_EQ(LeadingInteger("99999999999999999999"), 2147483647);
+}
+
+TEST(ChartKinds, ExtensionsAndTypeTexts) {
+  ASSERT_EQ(ChartKinds().size(), 4u);
+  EXPECT_STREQ(ChartKinds()[0].extension, "mwk");
+  EXPECT_STREQ(ChartKinds()[2].typeText, "Wiederauffindungsraten-Karten (*.wfk)");
+  EXPECT_STREQ(ChartKinds()[3].typeText, "Spannweitenkarten (*.spk)");
+}
+
+} // namespace
