@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "core/cp1252.h"
+#include "core/line_codec.h"
+
+using namespace quintrel;
+
+TEST(LineCodec, WorkedExample) {
+  EXPECT_EQ(CodeLine("abc", 0), "\x7E\xA5\xDC");
+  EXPECT_EQ(CodeLine("\x7E\xA5\xDC", 0), "abc");
+  EXPECT_EQ(CodeLine("abc", 0), Ansi("~¥Ü"));
+  EXPECT_EQ(CodeLine("", 5), "");
+}
+
+TEST(LineCodec, BitExchanges) {
+  struct {
+    void (*swap)(uint8_t&);
+    uint8_t in, out;
+  } cases[] = {
+      {SwapBits34, 0b01000, 0b10000}, {SwapBits34, 0b11111, 0b11111}, {SwapBits34, 0b00111, 0b00111},
+      {SwapBits23, 0b00100, 0b01000}, {SwapBits23, 0b10011, 0b10011}, {SwapBits12, 0b00010, 0b00100},
+      {SwapBits12, 0b11001, 0b11001}, {SwapBits01, 0b00001, 0b00010}, {SwapBits01, 0b11100, 0b11100},
+  };
+  for (auto& c : cases) {
+    uint8_t v = c.in;
+    c.swap(v);
+    EXPECT_EQ(v, c.out) << int(c.in);
+  }
+}
+
+TEST(LineCodec, SelfInverseAndNeverAControlCharacter) {
+  // Every printable byte at every key (mod 3 and mod 11 repeat every 33).
+  std::string all;
+  for (int c = 32; c < 256; ++c) all += static_cast<char>(c);
+  for (int16_t line = 0; line < 40; ++line) {
+    std::string coded = CodeLine(all, line);
+    ASSERT_EQ(coded.size(), all.size());
+    for (unsigned char c : coded) ASSERT_GE(c, 32) << "line " << line;
+    EXPECT_EQ(CodeLine(coded, line), all) << "line " << line;
+  }
+  // Keys beyond the 16-bit range do not break the operation.
+  EXPECT_EQ(CodeLine(CodeLine(all, 32700), 32700), all);
+  EXPECT_EQ(CodeLine(CodeLine(all, -5), -5), all);
+}
+
+TEST(LineCodec, KeyMovesWithTheLineAndControlCharactersAreLost) {
+  EXPECT_NE(CodeLine("Messwert", 1), CodeLine("Messwert", 2));
+  // The key is line + position: the second character of line 0 is coded like the
+  // first character of line 1.
+  EXPECT_EQ(CodeLine("xy", 0).substr(1), CodeLine("y", 1));
+  EXPECT_EQ(CodeLine(CodeLine("a\tb", 3), 3), "a.b");
+  // The blank can come out of the coder, also at the end of a line.
+  bool blankSeen = false;
+  for (int c = 32; c < 256 && !blankSeen; ++c) {
+    blankSeen = CodeLine(std::string(1, static_cast<char>(c)), 0) == " ";
+  }
+  EXPECT_TRUE(blankSeen);
+  EXPECT_EQ(CodeLine(std::string(300, 'a'), 0).size(), 255u);
+}
