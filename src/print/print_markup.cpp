@@ -75,6 +75,20 @@ std::string RemovePrintControls(std::string_view line) {
   return out;
 }
 
+std::string PrintableText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == kPmRule)
+      out += '\xA6';
+    else if (IsReservedPrintChar(c) || static_cast<unsigned char>(c) < 32)
+      out += '.';
+    else
+      out += c;
+  }
+  return out;
+}
+
 PrintMetrics MeasurePrinterFont(PrinterCanvas& canvas) {
   PrintMetrics m;
   m.charWidth8 = canvas.TextWidth("WMAE KII");

@@ -37,6 +37,11 @@ std::string MarkupField(std::string_view text, int tab, int align, int digits = 
 // The line without the two dropped bytes (247 and 172).
 std::string RemovePrintControls(std::string_view line);
 
+// A text taken from the user or a file, made safe to put into a print line: "|"
+// becomes the broken bar, the other reserved print bytes and control characters
+// become ".", so the text prints as it reads instead of turning into rules and tabs.
+std::string PrintableText(std::string_view text);
+
 // Measurements of the printer font the layout works with.
 struct PrintMetrics {
   int charWidth8 = 30; // width of "WMAE KII"

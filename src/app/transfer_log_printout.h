@@ -1,0 +1,23 @@
+#pragma once
+// Printing the transfer log: the log's lines under the heading "Übernahme-Protokoll".
+#include <string>
+#include <vector>
+
+#include "chart/transfer_log.h"
+#include "print/print_manager.h"
+
+namespace quintrel {
+
+// The document record of the log print-out: one heading line "Übernahme-Protokoll".
+PrnDoc TransferLogPrnDoc();
+
+// The log lines made safe for the print markup (they are plain text, whatever the
+// names of files and conditions in them hold).
+std::vector<std::string> TransferLogPrintLines(const std::vector<std::string>& logLines);
+
+// "&Drucken" of the log window: adds the whole log and prints the buffer at once.
+// The log may be printed again and again.
+void PrintTransferLog(TPrnManager& manager, const std::vector<std::string>& logLines);
+void PrintTransferLog(TPrnManager& manager, const TransferLog& log);
+
+} // namespace quintrel

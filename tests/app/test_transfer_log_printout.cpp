@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "app/transfer_log_printout.h"
+#include "core/cp1252.h"
+#include "support/fake_messages.h"
+#include "support/recording_canvas.h"
+
+using namespace quintrel;
+using test::CanvasEvent;
+using test::RecordingCanvas;
+
+namespace {
+
+std::vector<std::string> SampleLog() {
+  return {
+      "",
+      Ansi(" Export-Datei: /labor/export/icp 2024|05.csv"),
+      std::string(60, '_'),
+      "",
+      Ansi(" G   ---> /labor/karten/pb.mwk"),
+      std::string(32, ' ') + Ansi("3 von 4 Werten übernommen"),
+      std::string(60, '_'),
+  };
+}
+
+} // namespace
+
+TEST(TransferLogPrintout, DocumentHasTheHeadingOnly) {
+  const PrnDoc doc = TransferLogPrnDoc();
+  EXPECT_EQ(doc.HeadCount, 1);
+  EXPECT_EQ(Utf8(doc.HeadLeft[0]), "Übernahme-Protokoll");
+  EXPECT_TRUE(doc.HeadRight[0].empty());
+  EXPECT_TRUE(doc.HeadNote.empty());
+  EXPECT_EQ(doc.DocFlags, 0);
+}
+
+TEST(TransferLogPrintout, LinesStayPlainText) {
+  const auto lines = TransferLogPrintLines(SampleLog());
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(Utf8(lines[1]), " Export-Datei: /labor/export/icp 2024¦05.csv");
+  EXPECT_EQ(lines[5], SampleLog()[5]);
+}
+
+TEST(TransferLogPrintout, EachPrintPrintsTheWholeLogAgain) {
+  test::FakeMessages messages;
+  RecordingCanvas canvas;
+  canvas.pageHeight = 1484;
+  TPrnManager manager;
+  manager.SetCanvas(&canvas);
+  TransferLog log;
+  for (const std::string& l : SampleLog()) log.Add(l);
+
+  PrintTransferLog(manager, log);
+  PrintTransferLog(manager, log.Lines());
+  EXPECT_TRUE(manager.IsEmpty());
+  ASSERT_EQ(canvas.Jobs(), 2);
+  for (int job = 1; job <= 2; ++job) {
+    const auto texts = canvas.TextsOfJob(job);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[1].text, " - " + std::to_string(job) + " - ");
+    EXPECT_EQ(Utf8(texts[2].text), "Übernahme-Protokoll");
+    EXPECT_TRUE(texts[2].bold);
+    EXPECT_EQ(Utf8(texts.back().text), std::string(60, '_'));
+    int found = 0;
+    for (const CanvasEvent& t : texts)
+      if (Utf8(t.text) == std::string(32, ' ') + "3 von 4 Werten übernommen") ++found;
+    EXPECT_EQ(found, 1);
+  }
+  EXPECT_TRUE(messages.dialogs.empty());
+}
