@@ -17,7 +17,8 @@ constexpr int kMaxTransferEntries = 50;
 constexpr std::size_t kConditionMax = 250;
 
 // Settings of one run, taken from the filter just before it. Columns are 0-based
-// field indexes (column "A" is 0).
+// field indexes (column "A" is 0): for the lists that begin with "keine" or a blank
+// (time, remark, source-file column) that is the selected entry - 1.
 struct RunParams {
   std::string exportFile;     // the current export file
   std::string handOverFile;   // the temporary ".tfl" file of this program
