@@ -1,0 +1,228 @@
+// A whole run: the log byte for byte, several entries, showing the log, and charts
+// that cannot or must not be written.
+#include "transfer_harness.h"
+
+#include "core/messages.h"
+#include "platform/platform.h"
+
+using namespace quintrel;
+using namespace quintrel::test;
+
+namespace {
+
+class RecordingLogView : public TransferLogView {
+public:
+  void ShowLog(const TransferLog& log, int position) override {
+    shown.push_back(log.Lines());
+    positions.push_back(position);
+  }
+  std::vector<std::vector<std::string>> shown;
+  std::vector<int> positions;
+};
+
+class TransferRunTest : public TransferHarness {
+protected:
+  std::string Chart(const std::string& name, int entries = 3) {
+    ChartSpec spec;
+    spec.data = DailyData(entries);
+    std::string p = Path(name);
+    WriteChart(p, spec);
+    return p;
+  }
+  RecordingLogView view;
+};
+
+TEST_F(TransferRunTest, LogOfAWholeRunByteForByte) {
+  std::string a = Chart("a.mwk");
+  std::string b = Chart("b.spk");
+  std::string big = Chart("gross.wfk", 3100);
+  WriteEncodedLines(Path("fremd.mwk"), {"[HEAD]", "x"});
+  Entry(1, " D", " C:WASSER*   ", "  " + a + "  ");
+  Entry(2, "AA", "", b);
+  Entry(3, " E", "", Path("fremd.mwk"));
+  Entry(4, " F", "", big);
+  Entry(5, " G", "", Path("fehlt.mwk"));
+  Entry(6, " H", "", b);  // its only value came with entry 2 already
+  HandOver({Ho("10.01.24  08:00", 1, "1.25", "R"), Ho("10.01.24  08:00", 2, "7"), Ho("11.01.24", 2, "8"),
+            Ho("10.01.24  08:00", 6, "7"), Ho("12.01.40  08:00", 4, "3")});
+  in.exportFile = Ansi("/daten/labor/März/messung.csv");
+
+  TransferLog log = RunTransfer(in, &view);
+
+  const std::string rule(60, '_');
+  const std::vector<std::string> expected = {
+      "",
+      Ansi(" Export-Datei: /daten/labor/März/messung.csv"),
+      rule,
+      "",
+      "  D  [  C:WASSER* ]   ---> " + a,
+      Indented(Ansi("1 von 1 Werten übernommen")),
+      " AA   ---> " + b,
+      Indented(Ansi("2 von 2 Werten übernommen")),
+      "  E   ---> " + Path("fremd.mwk"),
+      Indented(Ansi("Keine ORV-Datei. Datenübernahme nicht möglich!")),
+      "  F   ---> " + big,
+      Indented(Ansi("Karte enthält >3000 Einträge. Folgekarte anlegen!")),
+      Indented(Ansi("1 von 1 Werten übernommen")),
+      "  G   ---> " + Path("fehlt.mwk"),
+      Indented(Ansi("Kein Zugriff auf Kontrollkarte. Datenübernahme nicht möglich!")),
+      "  H   ---> " + b,
+      Indented(Ansi("Keine Werte übernommen")),
+      rule,
+  };
+  EXPECT_EQ(log.Lines(), expected);
+  ASSERT_EQ(view.shown.size(), 1u);
+  EXPECT_EQ(view.shown[0], expected);
+}
+
+TEST_F(TransferRunTest, EveryChartRefusedStillGivesHeadAndClosingLines) {
+  Entry(1, " D", "", Path("fehlt1.mwk"));
+  Entry(2, " E", "", "");
+  HandOver({});
+  in.exportFile = "e.csv";
+  DlgPos = 3;
+  TransferLog log = RunTransfer(in, &view);
+  ASSERT_EQ(view.positions, std::vector<int>{3});
+  EXPECT_EQ(DlgPos, 0);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"", " Export-Datei: e.csv", std::string(60, '_'), "",
+                                                   "  D   ---> " + Path("fehlt1.mwk"), Indented(LogNoAccess()),
+                                                   "  E   ---> ", Indented(LogNoAccess()),
+                                                   std::string(60, '_')}));
+}
+
+TEST_F(TransferRunTest, FirstEmptyValueColumnEndsTheRun) {
+  std::string a = Chart("a.mwk");
+  Entry(1, " D", "", a);
+  Entry(2, "  ", "", a);  // blank counts as empty
+  Entry(3, " F", "", a);
+  HandOver({Ho("10.01.24", 1, "1"), Ho("11.01.24", 3, "3")});
+  TransferLog log = RunTransfer(in, &view);
+  ASSERT_EQ(log.Lines().size(), 7u);
+  EXPECT_EQ(log.Lines()[4], "  D   ---> " + a);
+  EXPECT_EQ(Data(a).size(), 4u);
+}
+
+TEST_F(TransferRunTest, SecondEntryOnTheSameChartSeesTheFirstOnesValues) {
+  std::string a = Chart("a.mwk", 1);
+  Entry(1, " D", "", a);
+  Entry(2, " E", " B:X", a);
+  // Entry 2 repeats entry 1's value and adds a later and an earlier one.
+  HandOver({Ho("05.01.24  08:00", 1, "5"), Ho("04.01.24  08:00", 2, "4"), Ho("05.01.24  08:00", 2, "5"),
+            Ho("06.01.24  08:00", 2, "6")});
+  TransferLog log = RunTransfer(in, &view);
+  EXPECT_EQ(log.Lines()[5], Indented(Ansi("1 von 1 Werten übernommen")));
+  EXPECT_EQ(log.Lines()[7], Indented(Ansi("2 von 3 Werten übernommen")));
+  std::vector<std::string> values;
+  for (const auto& line : Data(a)) values.push_back(line.substr(0, line.find('^')));
+  EXPECT_EQ(values, (std::vector<std::string>{"1.0", "4", "5", "6"}));
+}
+
+// Counts the file operations the lock takes, so a fault can be aimed at the rewrite.
+int LockOperations(const std::string& dir) {
+  std::string probe = dir + "/probe.mwk";
+  platform::ClearFault();
+  SetLock(probe);
+  int n = platform::MutatingOpCount();
+  ReleaseLock(probe);
+  return n;
+}
+
+TEST_F(TransferRunTest, ChartThatCannotBeRewrittenKeepsItsContentAndGetsNoCount) {
+  // The fault hits the first and the last step of the rewrite: creating the new
+  // file, and putting it in the chart's place.
+  std::string twin = Chart("zwilling.mwk");
+  Entry(1, " D", "", twin);
+  HandOver({Ho("10.01.24", 1, "1")});
+  platform::ClearFault();
+  Transfer();
+  const int total = platform::MutatingOpCount();
+  const int lockOps = LockOperations(dir.string());
+  ASSERT_GT(total, lockOps + 2);
+
+  for (int failAt : {lockOps + 1, total - 1}) {
+    SCOPED_TRACE(failAt);
+    messages.Clear();
+    std::string chart = Chart("karte.mwk");
+    RemoveFile(BackupName(chart));
+    const std::string before = ReadRaw(chart);
+    Entry(1, " D", "", chart);
+    platform::SetFault(failAt, platform::FaultMode::Fail);
+    auto log = Transfer();
+    platform::ClearFault();
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "  D   ---> " + chart,
+                       Indented(Ansi("Kontrollkarte konnte nicht geschrieben werden. Keine Werte übernommen!"))}));
+    EXPECT_EQ(last.outcome, EntryOutcome::WriteFailed);
+    EXPECT_EQ(ReadRaw(chart), before);
+    EXPECT_FALSE(FileExists(LockFileName(chart)));
+    ASSERT_FALSE(messages.dialogs.empty());
+    EXPECT_EQ(messages.dialogs[0].kind, dkError);
+    // A backup, if one was made, holds the same old content; no temporary file is
+    // left beside the chart (twin, its backup, hand-over file, chart).
+    const bool backup = FileExists(BackupName(chart));
+    if (backup) {
+      EXPECT_EQ(ReadRaw(BackupName(chart)), before);
+    }
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 4 + (backup ? 1 : 0));
+  }
+}
+
+// A message port that lets "another program" rewrite the chart while the transfer
+// shows its warning about a full chart, between loading and writing.
+class IntrudingMessages : public FakeMessages {
+public:
+  int ShowDialog(const DlgRequest& request) override {
+    if (intrude) intrude();
+    return FakeMessages::ShowDialog(request);
+  }
+  std::function<void()> intrude;
+};
+
+TEST_F(TransferRunTest, ChartChangedMeanwhileByAnotherWriterIsNotOverwritten) {
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> change;
+  };
+  const Case cases[] = {
+      {"line appended", [](std::string& raw) { raw += raw.substr(raw.size() - 20); }},
+      {"one byte changed, same size", [](std::string& raw) { raw[raw.size() / 2] ^= 0x01; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntrudingMessages intruder;
+    std::string chart = Chart("voll.mwk", 3001);
+    RemoveFile(BackupName(chart));
+    std::string theirs = ReadRaw(chart);
+    c.change(theirs);
+    intruder.intrude = [&] {
+      std::ofstream f(chart, std::ios::binary | std::ios::trunc);
+      f << theirs;
+    };
+    Entry(1, " D", "", chart);
+    HandOver({Ho("10.01.40", 1, "1")});
+    auto log = Transfer();
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "  D   ---> " + chart, Indented(Ansi("Karte enthält >3000 Einträge. Folgekarte anlegen!")),
+                       Indented(Ansi("Kontrollkarte wurde inzwischen von anderer Seite geändert. "
+                                     "Datenübernahme nicht möglich!"))}));
+    EXPECT_EQ(last.outcome, EntryOutcome::ChangedOnDisk);
+    EXPECT_EQ(ReadRaw(chart), theirs);
+    EXPECT_FALSE(FileExists(BackupName(chart)));
+    EXPECT_FALSE(FileExists(LockFileName(chart)));
+  }
+}
+
+TEST(TransferLogLines, CutTo255AndIndented) {
+  TransferLog log;
+  log.Add(std::string(300, 'x'));
+  log.AddIndented("abc");
+  EXPECT_EQ(log.Lines()[0].size(), 255u);
+  EXPECT_EQ(log.Lines()[1], std::string(32, ' ') + "abc");
+  log.WriteHead(std::string(300, 'y'));
+  EXPECT_EQ(log.Lines()[3].size(), 255u);
+  EXPECT_EQ(log.Lines()[3].substr(0, 15), " Export-Datei: ");
+}
+
+} // namespace
