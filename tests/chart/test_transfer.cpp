@@ -324,6 +324,22 @@ TEST_F(TransferTest, RefusedChartsStayUntouched) {
   }
 }
 
+TEST_F(TransferTest, ThirtySectionsWithoutDataSectionLeaveNoRoomAndAreRefused) {
+  ChartSpec spec;
+  spec.extra.clear();
+  // [HEAD], [PARAMS] and 28 more: 30 sections.
+  for (int i = 0; i < 28; ++i)
+    spec.extra.push_back({"[EXTRA_" + std::string(1, char('A' + i / 10)) + char('A' + i % 10) + "]", {"x"}});
+  std::string chart = Path("voll.mwk");
+  WriteChart(chart, spec);
+  const std::string before = ReadRaw(chart);
+  HandOver({Ho("05.01.24", 1, "1.0")});
+  Entry(1, " D", "", chart);
+  EXPECT_EQ(Transfer().back(), Indented(LogNotAChart()));
+  EXPECT_EQ(ReadRaw(chart), before);
+  EXPECT_FALSE(FileExists(LockFileName(chart)));
+}
+
 TEST_F(TransferTest, MissingOrUnnamedChartHasNoAccess) {
   Entry(1, " D", "   ", "");
   HandOver({Ho("05.01.24", 1, "1.0")});
