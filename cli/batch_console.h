@@ -1,0 +1,46 @@
+#pragma once
+// The terminal side of quintrel-batch: every dialog of the program goes to standard
+// error, the transfer log to standard output, both in UTF-8.
+#include <cstdio>
+#include <string>
+
+#include "chart/transfer_log.h"
+#include "core/messages.h"
+
+namespace quintrel::batch {
+
+// Answers confirmations with Yes only when the user said so on the command line.
+class ConsoleMessages : public MessagePort {
+public:
+  explicit ConsoleMessages(bool answerYes, std::FILE* out = stderr);
+  ~ConsoleMessages() override;
+  ConsoleMessages(const ConsoleMessages&) = delete;
+  ConsoleMessages& operator=(const ConsoleMessages&) = delete;
+
+  int ShowDialog(const DlgRequest& request) override;
+  void Beep() override {}
+
+private:
+  bool answerYes_;
+  std::FILE* out_;
+  MessagePort* previous_;
+};
+
+class ConsoleLogView : public TransferLogView {
+public:
+  explicit ConsoleLogView(std::FILE* out = stdout) : out_(out) {}
+  void ShowLog(const TransferLog& log, int position) override;
+
+private:
+  std::FILE* out_;
+};
+
+// Windows-1252 text as UTF-8 lines: CR LF and lone CR become line breaks.
+std::string TerminalText(const std::string& ansi);
+// The caption of a dialog kind.
+std::string KindCaption(int kind);
+
+// Writes UTF-8 text as it is.
+void Print(std::FILE* out, const std::string& utf8);
+
+} // namespace quintrel::batch

@@ -1,0 +1,168 @@
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/logon.h"
+#include "app/program_values.h"
+#include "batch_commands.h"
+#include "batch_console.h"
+#include "chart/transfer.h"
+#include "core/cp1252.h"
+#include "core/file_unit.h"
+#include "core/messages.h"
+#include "core/section_list.h"
+#include "core/text_util.h"
+#include "export/export_table.h"
+#include "export/row_selection.h"
+#include "filter/editor_model.h"
+#include "filter/filter_def.h"
+#include "platform/platform.h"
+
+namespace quintrel::batch {
+
+namespace {
+
+// The base name of the files beside the program, whatever the tool is called.
+constexpr const char* kBaseName = "quintrel";
+
+// A path of the command line, made absolute against the current directory before
+// the start-up moves into the program directory.
+std::string AbsolutePath(const std::string& utf8) {
+  return JoinPath(platform::CurrentDir(), Ansi(utf8));
+}
+
+// Everything the run holds that must be given back on every way out.
+struct RunResources {
+  ProgramValues pv;
+  FilterDef filter;
+  ~RunResources() {
+    ReleaseFilterLock(filter);
+    StopProgram(pv);
+    if (!pv.TempFile.empty()) RemoveFile(pv.TempFile);
+  }
+};
+
+std::string ReadPasswordLine() {
+  std::string line;
+  std::getline(std::cin, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+bool LogOnFromConsole(ProgramValues& pv, const std::string& userName) {
+  LogOnModel model;
+  model.Fill(pv.BaseDataFile);
+  if (!userName.empty()) {
+    const int i = model.FindName(Ansi(userName));
+    if (i < 0) {
+      ErrorMsg(Ansi("Benutzer \"") + Ansi(userName) + Ansi("\" ist in den Basisdaten nicht vorhanden!"));
+      return false;
+    }
+    model.Select(i);
+  }
+  const std::string typed = LogOnModel::PasswordFieldText(Ansi(ReadPasswordLine()));
+  const PasswordResult result = model.TryPassword(typed);
+  pv.UserName = model.UserName;
+  pv.UserRights = model.UserRights;
+  return result == PasswordResult::Accepted;
+}
+
+// Opens the filter as the file command does: refused while another user holds it.
+bool OpenFilterFile(FilterDef& filter, EditorModel& form, const std::string& name) {
+  if (!FileExists(name)) {
+    ErrorMsg(name + Ansi(" :\r\n\r\nDatei existiert nicht!"));
+    return false;
+  }
+  if (IsLocked(name) || !SetLock(name)) {
+    ErrorMsg(LockMessage(name));
+    return false;
+  }
+  std::vector<std::string> lines;
+  if (!ReadFilterLines(name, lines)) {
+    ReleaseLock(name);
+    return false;
+  }
+  filter.FileName = name;
+  filter.Lines = std::move(lines);
+  FilterToForm(filter, form);
+  return true;
+}
+
+char SeparatorOf(const EditorModel& form) {
+  const std::string sep = TrimText(form.EdSPC, kTrimBoth);
+  return sep.empty() ? ' ' : sep[0];
+}
+
+} // namespace
+
+int RunTransferCommand(const TransferArgs& args) {
+  ConsoleMessages messages(args.answerYes);
+  ConsoleLogView logView;
+
+  const std::string filterFile = PathCase(AbsolutePath(args.filterFile));
+  const std::string exportFile = AbsolutePath(args.exportFile);
+  StartOptions options;
+  if (!args.homeDir.empty()) {
+    const std::string home = AbsolutePath(args.homeDir);
+    if (!DirExists(home)) {
+      ErrorMsg(Ansi("Programmverzeichnis ") + home + Ansi(" ist nicht vorhanden!"));
+      return kExitUsage;
+    }
+    options.programFile = JoinPath(home, kBaseName);
+  }
+
+  RunResources run;
+  ProgramValues& pv = run.pv;
+  if (!StartMainValues(pv, kBaseName, options)) return kExitRefused;
+  SetUpFirstPaintValues(pv);
+  if (!LogOnFromConsole(pv, args.userName)) return kExitRefused;
+
+  EditorModel form;
+  if (!OpenFilterFile(run.filter, form, filterFile)) return kExitRefused;
+
+  // The export command of the main window, step by step.
+  if (!CheckFilterForRun(form)) return kExitRefused;
+  const TransferTable table = LoadTransferList(form.FSG);
+  if (form.CBxSBG.index < 0) {
+    ErrorMsg(Ansi("Unzulässige Spalte für Auswahlbegriff"));
+    return kExitRefused;
+  }
+  RunParams params;
+  params.exportFile = exportFile;
+  params.handOverFile = pv.TempFile;
+  params.separator = SeparatorOf(form);
+  params.termColumn = static_cast<int16_t>(form.CBxSBG.index);
+  params.selectionTerm = TrimText(form.ESBG, kTrimBoth);
+  params.dateColumn = static_cast<int16_t>(form.dateColumn);
+  params.timeColumn = static_cast<int16_t>(form.timeField);
+  params.remarkColumn = static_cast<int16_t>(form.CBxBem.index - 1);
+  params.dateFormat = form.dateFormat;
+  params.sourceColumn = static_cast<int16_t>(form.CBxOFS.index - 1);
+  params.sourceLine = static_cast<int16_t>(form.CBxOFZ.index < 0 ? 0 : form.CBxOFZ.index);
+  params.valuesPerDay = form.CBxnpd.index < 0 ? 0 : form.CBxnpd.index;
+  params.fromNumber = (form.CBxabNr.index < 0 ? 0 : form.CBxabNr.index) + 1;
+
+  // The export file is read as the window would show it before the run.
+  ExportTable grid;
+  if (!ReadExportFile(grid, exportFile, params.separator, params.dateFormat, params.dateColumn,
+                      params.timeColumn))
+    return kExitRefused;
+
+  std::string sourceFile;
+  if (!SelectRows(params, table, sourceFile)) return kExitRefused;
+
+  TSList charts;
+  TransferInput input;
+  input.grid = &form.FSG;
+  input.exportFile = exportFile;
+  input.sourceFile = sourceFile;
+  input.handOverFile = pv.TempFile;
+  input.userName = pv.UserName;
+  input.fromNumber = params.fromNumber;
+  input.valuesPerDay = params.valuesPerDay;
+  input.charts = &charts;
+  RunTransfer(input, &logView);
+  return kExitOK;
+}
+
+} // namespace quintrel::batch

@@ -1,0 +1,147 @@
+#include "app/logon.h"
+
+#include "core/cp1252.h"
+#include "core/file_unit.h"
+#include "core/messages.h"
+#include "core/section_list.h"
+#include "core/text_util.h"
+#include "dialogs/dir_chooser.h"
+#include "filter/filter_def.h"
+
+namespace quintrel {
+
+namespace {
+
+std::string NameOf(const std::string& line) { return line.size() > 11 ? line.substr(11, 40) : std::string(); }
+
+std::string StoredPassword(const std::string& line) {
+  return TrimText(UpperText(line.size() > 1 ? line.substr(1, 10) : std::string()), kTrimBoth);
+}
+
+} // namespace
+
+std::string BuiltInUserLine() { return "0KWDR      " + Ansi("Qualitätssicherungs-Beauftragter"); }
+
+std::string ShortUserName(const std::string& userName) {
+  return userName == Ansi(" Qualitätssicherungs-Beauftragter") ? Ansi(" Qualitätssicherungs-B.") : userName;
+}
+
+int16_t LogOnModel::RightsOf(const std::string& line) {
+  return static_cast<int16_t>(static_cast<unsigned char>(line.empty() ? '\0' : line[0]) - '0');
+}
+
+void LogOnModel::Fill(const std::string& baseDataFile) {
+  Tries = 0;
+  Persons.clear();
+  Names.clear();
+  Selected = -1;
+  if (!baseDataFile.empty()) {
+    TSList base;
+    int sect = 0, count = 0;
+    if (base.LoadFromFile(baseDataFile, 1, 1)) {
+      base.FindSection("[PERSONEN]", sect, count);
+      if (sect > 0) {
+        std::vector<std::string> lines;
+        base.CopySection(sect, lines);
+        // A blank line is no user: it would offer a nameless log-on without password.
+        for (const std::string& l : lines)
+          if (!TrimText(l, kTrimBoth).empty()) Persons.push_back(l);
+      }
+    }
+  }
+  bool fullRights = false;
+  for (const std::string& l : Persons) {
+    Names.push_back(NameOf(l));
+    if (l[0] == '0') fullRights = true;
+  }
+  if (!fullRights) {
+    Persons.push_back(BuiltInUserLine());
+    Names.push_back(NameOf(Persons.back()));
+  }
+  PersonCount = static_cast<int16_t>(Persons.size() - 1);
+  Selected = 0;
+}
+
+void LogOnModel::Select(int i) {
+  if (i >= 0 && i < static_cast<int>(Persons.size())) Selected = static_cast<int16_t>(i);
+}
+
+int LogOnModel::FindName(const std::string& name) const {
+  const std::string wanted = UpperText(TrimText(name, kTrimBoth));
+  for (std::size_t i = 0; i < Names.size(); ++i)
+    if (UpperText(TrimText(Names[i], kTrimBoth)) == wanted) return static_cast<int>(i);
+  return -1;
+}
+
+std::string LogOnModel::PasswordFieldText(const std::string& typed) {
+  std::string text = UpperText(typed);
+  if (text.size() > kPasswordMax) text.resize(kPasswordMax);
+  return text;
+}
+
+PasswordResult LogOnModel::TryPassword(const std::string& typed) {
+  if (Selected < 0 || Selected >= static_cast<int>(Persons.size())) return PasswordResult::Closed;
+  const std::string& line = Persons[Selected];
+  UserRights = RightsOf(line);
+  UserName = ShortUserName(" " + Names[Selected]);
+  if (StoredPassword(line) == typed) return PasswordResult::Accepted;
+  Beep();
+  DlgPos = 4;
+  ErrorMsg(Ansi("Ungültiges Passwort!"));
+  ++Tries;
+  return Tries >= kMaxTries ? PasswordResult::Closed : PasswordResult::Refused;
+}
+
+bool LogOn(ProgramValues& pv) {
+  LogOnModel model;
+  model.Fill(pv.BaseDataFile);
+  const bool ok = detail::logOnPort && detail::logOnPort->ShowLogOn(model);
+  if (model.Tries > 0 || ok) {
+    pv.UserName = model.UserName;
+    pv.UserRights = model.UserRights;
+  }
+  return ok;
+}
+
+std::string UserLabel(const ProgramValues& pv) { return "  " + pv.UserName; }
+
+void ConnectBaseData(ProgramValues& pv) {
+  std::string start = pv.ProgDir;
+  if (!pv.BaseDataFile.empty()) {
+    start = ExtractDir(pv.BaseDataFile);
+    if (start.empty() || start.back() != kPathSep) start += kPathSep;
+  }
+  const std::string chosen =
+      ChooseDir(Ansi("Verbindung zu Basisdaten: Verzeichnisauswahl"), start, 3000, 0);
+  if (chosen.empty()) return;
+  const std::string dir = PathCase(StripChar(chosen, kPathSep, kTrimEnd));
+  const std::string path = dir + kPathSep + "orvbasis.dat";
+  if (FileExists(path)) {
+    SaveBaseDataLink(pv, path);
+    pv.BaseDataFile = path;
+  } else {
+    ErrorMsg(Ansi("Basisdatei im ausgewählten Verzeichnis\r") + dir + "\r" + Ansi("nicht vorhanden!"));
+  }
+}
+
+ChangeUserResult ChangeUser(ProgramValues& pv, FilterDef& filter, EditorModel& form) {
+  FormToFilter(filter, form);
+  if (filter.Modified) {
+    if (Confirm(Ansi("Filterdaten sind geändert worden!\rÄnderungen verwerfen?")) != mrYes)
+      return ChangeUserResult::Kept;
+    std::vector<std::string> lines;
+    if (!filter.FileName.empty() && ReadFilterLines(filter.FileName, lines)) {
+      filter.Lines = std::move(lines);
+      FilterToForm(filter, form);
+    } else if (filter.FileName.empty()) {
+      NewFilter(filter, form);
+    }
+  }
+  if (LogOn(pv)) return ChangeUserResult::LoggedOn;
+  ReleaseFilterLock(filter);
+  StopProgram(pv);
+  if (!pv.TempFile.empty()) RemoveFile(pv.TempFile);
+  return ChangeUserResult::Ended;
+}
+
+} // namespace quintrel
