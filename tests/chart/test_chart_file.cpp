@@ -26,9 +26,9 @@ protected:
   void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
 
-  ChartSettings SettingsOf(const ChartSpec& spec) {
+  ChartSettings SettingsOf(const ChartLayout& layout) {
     std::string p = Path("karte.mwk");
-    WriteChart(p, spec);
+    WriteChart(p, layout);
     TSList list;
     EXPECT_TRUE(list.LoadFromFile(p, 1, 0));
     return ReadChartSettings(list);
@@ -39,16 +39,16 @@ protected:
 };
 
 TEST_F(ChartFileTest, TitleOfEncodedChart) {
-  ChartSpec spec;
-  spec.title = Ansi("Blei in Trinkwasser, Zulauf Süd");
-  WriteChart(Path("a.mwk"), spec);
-  EXPECT_EQ(ReadChartTitle(Path("a.mwk")), spec.title);
+  ChartLayout layout;
+  layout.title = Ansi("Blei in Trinkwasser, Zulauf Süd");
+  WriteChart(Path("a.mwk"), layout);
+  EXPECT_EQ(ReadChartTitle(Path("a.mwk")), layout.title);
 }
 
 TEST_F(ChartFileTest, NoTitleWhenFileStartsWithHeaderIsMissingOrIsNoText) {
-  ChartSpec spec;
-  spec.title = "";
-  WriteChart(Path("b.mwk"), spec);
+  ChartLayout layout;
+  layout.title = "";
+  WriteChart(Path("b.mwk"), layout);
   EXPECT_EQ(ReadChartTitle(Path("b.mwk")), "");
   EXPECT_EQ(ReadChartTitle(Path("fehlt.mwk")), "");
   EXPECT_EQ(ReadChartTitle(""), "");
@@ -78,9 +78,9 @@ TEST_F(ChartFileTest, ParameterLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.params[1] + "|" + c.params[2]);
-    ChartSpec spec;
-    spec.params = c.params;
-    ChartSettings s = SettingsOf(spec);
+    ChartLayout layout;
+    layout.params = c.params;
+    ChartSettings s = SettingsOf(layout);
     EXPECT_EQ(s.preliminaryDone, c.preliminaryDone);
     EXPECT_EQ(s.AutoLimits, c.autoLimits);
     EXPECT_EQ(s.PeriodLen, c.periodLen);
@@ -90,9 +90,9 @@ TEST_F(ChartFileTest, ParameterLines) {
 }
 
 TEST_F(ChartFileTest, MissingParameterSectionReadsAsEmptyLines) {
-  ChartSpec spec;
-  spec.withParams = false;
-  ChartSettings s = SettingsOf(spec);
+  ChartLayout layout;
+  layout.withParams = false;
+  ChartSettings s = SettingsOf(layout);
   EXPECT_TRUE(s.preliminaryDone);
   EXPECT_EQ(s.AutoLimits, 1);
   EXPECT_EQ(s.PeriodLen, 15);
@@ -104,9 +104,9 @@ TEST_F(ChartFileTest, ChartTypeFromHeadLine5) {
   const std::pair<std::string, int> cases[] = {{"1", 1}, {"  4  ", 4}, {"7 Spannweite", 7}, {"", 0}, {"   ", 0}};
   for (const auto& [line, type] : cases) {
     SCOPED_TRACE(line);
-    ChartSpec spec;
-    spec.chartType = line;
-    EXPECT_EQ(SettingsOf(spec).ChartType, type);
+    ChartLayout layout;
+    layout.chartType = line;
+    EXPECT_EQ(SettingsOf(layout).ChartType, type);
   }
 }
 

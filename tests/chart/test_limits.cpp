@@ -17,10 +17,10 @@ protected:
     return out;
   }
   // Transfers the given new values (dated on the days following index `from`) into a
-  // chart built from spec; the limits lines afterwards.
-  std::vector<std::string> Run(const ChartSpec& spec, const std::vector<std::pair<int, std::string>>& newValues) {
+  // chart built from layout; the limits lines afterwards.
+  std::vector<std::string> Run(const ChartLayout& layout, const std::vector<std::pair<int, std::string>>& newValues) {
     std::string chart = Path("karte.mwk");
-    WriteChart(chart, spec);
+    WriteChart(chart, layout);
     std::vector<std::string> ho;
     for (const auto& [day, value] : newValues) ho.push_back(Ho(DayText(day) + "  12:00", 1, value));
     HandOver(ho);
@@ -32,17 +32,17 @@ protected:
 };
 
 TEST_F(LimitsTest, NewLineFromEntries31To60) {
-  ChartSpec spec;
-  spec.params = {"1", "1", "30", "50", "2"};
-  spec.limits = {"   1 99^1^1^1^1^1^1^1^30", "  31 98^1^1^1^1^1^1^1^30"};
+  ChartLayout layout;
+  layout.params = {"1", "1", "30", "50", "2"};
+  layout.limits = {"   1 99^1^1^1^1^1^1^1^30", "  31 98^1^1^1^1^1^1^1^30"};
   std::vector<std::string> values;
   for (int i = 1; i <= 59; ++i) values.push_back(i <= 30 ? "100" : (i % 2 ? "9" : "11,0"));
-  spec.data = Days(values);
+  layout.data = Days(values);
   // Entry 60 completes the period 31..60; entry 61 waits for the next one.
-  auto limits = Run(spec, {{59, "11"}, {60, "500"}});
+  auto limits = Run(layout, {{59, "11"}, {60, "500"}});
   EXPECT_EQ(state.FirstNew, 60);
   EXPECT_EQ(limits, (std::vector<std::string>{
-                        spec.limits[0], spec.limits[1],
+                        layout.limits[0], layout.limits[1],
                         "  61 10.0000^1.01710^15.0000^13.0513^12.0342^7.96581^6.94871^5.00000^30"}));
 }
 
@@ -68,26 +68,26 @@ TEST_F(LimitsTest, ChartTypeDecidesTheCalculation) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " p=" + c.percent + " n=" + c.subgroup);
-    ChartSpec spec;
-    spec.chartType = c.type;
-    spec.params = {"1", "1", "15", c.percent, c.subgroup};
-    spec.limits = {"   1 0^0^0^0^0^0^0^0^15"};
+    ChartLayout layout;
+    layout.chartType = c.type;
+    layout.params = {"1", "1", "15", c.percent, c.subgroup};
+    layout.limits = {"   1 0^0^0^0^0^0^0^0^15"};
     std::vector<std::string> values;
     for (int i = 0; i < 14; ++i) values.push_back(std::to_string(i % 3 + 1));
-    spec.data = Days(values);
-    auto limits = Run(spec, {{14, "3"}});
-    EXPECT_EQ(limits, (std::vector<std::string>{spec.limits[0], c.line}));
+    layout.data = Days(values);
+    auto limits = Run(layout, {{14, "3"}});
+    EXPECT_EQ(limits, (std::vector<std::string>{layout.limits[0], c.line}));
   }
 }
 
 TEST_F(LimitsTest, EveryFullPeriodGetsALineAndUnreadableValuesCountAsZero) {
-  ChartSpec spec;
-  spec.params = {"1", "", "15", "0", "2"};  // empty line 1: automatic limits on
-  spec.limits = {"   1 x"};
+  ChartLayout layout;
+  layout.params = {"1", "", "15", "0", "2"};  // empty line 1: automatic limits on
+  layout.limits = {"   1 x"};
   std::vector<std::string> values(44, "2");
   values[20] = "n.n.";  // in the second period
-  spec.data = Days(values);
-  auto limits = Run(spec, {{44, "2"}});
+  layout.data = Days(values);
+  auto limits = Run(layout, {{44, "2"}});
   ASSERT_EQ(limits.size(), 4u);
   EXPECT_EQ(limits[1], "  16 2.00000^0.00000^2.00000^2.00000^2.00000^2.00000^2.00000^2.00000^15");
   EXPECT_EQ(limits[2].substr(0, 13), "  31 1.86667^");
@@ -113,10 +113,10 @@ TEST_F(LimitsTest, WhichLinesAreRecomputed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ChartSpec spec;
-    spec.limits = c.limits;
-    spec.data = Days(std::vector<std::string>(40, "4"));
-    auto limits = Run(spec, {{c.newDay, "4"}});
+    ChartLayout layout;
+    layout.limits = c.limits;
+    layout.data = Days(std::vector<std::string>(40, "4"));
+    auto limits = Run(layout, {{c.newDay, "4"}});
     ASSERT_EQ(limits.size(), c.starts.size());
     for (std::size_t i = 0; i < limits.size(); ++i) {
       EXPECT_EQ(limits[i].substr(0, 4), c.starts[i]) << i;
@@ -127,23 +127,23 @@ TEST_F(LimitsTest, WhichLinesAreRecomputed) {
 }
 
 TEST_F(LimitsTest, NotTouchedWhenAutomaticLimitsAreOffOrNothingWasTaken) {
-  ChartSpec spec;
-  spec.params = {"1", " 0 ", "15", "10", "2"};
-  spec.limits = {"   1 a"};
-  spec.data = Days(std::vector<std::string>(20, "1"));
-  EXPECT_EQ(Run(spec, {{25, "1"}}), spec.limits);
+  ChartLayout layout;
+  layout.params = {"1", " 0 ", "15", "10", "2"};
+  layout.limits = {"   1 a"};
+  layout.data = Days(std::vector<std::string>(20, "1"));
+  EXPECT_EQ(Run(layout, {{25, "1"}}), layout.limits);
   EXPECT_EQ(last.taken, 1);
 
-  spec.params[1] = "1";
+  layout.params[1] = "1";
   // Nothing new to take.
-  auto limits = Run(spec, {});
-  EXPECT_EQ(limits, spec.limits);
+  auto limits = Run(layout, {});
+  EXPECT_EQ(limits, layout.limits);
 }
 
 TEST_F(LimitsTest, ChartWithoutLimitsSectionGetsNone) {
-  ChartSpec spec;
-  spec.data = Days(std::vector<std::string>(20, "1"));
-  EXPECT_TRUE(Run(spec, {{25, "1"}}).empty());
+  ChartLayout layout;
+  layout.data = Days(std::vector<std::string>(20, "1"));
+  EXPECT_TRUE(Run(layout, {{25, "1"}}).empty());
 }
 
 TEST(RangeFactors, TableLimitedToSubgroupSizes2To10) {

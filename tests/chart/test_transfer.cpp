@@ -14,11 +14,11 @@ const std::string kOld = "Meier / alt.csv";
 class TransferTest : public TransferHarness {};
 
 TEST_F(TransferTest, InsertsBetweenExistingDatesAndRecomputesLaterLimits) {
-  ChartSpec spec;
-  spec.data = {DataLine("1.0", "01.01.24  08:00", kOld), DataLine("3.0", "03.01.24  08:00", kOld)};
-  spec.limits = {"   1 1^1^1^1^1^1^1^1^15", "   3 2^2^2^2^2^2^2^2^15"};
+  ChartLayout layout;
+  layout.data = {DataLine("1.0", "01.01.24  08:00", kOld), DataLine("3.0", "03.01.24  08:00", kOld)};
+  layout.limits = {"   1 1^1^1^1^1^1^1^1^15", "   3 2^2^2^2^2^2^2^2^15"};
   std::string chart = Path("karte.mwk");
-  WriteChart(chart, spec);
+  WriteChart(chart, layout);
   HandOver({Ho("02.01.24  09:30", 1, "2.0", "neu")});
   Entry(1, " D", "", chart);
 
@@ -26,9 +26,9 @@ TEST_F(TransferTest, InsertsBetweenExistingDatesAndRecomputesLaterLimits) {
   EXPECT_EQ(state.FirstNew, 2);
   EXPECT_EQ(log, (std::vector<std::string>{" " + std::string(" D") + "   ---> " + chart,
                                            Indented(Ansi("1 von 1 Werten übernommen"))}));
-  EXPECT_EQ(Data(chart), (std::vector<std::string>{spec.data[0],
+  EXPECT_EQ(Data(chart), (std::vector<std::string>{layout.data[0],
                                                    "2.0^02.01.24  09:30^Meier / messung.csv^neu",
-                                                   spec.data[1]}));
+                                                   layout.data[1]}));
   // The limits line applying from entry 3 came from a period holding entry 2.
   EXPECT_EQ(Limits(chart), std::vector<std::string>{"   1 1^1^1^1^1^1^1^1^15"});
   EXPECT_EQ(last.outcome, EntryOutcome::Written);
@@ -37,17 +37,17 @@ TEST_F(TransferTest, InsertsBetweenExistingDatesAndRecomputesLaterLimits) {
 }
 
 TEST_F(TransferTest, RestOfTheChartIsCarriedThroughAndBackedUp) {
-  ChartSpec spec;
-  spec.title = Ansi("Zink, Kläranlage");
-  spec.data = DailyData(3);
+  ChartLayout layout;
+  layout.title = Ansi("Zink, Kläranlage");
+  layout.data = DailyData(3);
   std::string chart = Path("karte.mwk");
-  WriteChart(chart, spec);
+  WriteChart(chart, layout);
   const std::string before = ReadRaw(chart);
   HandOver({Ho("05.01.24  08:00", 1, "4.0")});
   Entry(1, " D", "", chart);
   Transfer();
 
-  ChartSpec expected = spec;
+  ChartLayout expected = layout;
   expected.data.push_back("4.0^05.01.24  08:00^Meier / messung.csv^");
   auto lines = ReadEncodedLines(chart);
   // A section line beginning with "[" gains a blank so it is not read as a header.
@@ -59,9 +59,9 @@ TEST_F(TransferTest, RestOfTheChartIsCarriedThroughAndBackedUp) {
 }
 
 TEST_F(TransferTest, ChartWithoutDataSectionGetsOne) {
-  ChartSpec spec;
+  ChartLayout layout;
   std::string chart = Path("leer.bwk");
-  WriteChart(chart, spec);
+  WriteChart(chart, layout);
   HandOver({Ho("05.01.24", 1, "0.01")});
   Entry(1, " B", "", chart);
   EXPECT_EQ(Transfer().back(), Indented(Ansi("1 von 1 Werten übernommen")));
@@ -87,10 +87,10 @@ TEST_F(TransferTest, DuplicatesAreDroppedByValueTimeSourceAndRemark) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ChartSpec spec;
-    spec.data = {DataLine("4.0", "01.01.24  10:00", kOld), existing, DataLine("6.0", "03.01.24  10:00", kOld)};
+    ChartLayout layout;
+    layout.data = {DataLine("4.0", "01.01.24  10:00", kOld), existing, DataLine("6.0", "03.01.24  10:00", kOld)};
     std::string chart = Path("dup.mwk");
-    WriteChart(chart, spec);
+    WriteChart(chart, layout);
     in.userName = c.user;
     in.sourceFile = c.source;
     HandOver({Ho(c.dateTime, 1, c.value, c.remark)});
@@ -106,17 +106,17 @@ TEST_F(TransferTest, DuplicatesAreDroppedByValueTimeSourceAndRemark) {
       EXPECT_EQ(state.FirstNew, 3);
     } else {
       EXPECT_EQ(log.back(), Indented(Ansi("Keine Werte übernommen")));
-      EXPECT_EQ(data, spec.data);
+      EXPECT_EQ(data, layout.data);
       EXPECT_EQ(state.FirstNew, 0);
     }
   }
 }
 
 TEST_F(TransferTest, RepeatedRunTakesNothingAgain) {
-  ChartSpec spec;
-  spec.data = DailyData(2);
+  ChartLayout layout;
+  layout.data = DailyData(2);
   std::string chart = Path("k.mwk");
-  WriteChart(chart, spec);
+  WriteChart(chart, layout);
   HandOver({Ho("01.01.24  08:00", 1, "7.5", "a"), Ho("01.01.24  08:00", 1, "7.6", "b"),
             Ho("04.01.24  12:00", 1, "7.7", "c")});
   Entry(1, " D", "", chart);
@@ -128,24 +128,24 @@ TEST_F(TransferTest, RepeatedRunTakesNothingAgain) {
 
 TEST_F(TransferTest, ValuesOfTheSameTimeInAnotherOrderAreNotDuplicated) {
   // The chart holds B before A at the same time; the export delivers A, then B.
-  ChartSpec spec;
-  spec.data = {DataLine("2.0", "01.01.24  08:00", "Meier / messung.csv", "B"),
+  ChartLayout layout;
+  layout.data = {DataLine("2.0", "01.01.24  08:00", "Meier / messung.csv", "B"),
                DataLine("1.0", "01.01.24  08:00", "Meier / messung.csv", "A"),
                DataLine("3.0", "02.01.24  08:00", kOld)};
   std::string chart = Path("k.mwk");
-  WriteChart(chart, spec);
+  WriteChart(chart, layout);
   HandOver({Ho("01.01.24  08:00", 1, "1.0", "A"), Ho("01.01.24  08:00", 1, "2.0", "B")});
   Entry(1, " D", "", chart);
   EXPECT_EQ(Transfer().back(), Indented(Ansi("Keine Werte übernommen")));
-  EXPECT_EQ(Data(chart), spec.data);
+  EXPECT_EQ(Data(chart), layout.data);
   EXPECT_EQ(last.candidates, 2);
 }
 
 TEST_F(TransferTest, IdenticalExportValuesEachNeedTheirOwnExistingLine) {
-  ChartSpec spec;
-  spec.data = {DataLine("1.0", "01.01.24  08:00", "Meier / messung.csv", "")};
+  ChartLayout layout;
+  layout.data = {DataLine("1.0", "01.01.24  08:00", "Meier / messung.csv", "")};
   std::string chart = Path("k.mwk");
-  WriteChart(chart, spec);
+  WriteChart(chart, layout);
   HandOver({Ho("01.01.24  08:00", 1, "1.0"), Ho("01.01.24  08:00", 1, "1.0")});
   Entry(1, " D", "", chart);
   EXPECT_EQ(Transfer().back(), Indented(Ansi("1 von 2 Werten übernommen")));
@@ -176,9 +176,9 @@ TEST_F(TransferTest, FromNumberAndValuesPerDay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + "/" + std::to_string(c.perDay));
-    ChartSpec spec;
+    ChartLayout layout;
     std::string chart = Path("k.mwk");
-    WriteChart(chart, spec);
+    WriteChart(chart, layout);
     HandOver(handOver);
     in.fromNumber = c.from;
     in.valuesPerDay = c.perDay;
@@ -193,35 +193,35 @@ TEST_F(TransferTest, FromNumberAndValuesPerDay) {
 }
 
 TEST_F(TransferTest, DatesFrom31_12_50OnAreMergedWithoutLoss) {
-  ChartSpec spec;
-  spec.data = {DataLine("1", "30.12.50  23:59", kOld), DataLine("2", "31.12.50  00:00", kOld),
+  ChartLayout layout;
+  layout.data = {DataLine("1", "30.12.50  23:59", kOld), DataLine("2", "31.12.50  00:00", kOld),
                DataLine("3", "01.01.60  12:00", kOld), DataLine("4", "31.12.79", kOld)};
   std::string chart = Path("spaet.mwk");
-  WriteChart(chart, spec);
+  WriteChart(chart, layout);
   HandOver({Ho("31.12.50  00:00", 1, "2.5"), Ho("15.06.70  08:00", 1, "3.5"), Ho("01.01.79", 1, "3.9"),
             Ho("31.12.79  23:59", 1, "4.5")});
   Entry(1, " D", "", chart);
   EXPECT_EQ(Transfer().back(), Indented(Ansi("4 von 4 Werten übernommen")));
   const std::string o = "Meier / messung.csv";
   EXPECT_EQ(Data(chart), (std::vector<std::string>{
-                             spec.data[0], spec.data[1], DataLine("2.5", "31.12.50  00:00", o),
-                             spec.data[2], DataLine("3.5", "15.06.70  08:00", o), DataLine("3.9", "01.01.79", o),
-                             spec.data[3], DataLine("4.5", "31.12.79  23:59", o)}));
+                             layout.data[0], layout.data[1], DataLine("2.5", "31.12.50  00:00", o),
+                             layout.data[2], DataLine("3.5", "15.06.70  08:00", o), DataLine("3.9", "01.01.79", o),
+                             layout.data[3], DataLine("4.5", "31.12.79  23:59", o)}));
   EXPECT_EQ(state.FirstNew, 3);
 }
 
 TEST_F(TransferTest, ExistingLinesAfterTheLastNewValueAreAllKept) {
-  ChartSpec spec;
-  spec.data = {DataLine("1", "31.12.50  00:00", kOld), DataLine("2", "31.12.50  00:00", kOld, "x"),
+  ChartLayout layout;
+  layout.data = {DataLine("1", "31.12.50  00:00", kOld), DataLine("2", "31.12.50  00:00", kOld, "x"),
                DataLine("3", "01.01.51", kOld)};
   std::string chart = Path("k.mwk");
-  WriteChart(chart, spec);
+  WriteChart(chart, layout);
   HandOver({Ho("01.01.24", 1, "0.5")});
   Entry(1, " D", "", chart);
   Transfer();
   auto data = Data(chart);
   ASSERT_EQ(data.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(data.begin() + 1, data.end()), spec.data);
+  EXPECT_EQ(std::vector<std::string>(data.begin() + 1, data.end()), layout.data);
 }
 
 TEST_F(TransferTest, ChartSizeLimits) {
@@ -247,10 +247,10 @@ TEST_F(TransferTest, ChartSizeLimits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entries);
     messages.Clear();
-    ChartSpec spec;
-    spec.data = DailyData(c.entries, {"1.5", "2.5"});
+    ChartLayout layout;
+    layout.data = DailyData(c.entries, {"1.5", "2.5"});
     std::string chart = Path("gross.mwk");
-    WriteChart(chart, spec);
+    WriteChart(chart, layout);
     const std::string before = ReadRaw(chart);
     HandOver({Ho("01.01.40  08:00", 1, "9.9")});
     Entry(1, " D", "", chart);
@@ -298,10 +298,10 @@ TEST_F(TransferTest, RefusedChartsStayUntouched) {
     if (std::string(c.what) == "no chart") {
       WriteEncodedLines(chart, {"Titel", "[HEAD]", "1", "2"});
     } else {
-      ChartSpec spec;
-      spec.data = DailyData(2);
-      if (std::string(c.what) == "preliminary") spec.params[0] = " 0 ";
-      WriteChart(chart, spec);
+      ChartLayout layout;
+      layout.data = DailyData(2);
+      if (std::string(c.what) == "preliminary") layout.params[0] = " 0 ";
+      WriteChart(chart, layout);
     }
     if (c.lockedByOther) WriteLineFile(LockFileName(chart), "Locked");
     const std::string before = ReadRaw(chart);
@@ -325,13 +325,13 @@ TEST_F(TransferTest, RefusedChartsStayUntouched) {
 }
 
 TEST_F(TransferTest, ThirtySectionsWithoutDataSectionLeaveNoRoomAndAreRefused) {
-  ChartSpec spec;
-  spec.extra.clear();
+  ChartLayout layout;
+  layout.extra.clear();
   // [HEAD], [PARAMS] and 28 more: 30 sections.
   for (int i = 0; i < 28; ++i)
-    spec.extra.push_back({"[EXTRA_" + std::string(1, char('A' + i / 10)) + char('A' + i % 10) + "]", {"x"}});
+    layout.extra.push_back({"[EXTRA_" + std::string(1, char('A' + i / 10)) + char('A' + i % 10) + "]", {"x"}});
   std::string chart = Path("voll.mwk");
-  WriteChart(chart, spec);
+  WriteChart(chart, layout);
   const std::string before = ReadRaw(chart);
   HandOver({Ho("05.01.24", 1, "1.0")});
   Entry(1, " D", "", chart);
@@ -356,14 +356,14 @@ TEST_F(TransferTest, MissingOrUnnamedChartHasNoAccess) {
 }
 
 TEST_F(TransferTest, UnreadableHandOverFileGivesNoValues) {
-  ChartSpec spec;
-  spec.data = DailyData(2);
+  ChartLayout layout;
+  layout.data = DailyData(2);
   std::string chart = Path("k.mwk");
-  WriteChart(chart, spec);
+  WriteChart(chart, layout);
   in.handOverFile = Path("fehlt.tfl");
   Entry(1, " D", "", chart);
   EXPECT_EQ(Transfer().back(), Indented(LogNoneTaken()));
-  EXPECT_EQ(Data(chart), spec.data);
+  EXPECT_EQ(Data(chart), layout.data);
   ASSERT_EQ(messages.dialogs.size(), 1u);  // the reader's own message
 }
 

@@ -23,10 +23,10 @@ public:
 class TransferRunTest : public TransferHarness {
 protected:
   std::string Chart(const std::string& name, int entries = 3) {
-    ChartSpec spec;
-    spec.data = DailyData(entries);
+    ChartLayout layout;
+    layout.data = DailyData(entries);
     std::string p = Path(name);
-    WriteChart(p, spec);
+    WriteChart(p, layout);
     return p;
   }
   RecordingLogView view;

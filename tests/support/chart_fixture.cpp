@@ -8,19 +8,19 @@
 
 namespace quintrel::test {
 
-std::vector<std::string> ChartPlainLines(const ChartSpec& spec) {
+std::vector<std::string> ChartPlainLines(const ChartLayout& layout) {
   std::vector<std::string> out;
-  if (!spec.title.empty()) out.push_back(spec.title);
+  if (!layout.title.empty()) out.push_back(layout.title);
   auto section = [&out](const std::string& header, const std::vector<std::string>& lines) {
     if (lines.empty()) return;
     out.push_back(header);
     out.insert(out.end(), lines.begin(), lines.end());
   };
-  section("[HEAD]", {"ORV", "Testlabor", "Blei", "mg/l", "ICP", spec.chartType, "Ende Kopf"});
-  if (spec.withParams) section("[PARAMS]", spec.params);
-  section("[LIMITS]", spec.limits);
-  section("[DATA]", spec.data);
-  for (const auto& [header, lines] : spec.extra) section(header, lines);
+  section("[HEAD]", {"ORV", "Testlabor", "Blei", "mg/l", "ICP", layout.chartType, "Ende Kopf"});
+  if (layout.withParams) section("[PARAMS]", layout.params);
+  section("[LIMITS]", layout.limits);
+  section("[DATA]", layout.data);
+  for (const auto& [header, lines] : layout.extra) section(header, lines);
   return out;
 }
 
@@ -34,8 +34,8 @@ void WriteEncodedLines(const std::string& path, const std::vector<std::string>& 
   if (!f) throw std::runtime_error("cannot write " + path);
 }
 
-void WriteChart(const std::string& path, const ChartSpec& spec) {
-  WriteEncodedLines(path, ChartPlainLines(spec));
+void WriteChart(const std::string& path, const ChartLayout& layout) {
+  WriteEncodedLines(path, ChartPlainLines(layout));
 }
 
 std::string ReadRaw(const std::string& path) {

@@ -8,7 +8,7 @@
 
 namespace quintrel::test {
 
-struct ChartSpec {
+struct ChartLayout {
   std::string title = "Testkarte";  // empty: the file starts with a header
   // [HEAD] lines 0..4 are filler; line 5 holds the chart type digit.
   std::string chartType = "1";
@@ -25,11 +25,11 @@ struct ChartSpec {
 
 // The plain (decoded) lines of the chart file in file order. Sections without
 // lines are left out, as a section file writes them.
-std::vector<std::string> ChartPlainLines(const ChartSpec& spec);
+std::vector<std::string> ChartPlainLines(const ChartLayout& layout);
 
 // Writes plain lines encoded; throws std::runtime_error when the file cannot be written.
 void WriteEncodedLines(const std::string& path, const std::vector<std::string>& plainLines);
-void WriteChart(const std::string& path, const ChartSpec& spec);
+void WriteChart(const std::string& path, const ChartLayout& layout);
 // Raw bytes of a file ("" when it cannot be read).
 std::string ReadRaw(const std::string& path);
 // Decoded lines of an encoded file (LF or CR LF ends).
