@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 namespace quintrel::test {
 
 class ScratchDir {
@@ -16,7 +18,8 @@ public:
     static std::atomic<int> serial{0};
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     dir_ = std::filesystem::temp_directory_path() /
-           ("quintrel-" + std::to_string(stamp) + "-" + std::to_string(serial++));
+           ("quintrel-" + std::to_string(getpid()) + "-" + std::to_string(stamp) + "-" +
+            std::to_string(serial++));
     std::filesystem::create_directories(dir_);
   }
   ~ScratchDir() {
