@@ -1,0 +1,79 @@
+#include "gui/file_dialogs.h"
+
+#include <algorithm>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "gui/path_dlg.h"
+#include "gui/qt_text.h"
+
+namespace quintrel {
+
+QStringList QtNameFilters(const FileDialogRequest& request) {
+  // Qt reads the patterns from the parentheses, separated by blanks, not by ";".
+  static const QRegularExpression tail(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+  QStringList filters;
+  for (const FileFilterItem& item : request.filterItems) {
+    QStringList patterns;
+    for (const std::string& p : item.patterns) patterns << ToQt(p);
+    QString text = ToQt(item.description);
+    text.remove(tail);
+    if (text.isEmpty()) text = patterns.join(QLatin1Char(' '));
+    filters << QStringLiteral("%1 (%2)").arg(text, patterns.join(QLatin1Char(' ')));
+  }
+  return filters;
+}
+
+CheckedFileDialog::CheckedFileDialog(const FileDialogRequest& request, QWidget* parent)
+    : QFileDialog(parent), request_(request) {
+  setObjectName(QStringLiteral("FileDialog"));
+  setOption(QFileDialog::DontUseNativeDialog, true);
+  // The program asks about overwriting itself, and only when the options say so.
+  setOption(QFileDialog::DontConfirmOverwrite, true);
+  setWindowTitle(ToQt(request.caption));
+  setAcceptMode(request.read ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  setSizeGripEnabled(request.resizable);
+  QStringList filters = QtNameFilters(request);
+  if (!filters.isEmpty()) {
+    setNameFilters(filters);
+    selectNameFilter(filters.value(std::clamp(request.filterIndex, 1, static_cast<int>(filters.size())) - 1));
+  }
+  setDirectory(request.directory.empty() ? QDir::currentPath() : ToQt(request.directory));
+  if (!request.fileName.empty()) selectFile(ToQt(request.fileName));
+}
+
+void CheckedFileDialog::accept() {
+  const QStringList files = selectedFiles();
+  const QString file = files.value(0);
+  // Directories are entered and missing files under "must exist" refused by the dialog itself.
+  if (file.isEmpty() || QFileInfo(file).isDir() || (request_.mustExist && !QFileInfo::exists(file))) {
+    QFileDialog::accept();
+    return;
+  }
+  std::string name = FromQt(QDir::cleanPath(file));
+  if (request_.canClose && !request_.canClose(name)) {
+    selectFile(ToQt(name));
+    return;
+  }
+  chosen_ = name;
+  selectFile(ToQt(name));
+  QDialog::accept();
+}
+
+bool QtFileChooser::ChooseFile(const FileDialogRequest& request, std::string& chosen) {
+  CheckedFileDialog dialog(request, parent_);
+  if (dialog.exec() != QDialog::Accepted || dialog.Chosen().empty()) return false;
+  chosen = dialog.Chosen();
+  return true;
+}
+
+bool QtDirChooser::ChooseDir(const DirDialogRequest& request, std::string& chosen) {
+  TPathDlg dialog(request, helpFile_, parent_);
+  if (dialog.exec() != QDialog::Accepted || dialog.Chosen().empty()) return false;
+  chosen = dialog.Chosen();
+  return true;
+}
+
+} // namespace quintrel

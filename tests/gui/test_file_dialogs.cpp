@@ -1,0 +1,125 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/messages.h"
+#include "dialogs/file_chooser.h"
+#include "gui/file_dialogs.h"
+#include "gui/qt_text.h"
+
+using namespace quintrel;
+
+namespace {
+
+// Records the program's messages and answers them from a list (default Cancel).
+struct RecordingMessages : MessagePort {
+  RecordingMessages() { previous = SetMessagePort(this); }
+  ~RecordingMessages() override { SetMessagePort(previous); }
+  int ShowDialog(const DlgRequest& r) override {
+    texts << ToQt(r.text);
+    return answers.isEmpty() ? mrCancel : answers.takeFirst();
+  }
+  void Beep() override {}
+  QStringList texts;
+  QList<int> answers;
+  MessagePort* previous = nullptr;
+};
+
+const std::string kXfl = "Filterdateien (*.xfl)|*.xfl";
+
+} // namespace
+
+class FileDialogsTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir tmp;
+
+private slots:
+  void nameFiltersForQt() {
+    TDlgFFrame frame;
+    FileDialogRequest r = frame.Prepare(
+        "T", "", "", "CSV/PRN/TCF-Dateien (*.csv;*.prn;*.tcf)|*.csv;*.prn;*.tcf|TXT-Dateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*",
+        "RE", 0);
+    QCOMPARE(QtNameFilters(r), (QStringList{QStringLiteral("CSV/PRN/TCF-Dateien (*.csv *.prn *.tcf)"),
+                                             QStringLiteral("TXT-Dateien (*.txt)"),
+                                             QStringLiteral("Alle Dateien (*.*)")}));
+  }
+
+  void refusedNameKeepsTheDialogOpen() {
+    RecordingMessages messages;
+    TDlgFFrame frame;
+    FileDialogRequest r = frame.Prepare("Speichern als", FromQt(tmp.path()), "*.xfl", kXfl, "AC", 0);
+    r.canClose = [&frame](std::string& name) { return frame.CanClose(name); };
+    CheckedFileDialog dlg(r);
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Speichern als"));
+    QCOMPARE(dlg.acceptMode(), QFileDialog::AcceptSave);
+    dlg.show();
+
+    dlg.selectFile(tmp.filePath(QStringLiteral("liste.txt")));
+    dlg.accept();
+    QVERIFY(dlg.isVisible());
+    QVERIFY(dlg.Chosen().empty());
+    QCOMPARE(messages.texts, QStringList{QStringLiteral("liste.txt :\r\n\r\nUnzulässiger Dateiname!")});
+
+    // Without an extension the default one is added before the checks.
+    dlg.selectFile(tmp.filePath(QStringLiteral("Liste")));
+    dlg.accept();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(ToQt(dlg.Chosen()), tmp.filePath(QStringLiteral("Liste.xfl")));
+  }
+
+  void overwriteIsAskedOnceByTheProgram() {
+    RecordingMessages messages;
+    QFile f(tmp.filePath(QStringLiteral("alt.xfl")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    TDlgFFrame frame;
+    FileDialogRequest r = frame.Prepare("Speichern als", FromQt(tmp.path()), "*.xfl", kXfl, "AC", 0);
+    r.canClose = [&frame](std::string& name) { return frame.CanClose(name); };
+    CheckedFileDialog dlg(r);
+    dlg.show();
+    dlg.selectFile(f.fileName());
+    messages.answers << mrNo;
+    dlg.accept();
+    QVERIFY(dlg.isVisible());
+    messages.answers << mrYes;
+    dlg.accept();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(messages.texts.size(), 2);
+    QVERIFY(messages.texts[1].endsWith(QStringLiteral("Überschreiben?")));
+  }
+
+  void fileDialogThroughTheChooser() {
+    RecordingMessages messages;
+    QFile f(tmp.filePath(QStringLiteral("wasser.xfl")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QtFileChooser chooser;
+    FileChooser* old = SetFileChooser(&chooser);
+    QTimer::singleShot(0, [&f] {
+      auto* dlg = qobject_cast<CheckedFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dlg);
+      QCOMPARE(dlg->fileMode(), QFileDialog::ExistingFile);
+      dlg->selectFile(f.fileName());
+      dlg->accept();
+    });
+    std::string chosen;
+    QVERIFY(FileDialog("Filterdatei auswählen", FromQt(tmp.path()), "*.xfl", kXfl, "REC", 0, chosen));
+    QCOMPARE(ToQt(chosen), f.fileName());
+
+    QTimer::singleShot(0, [] {
+      auto* dlg = qobject_cast<CheckedFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dlg);
+      dlg->reject();
+    });
+    QVERIFY(!FileDialog("Filterdatei auswählen", FromQt(tmp.path()), "*.xfl", kXfl, "REC", 0, chosen));
+    QVERIFY(chosen.empty());
+    SetFileChooser(old);
+    QVERIFY(messages.texts.isEmpty());
+  }
+};
+
+QTEST_MAIN(FileDialogsTest)
+#include "test_file_dialogs.moc"
