@@ -35,6 +35,12 @@ CheckedFileDialog::CheckedFileDialog(const FileDialogRequest& request, QWidget* 
   setAcceptMode(request.read ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   setSizeGripEnabled(request.resizable);
+  // German captions also where no Qt translation is installed.
+  setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+  setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+  setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+  setLabelText(QFileDialog::Accept, request.read ? QStringLiteral("Ö&ffnen") : QStringLiteral("&Speichern"));
+  setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
   QStringList filters = QtNameFilters(request);
   if (!filters.isEmpty()) {
     setNameFilters(filters);

@@ -12,3 +12,7 @@ fi
 cmake --build "$build" --target screenshot_controls -j2
 mkdir -p "$out"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/gui/screenshot_controls" "$out"
+
+# The help window, the directory dialog and the file dialog.
+cmake --build "$build" --target screenshot_help quintrel_help -j2
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/gui/screenshot_help" "$out" "$build/quintrel.chm"
