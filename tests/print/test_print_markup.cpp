@@ -181,3 +181,11 @@ TEST(PrintMarkup, EmptyLineDrawsNothing) {
   Render("\xF7\xAC", canvas);
   EXPECT_TRUE(canvas.events.empty());
 }
+
+TEST(PrintMarkup, PrintableTextKeepsUserTextOutOfTheMarkup) {
+  EXPECT_EQ(Utf8(PrintableText(Ansi("a|b ½ «c» ¿ Ç ƒ ÷ ¬ ³ ¼\tÄö"))), "a¦b . .c. . . . . . . ..Äö");
+  // What comes out renders as one plain left-aligned field.
+  const auto drawn = Render(PrintableText(Ansi("x|y«z")));
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].text, "x¦y.z");
+}
