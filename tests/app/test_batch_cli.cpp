@@ -1,0 +1,263 @@
+// Runs the real quintrel-batch on a fresh copy of the demo workspace. The build
+// gives the tool's path and the demo directory (QUINTREL_BATCH_EXE, QUINTREL_DEMO_DIR).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/chart_fixture.h"
+#include "../extra/scratch_dir.h"
+
+namespace fs = std::filesystem;
+using quintrel::test::ScratchDir;
+
+namespace {
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string Read(const std::string& path) { return quintrel::test::ReadRaw(path); }
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+  return n;
+}
+
+struct Result {
+  int rc = -1;
+  std::string out, err;
+};
+
+class BatchCli : public ::testing::Test {
+protected:
+  void SetUp() override {
+    bin = QUINTREL_BATCH_EXE;
+    ASSERT_TRUE(fs::exists(bin)) << bin << " is not built";
+    home = scratch.File("demo");
+    const std::string prepare = "bash " + Quote(std::string(QUINTREL_DEMO_DIR) + "/prepare.sh") + " " +
+                                Quote(home) + " " + Quote(bin) + " >/dev/null";
+    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    filter = home + "/filter/wasser.xfl";
+    exportFile = home + "/export/labor_2024-03.csv";
+  }
+
+  Result Run(const std::string& args, const std::string& input = "") {
+    const std::string in = scratch.File("stdin"), out = scratch.File("stdout"), err = scratch.File("stderr"),
+                      rc = scratch.File("rc");
+    quintrel::test::WriteRaw(in, input);
+    const std::string cmd = Quote(bin) + " " + args + " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err) +
+                            "; echo $? >" + Quote(rc);
+    std::system(cmd.c_str());
+    Result r;
+    r.rc = std::atoi(Read(rc).c_str());
+    r.out = Read(out);
+    r.err = Read(err);
+    return r;
+  }
+
+  Result Transfer(const std::string& password, const std::string& more = "") {
+    return Run("transfer --filter " + Quote(filter) + " --export " + Quote(exportFile) + " --home " + Quote(home) +
+                   (more.empty() ? "" : " " + more),
+               password + "\n");
+  }
+
+  std::string Chart(const std::string& name) const { return home + "/karten/" + name; }
+
+  std::vector<std::string> Section(const std::string& chart, const std::string& header) const {
+    return quintrel::test::SectionLines(quintrel::test::ReadEncodedLines(Chart(chart)), header);
+  }
+
+  // Everything of the charts directory, to prove that a refused run touched nothing.
+  std::string ChartsSnapshot() const {
+    std::string all;
+    for (const auto& e : fs::directory_iterator(home + "/karten"))
+      all += e.path().filename().string() + ":" + Read(e.path().string()) + "|";
+    return all;
+  }
+
+  // Lock files ("§" in the name) and hand-over files left anywhere in the workspace.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(home)) {
+      const std::string n = e.path().filename().string();
+      if (n.find("\xC2\xA7") != std::string::npos || e.path().extension() == ".tfl") found.push_back(n);
+    }
+    return found;
+  }
+
+  ScratchDir scratch;
+  std::string bin, home, filter, exportFile;
+};
+
+} // namespace
+
+TEST_F(BatchCli, TransferTakesEveryValueOnce) {
+  Result first = Transfer("LABOR");
+  EXPECT_EQ(first.rc, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  EXPECT_NE(first.out.find(" Export-Datei: " + exportFile + "\n"), std::string::npos) << first.out;
+  EXPECT_EQ(Count(first.out, "7 von 7 Werten übernommen"), 2);
+  EXPECT_EQ(Count(first.out, "5 von 5 Werten übernommen"), 3);
+  EXPECT_TRUE(Leftovers().empty());
+  EXPECT_TRUE(fs::exists(Chart("nitrat._mw"))) << "the chart was backed up";
+
+  const std::vector<std::string> data = Section("nitrat.mwk", "[DATA]");
+  ASSERT_EQ(data.size(), 30u);
+  EXPECT_EQ(data[23], "25,4^04.03.24  08:05^Dr. Anna Berger / LAUF0304.DAT^");
+  EXPECT_EQ(data[25], "24,5^05.03.24  13:30^Dr. Anna Berger / LAUF0304.DAT^S\xE4ule gesp\xFClt");
+  const std::vector<std::string> limits = Section("nitrat.mwk", "[LIMITS]");
+  ASSERT_EQ(limits.size(), 2u);
+  EXPECT_EQ(limits[1].substr(0, 5), "  31 ");
+
+  Result second = Transfer("LABOR");
+  EXPECT_EQ(second.rc, 0) << second.err;
+  EXPECT_EQ(Count(second.out, "Keine Werte übernommen"), 5) << second.out;
+  EXPECT_EQ(Section("nitrat.mwk", "[DATA]"), data);
+  EXPECT_EQ(Section("nitrat.mwk", "[LIMITS]"), limits);
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(BatchCli, LogOn) {
+  const std::string before = ChartsSnapshot();
+  Result wrong = Transfer("FALSCH");
+  EXPECT_EQ(wrong.rc, 1);
+  EXPECT_EQ(wrong.err, "Fehler: Ungültiges Passwort!\n");
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(ChartsSnapshot(), before);
+
+  Result unknown = Transfer("LABOR", "--user Niemand");
+  EXPECT_EQ(unknown.rc, 1);
+  EXPECT_NE(unknown.err.find("Niemand"), std::string::npos);
+  EXPECT_EQ(ChartsSnapshot(), before);
+
+  Result other = Transfer("messen", "--user 'tom schulz'");  // typed in the field's capitals
+  EXPECT_EQ(other.rc, 0) << other.err;
+  EXPECT_EQ(Section("sulfat_sw.spk", "[DATA]").back(),
+            "0,47^08.03.24  09:05^Tom Schulz / LAUF0304.DAT^Brunnen 3 doppelt");
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(BatchCli, UsageErrors) {
+  const std::string files = " --filter " + Quote(filter) + " --export " + Quote(exportFile);
+  const std::string cases[] = {
+      "",
+      "frobnicate",
+      "transfer --filter " + Quote(filter),
+      "transfer --export " + Quote(exportFile),
+      "transfer" + files + " --password LABOR",
+      "transfer" + files + " --user",
+      "transfer" + files + " --verbose",
+      "decode",
+      "encode nur-eine",
+  };
+  for (const std::string& args : cases) {
+    SCOPED_TRACE(args);
+    Result r = Run(args, "LABOR\n");
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.err.find("quintrel-batch: "), std::string::npos);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_TRUE(Section("nitrat.mwk", "[DATA]").size() == 23u);
+
+  Result help = Run("--help");
+  EXPECT_EQ(help.rc, 0);
+  EXPECT_NE(help.out.find("Aufruf:"), std::string::npos);
+  EXPECT_NE(help.out.find("Standardeingabe"), std::string::npos);
+}
+
+TEST_F(BatchCli, RefusedExportFilesLeaveTheChartsUntouched) {
+  const std::string head = "Nr.;Art;Datum;Zeit;Nitrat;Sulfat;WFR;SW;Bemerkung\r\n";
+  struct Case {
+    std::string content, message;
+  } cases[] = {
+      {"", "Fehler: Datei ist leer!"},
+      {"nur eine Spalte\r\nnoch eine\r\n", "Fehler: Datei enthält zu wenig Spalten!"},
+      {head + "1;QS-KS;04.03.2024;08:05;n.b.;49,6;;;\r\n",
+       "Fehler: Export-Datei enthält unzulässigen numerischen\nEintrag in Spalte/Zeile  E / 2"},
+      {head + "1;QS-KS;04.03.2024;08:05;24,8;49,6;;;\r\n2;QS-KS;03.03.2024;08:05;24,9;49,7;;;\r\n",
+       "Fehler: Zeitfolgefehler in der\nExport-Datei in Zeile 3"},
+      {head + "1;QS-KS;31.02.2024;08:05;24,8;49,6;;;\r\n",
+       "Fehler: Export-Datei enthält unzulässige\nDatum-/Zeit-Angabe in Zeile 2"},
+      {head + "1;PROBE;04.03.2024;08:05;24,8;49,6;;;\r\n", "Fehler: Export-Datei enthält keine Daten zur Übernahme"},
+  };
+  const std::string before = ChartsSnapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    quintrel::test::WriteRaw(exportFile, c.content);
+    Result r = Transfer("LABOR");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ChartsSnapshot(), before);
+    EXPECT_TRUE(Leftovers().empty());
+  }
+}
+
+TEST_F(BatchCli, LocksOfOtherUsersAreRespected) {
+  const std::string chartLock = Chart("sulfat.\xC2\xA7mw");
+  quintrel::test::WriteRaw(chartLock, "Locked\r\n");
+  const std::string lockedChart = Read(Chart("sulfat.mwk"));
+  Result r = Transfer("LABOR");
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("Kein Zugriff auf Kontrollkarte. Datenübernahme nicht möglich!"), std::string::npos);
+  EXPECT_EQ(Count(r.out, "Werten übernommen"), 4);
+  EXPECT_NE(r.err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos);
+  EXPECT_EQ(Read(Chart("sulfat.mwk")), lockedChart);
+  EXPECT_TRUE(fs::exists(chartLock)) << "another user's lock stays";
+  fs::remove(chartLock);
+
+  const std::string filterLock = home + "/filter/wasser.\xC2\xA7xf";
+  quintrel::test::WriteRaw(filterLock, "Locked\r\n");
+  const std::string before = ChartsSnapshot();
+  Result refused = Transfer("LABOR");
+  EXPECT_EQ(refused.rc, 1);
+  EXPECT_NE(refused.err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos);
+  EXPECT_EQ(ChartsSnapshot(), before);
+  EXPECT_TRUE(fs::exists(filterLock));
+}
+
+TEST_F(BatchCli, ConfirmationsCountAsNoUnlessYesIsGiven) {
+  // The filter with an empty selection term.
+  std::string text = Read(filter);
+  const std::size_t l3 = text.find("QS-*\r\n");
+  ASSERT_NE(l3, std::string::npos);
+  text.replace(l3, 4, "");
+  quintrel::test::WriteRaw(filter, text);
+
+  Result no = Transfer("LABOR");
+  EXPECT_EQ(no.rc, 1);
+  EXPECT_EQ(no.err, "Bestätigen: Auswahlbegriff ist leer. Richtig?\n  -> Nein (ohne --yes)\n");
+
+  Result yes = Transfer("LABOR", "--yes");
+  EXPECT_EQ(yes.rc, 1) << "an empty selection term matches no line";
+  EXPECT_NE(yes.err.find("-> Ja (--yes)"), std::string::npos);
+  EXPECT_NE(yes.err.find("Fehler: Export-Datei enthält keine Daten zur Übernahme"), std::string::npos);
+}
+
+TEST_F(BatchCli, DecodeAndEncodeRoundTrip) {
+  const std::string plain = "Bleikarte Brunnen 3\n[HEAD]\nÄrger mit Öl & Süßwasser\n[DATA]\n12,5^01.03.24  08:00^Meier / x.csv^\n";
+  quintrel::test::WriteRaw(scratch.File("plain.txt"), plain);
+  Result enc = Run("encode " + Quote(scratch.File("plain.txt")) + " " + Quote(scratch.File("karte.mwk")));
+  EXPECT_EQ(enc.rc, 0) << enc.err;
+  const std::string encoded = Read(scratch.File("karte.mwk"));
+  EXPECT_EQ(Count(encoded, "\r\n"), 5);
+  EXPECT_EQ(encoded.find("Bleikarte"), std::string::npos);
+  EXPECT_EQ(quintrel::test::ReadEncodedLines(scratch.File("karte.mwk"))[2], "\xC4rger mit \xD6l & S\xFC\xDFwasser");
+
+  Result dec = Run("decode " + Quote(scratch.File("karte.mwk")));
+  EXPECT_EQ(dec.rc, 0);
+  EXPECT_EQ(dec.out, plain);
+
+  Result base = Run("decode " + Quote(home + "/orv/orvbasis.dat"));
+  EXPECT_NE(base.out.find("[PERSONEN]\n0LABOR     Dr. Anna Berger\n"), std::string::npos) << base.out;
+
+  Result missing = Run("decode " + Quote(scratch.File("fehlt.mwk")));
+  EXPECT_EQ(missing.rc, 1);
+  EXPECT_NE(missing.err.find("Fehler: "), std::string::npos);
+}
