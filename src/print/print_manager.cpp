@@ -23,6 +23,12 @@ std::string PrintDateNow() {
 
 TPrnManager::TPrnManager() { Init(); }
 
+void OfferPrintBufferAtExit(TPrnManager& manager) {
+  if (!manager.IsEmpty() && Confirm(Ansi("Druckerpuffer ist nicht leer!\r\n\r\n   Ausdrucken?")) == mrYes)
+    manager.PrintAll();
+  manager.FreeBuffers();
+}
+
 void TPrnManager::Init() {
   for (Slot& s : slots_) s = Slot{};
   JobNo = 1000;

@@ -102,6 +102,11 @@ private:
   std::string copyDir_;
 };
 
+// At the end of the program: a buffer that is not empty is offered for printing
+// ("Druckerpuffer ist nicht leer!" ... "Ausdrucken?", only Yes prints), then the
+// buffers are freed.
+void OfferPrintBufferAtExit(TPrnManager& manager);
+
 // "dd.mm.yyyy hh:mm" of the local time now.
 std::string PrintDateNow();
 

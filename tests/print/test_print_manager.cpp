@@ -384,3 +384,25 @@ TEST_F(PrintManagerTest, CallerKeepsItsOwnLines) {
   EXPECT_NE(canvas.FindText("a"), nullptr);
   EXPECT_EQ(lines.size(), 2u);
 }
+
+TEST_F(PrintManagerTest, BufferIsOfferedAtExitAndOnlyYesPrints) {
+  struct Case {
+    int answer;
+    int jobs;
+  } cases[] = {{mrYes, 1}, {mrNo, 0}, {mrCancel, 0}};
+  for (const Case& c : cases) {
+    messages.Clear();
+    const int before = canvas.Jobs();
+    mgr.AddDoc(PrnDoc{}, {"wartet"});
+    messages.Answer(c.answer);
+    OfferPrintBufferAtExit(mgr);
+    ASSERT_EQ(messages.dialogs.size(), 1u);
+    EXPECT_EQ(messages.dialogs[0].kind, dkConfirm);
+    EXPECT_EQ(messages.dialogs[0].text, "Druckerpuffer ist nicht leer!\r\n\r\n   Ausdrucken?");
+    EXPECT_EQ(canvas.Jobs() - before, c.jobs);
+    EXPECT_TRUE(mgr.IsEmpty());
+  }
+  messages.Clear();
+  OfferPrintBufferAtExit(mgr);
+  EXPECT_TRUE(messages.dialogs.empty()) << "an empty buffer is not offered";
+}
