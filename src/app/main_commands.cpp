@@ -6,6 +6,7 @@
 #include "app/layout.h"
 #include "app/logon.h"
 #include "app/path_presets.h"
+#include "chart/chart_file.h"
 #include "chart/transfer.h"
 #include "core/cp1252.h"
 #include "core/file_unit.h"
@@ -238,11 +239,11 @@ bool MainController::ChangeUserCmd() {
 // Entry editing
 
 void MainController::EditEntryCmd() {
-  EditEntry(form_, pv_.UserRights, pv_.HelpContext);
+  EditEntry(form_, pv_.UserRights, pv_.HelpContext, ReadChartTitle);
   SyncEditing();
 }
 
-void MainController::ChooseChartCmd() { ChooseChart(form_, pv_.ChartDir); }
+void MainController::ChooseChartCmd() { ChooseChart(form_, pv_.ChartDir, ReadChartTitle); }
 
 void MainController::TakeEntryCmd() {
   TakeEntry(form_, pv_.HelpContext);

@@ -73,17 +73,18 @@ DropEffect Drop(EditorModel& form, DropTarget target) {
   CancelDrag(form);
 
   // The export grid shows dates and times as the assignment says; keep the held
-  // values in step with the lists.
+  // values in step with the lists (both, so that neither can lag behind).
+  bool changed = false;
   if (form.CBxDatum.index != form.dateColumn) {
     form.dateColumn = form.CBxDatum.index;
-    return DropEffect::DateOrTime;
+    changed = true;
   }
   if (form.CBxZeit.index != form.timeColumn) {
     form.timeColumn = form.CBxZeit.index;
     form.timeField = form.timeColumn - 1;
-    return DropEffect::DateOrTime;
+    changed = true;
   }
-  return DropEffect::Taken;
+  return changed ? DropEffect::DateOrTime : DropEffect::Taken;
 }
 
 bool DateFormatChanged(EditorModel& form) {

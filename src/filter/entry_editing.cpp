@@ -1,6 +1,5 @@
 #include "filter/entry_editing.h"
 
-#include "chart/chart_file.h"
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
@@ -44,7 +43,8 @@ void ToggleEditMode(EditorModel& form, int32_t& helpContext) {
   helpContext = form.EntryEditing ? kHelpEditing : kHelpIdle;
 }
 
-bool EditEntry(EditorModel& form, int userRights, int32_t& helpContext) {
+bool EditEntry(EditorModel& form, int userRights, int32_t& helpContext,
+               const ChartTitleReader& readTitle) {
   if (form.EntryEditing || userRights >= 1) {
     Beep();
     return false;
@@ -64,13 +64,13 @@ bool EditEntry(EditorModel& form, int userRights, int32_t& helpContext) {
   }
 
   form.EChartFile = form.EditRow != -1 ? TrimText(form.ChartCell(r), kTrimBoth) : std::string();
-  form.EChartBez = ReadChartTitle(form.EChartFile);
+  form.EChartBez = form.EChartFile.empty() || !readTitle ? std::string() : readTitle(form.EChartFile);
 
   ToggleEditMode(form, helpContext);
   return true;
 }
 
-bool ChooseChart(EditorModel& form, std::string& chartDir) {
+bool ChooseChart(EditorModel& form, std::string& chartDir, const ChartTitleReader& readTitle) {
   if (!form.EntryEditing) {
     Beep();
     return false;
@@ -78,7 +78,7 @@ bool ChooseChart(EditorModel& form, std::string& chartDir) {
   std::string chosen;
   if (!FileDialog(Ansi("Kontrollkarte auswählen"), chartDir, "", ChartFilter(), "REC", 0, chosen)) return false;
   form.EChartFile = PathCase(chosen);
-  form.EChartBez = ReadChartTitle(chosen);
+  form.EChartBez = readTitle ? readTitle(chosen) : std::string();
   chartDir = ExtractDir(chosen);
   return true;
 }
