@@ -22,7 +22,12 @@ function(quintrel_tests folder lib)
     set(target ${folder}_${n})
     add_executable(${target} ${t})
     target_link_libraries(${target} PRIVATE ${lib} quintrel_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+    # gtest_discover_tests passes only one environment entry through, so the
+    # directories also reach the tests as compile definitions.
+    target_compile_definitions(${target} PRIVATE
+      QUINTREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+      QUINTREL_BUILD_DIR="${CMAKE_BINARY_DIR}")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QUINTREL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;QUINTREL_BIN_DIR=${CMAKE_BINARY_DIR}")
+      PROPERTIES ENVIRONMENT "QUINTREL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
   endforeach()
 endfunction()
