@@ -109,10 +109,7 @@ bool ConfirmQuit() {
 
 void StopProgram(ProgramValues& pv) {
   if (pv.PrnManager) {
-    if (!pv.PrnManager->IsEmpty() &&
-        Confirm(Ansi("Druckerpuffer ist nicht leer!\r\n\r\n   Ausdrucken?")) == mrYes)
-      pv.PrnManager->PrintAll();
-    pv.PrnManager->FreeBuffers();
+    OfferPrintBufferAtExit(*pv.PrnManager);
     pv.PrnManager.reset();
   }
   if (pv.SysParams) {
