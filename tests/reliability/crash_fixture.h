@@ -1,0 +1,116 @@
+#pragma once
+// A small set of charts and a transfer list for the crash and write-failure tests:
+// three charts (one named by two entries), values that cross a limits period, and
+// the states every chart passes through in an undisturbed run.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "chart/transfer.h"
+#include "core/file_unit.h"
+#include "core/section_list.h"
+#include "extra/scratch_dir.h"
+#include "filter/editor_model.h"
+#include "platform/platform.h"
+#include "support/chart_fixture.h"
+
+namespace quintrel::test {
+
+inline const std::vector<std::string>& CrashChartNames() {
+  static const std::vector<std::string> names = {"nitrat.mwk", "sulfat.mwk", "blind.bwk"};
+  return names;
+}
+
+// Everything a transfer run needs, laid out in dir.
+class CrashFixture {
+public:
+  explicit CrashFixture(const std::string& dir) : dir_(dir) {
+    for (std::size_t i = 0; i < CrashChartNames().size(); ++i) {
+      ChartLayout layout;
+      layout.chartType = i == 2 ? "2" : "1";
+      layout.limits = {"   1 10^1^13^13^12^8^7^7^15"};
+      layout.data = DailyData(12 + static_cast<int>(i), {"10.1", "9.8", "10.4", "9.9"});
+      WriteChart(Chart(i), layout);
+    }
+    // Entries 1 and 4 both go to the first chart, on the same days.
+    SetEntry(1, " D", "", Chart(0));
+    SetEntry(2, " E", "", Chart(1));
+    SetEntry(3, " F", " B:QS-BW", Chart(2));
+    SetEntry(4, " G", "", Chart(0));
+    std::ofstream ho(HandOver(), std::ios::binary | std::ios::trunc);
+    for (int day = 20; day < 30; ++day) {
+      const std::string when = DayText(day) + "  09:30";
+      ho << when << "^1^" << 10 + day % 3 << ".2^\r\n";
+      ho << when << "^2^" << 40 + day % 5 << ".5^Lauf " << day << "\r\n";
+      ho << when << "^3^0.0" << day % 4 << "^\r\n";
+      ho << DayText(day) << "  11:00^4^" << 11 + day % 2 << ".7^zweite Messung\r\n";
+    }
+  }
+
+  std::string Chart(std::size_t i) const { return dir_ + "/" + CrashChartNames()[i]; }
+  std::string HandOver() const { return dir_ + "/uebergabe.tfl"; }
+
+  TransferInput Input(TSList& charts) const {
+    TransferInput in;
+    in.grid = &grid_;
+    in.exportFile = "/labor/export/lauf.csv";
+    in.sourceFile = "/labor/export/lauf.csv";
+    in.handOverFile = HandOver();
+    in.userName = "Berger";
+    in.charts = &charts;
+    return in;
+  }
+
+  const StringGrid& Grid() const { return grid_; }
+
+private:
+  void SetEntry(int r, const std::string& value, const std::string& condition, const std::string& chart) {
+    grid_.SetCell(fsgNumber, r, std::to_string(r) + ".");
+    grid_.SetCell(fsgValue, r, value);
+    grid_.SetCell(fsgCondition, r, condition);
+    grid_.SetCell(fsgChart, r, chart);
+  }
+
+  std::string dir_;
+  StringGrid grid_{kFsgCols, kFsgRows};
+};
+
+// Decoded lines of every chart of the fixture; an unreadable chart gives no lines.
+inline std::vector<std::vector<std::string>> ChartStates(const CrashFixture& f) {
+  std::vector<std::vector<std::string>> out;
+  for (std::size_t i = 0; i < CrashChartNames().size(); ++i) out.push_back(ReadEncodedLines(f.Chart(i)));
+  return out;
+}
+
+// Runs fn in a child process; returns the wait status.
+template <class Fn>
+int RunInChild(Fn fn) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    fn();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+inline bool KilledBySigkill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+
+// Files in dir whose names end in the given text.
+inline std::vector<std::string> FilesEndingIn(const std::string& dir, const std::string& tail) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n.size() >= tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0) out.push_back(n);
+  }
+  return out;
+}
+
+} // namespace quintrel::test
