@@ -1,0 +1,146 @@
+#include "gui/transfer_log_window.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/transfer_log_printout.h"
+#include "core/messages.h"
+#include "dialogs/dlg_layout.h"
+#include "gui/grad_btn.h"
+#include "gui/grad_panel.h"
+#include "gui/qt_text.h"
+
+namespace quintrel {
+
+namespace {
+const QColor kMarginColour(204, 224, 247);
+
+QWidget* Margin(QWidget* parent) {
+  auto* w = new QWidget(parent);
+  w->setAutoFillBackground(true);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, kMarginColour);
+  w->setPalette(pal);
+  return w;
+}
+} // namespace
+
+TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent), manager_(manager) {
+  setWindowTitle(QStringLiteral("Daten - Export"));
+  setModal(true);
+  QFont f(QStringLiteral("MS Sans Serif"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(14);
+  setFont(f);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  Panel1 = new QLabel(QString::fromUtf8(" Übernahme-Protokoll"), this);
+  Panel1->setFixedHeight(41);
+  Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel1->setAutoFillBackground(true);
+  {
+    QPalette pal = Panel1->palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+    pal.setColor(QPalette::WindowText, Qt::red);
+    Panel1->setPalette(pal);
+    QFont hf(QStringLiteral("Arial"));
+    hf.setBold(true);
+    hf.setPixelSize(20);
+    Panel1->setFont(hf);
+  }
+  outer->addWidget(Panel1);
+
+  auto* middle = new QHBoxLayout;
+  middle->setContentsMargins(0, 0, 0, 0);
+  middle->setSpacing(0);
+  outer->addLayout(middle, 1);
+
+  auto* left = new QVBoxLayout;
+  left->setContentsMargins(0, 0, 0, 0);
+  left->setSpacing(0);
+  auto* memoRow = new QHBoxLayout;
+  memoRow->setContentsMargins(0, 0, 0, 0);
+  memoRow->setSpacing(0);
+  Panel4 = Margin(this);
+  Panel4->setFixedWidth(5);
+  memoRow->addWidget(Panel4);
+  PMemo = new QPlainTextEdit(this);
+  PMemo->setReadOnly(true);
+  PMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  PMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memoRow->addWidget(PMemo, 1);
+  left->addLayout(memoRow, 1);
+  Panel2 = Margin(this);
+  Panel2->setFixedHeight(8);
+  left->addWidget(Panel2);
+  middle->addLayout(left, 1);
+
+  Panel3 = new TPGradPanel(this);
+  Panel3->setColor(kMarginColour);
+  Panel3->setFixedWidth(126);
+  middle->addWidget(Panel3);
+  auto* buttons = new QVBoxLayout(Panel3);
+  buttons->setContentsMargins(14, 16, 14, 16);
+  BtnPrn = new TPGradBtn(QStringLiteral("&Drucken"), Panel3);
+  BtnPrn->setFixedSize(98, 28);
+  OkBtn = new TPGradBtn(QString::fromUtf8("S&chließen"), Panel3);
+  OkBtn->setFixedSize(98, 28);
+  OkBtn->setDefault(true);
+  buttons->addWidget(BtnPrn);
+  buttons->addStretch(1);
+  buttons->addWidget(OkBtn);
+  connect(BtnPrn, &QPushButton::clicked, this, &TMChInpDlg::BtnPrnClick);
+  connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
+
+  // 860 x 500 at 120 pixels per inch.
+  const qreal scale = logicalDpiX() > 0 ? logicalDpiX() / 120.0 : 0.8;
+  setFixedSize(qRound(860 * qMax<qreal>(scale, 0.8)), qRound(500 * qMax<qreal>(scale, 0.8)));
+}
+
+void TMChInpDlg::AddLine(const std::string& line) {
+  lines_.push_back(line);
+  PMemo->appendPlainText(ToQt(line));
+}
+
+void TMChInpDlg::SetLog(const TransferLog& log) {
+  lines_.clear();
+  PMemo->clear();
+  QStringList all;
+  for (const std::string& l : log.Lines()) {
+    lines_.push_back(l);
+    all << ToQt(l);
+  }
+  PMemo->setPlainText(all.join(QLatin1Char('\n')));
+  PMemo->moveCursor(QTextCursor::Start);
+}
+
+void TMChInpDlg::BtnPrnClick() {
+  if (!manager_) {
+    Beep();
+    return;
+  }
+  PrintTransferLog(*manager_, lines_);
+}
+
+void QtTransferLogView::ShowLog(const TransferLog& log, int position) {
+  TMChInpDlg dlg(manager_ ? manager_() : nullptr, parent_);
+  dlg.SetLog(log);
+  if (QScreen* s = parent_ && parent_->screen() ? parent_->screen() : QGuiApplication::primaryScreen()) {
+    const QRect sg = s->geometry();
+    // The frame is not known before showing; the client size stands for it.
+    const DlgPlace p = PlaceDlgBox(sg.width(), sg.height(), dlg.width(), dlg.height(), position);
+    dlg.move(sg.left() + p.left, sg.top() + p.top);
+  }
+  if (beforeShow) beforeShow(dlg);
+  dlg.exec();
+}
+
+} // namespace quintrel
