@@ -6,6 +6,9 @@
 
 namespace quintrel {
 
+// Pixels the mouse must move after the press before a drag begins.
+inline constexpr int kDragThreshold = 2;
+
 // The editor fields that take a drop.
 enum DropTarget : int {
   dropSBG,    // CBxSBG   selection-term column list
