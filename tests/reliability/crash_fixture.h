@@ -2,6 +2,7 @@
 // A small set of charts and a transfer list for the crash and write-failure tests:
 // three charts (one named by two entries), values that cross a limits period, and
 // the states every chart passes through in an undisturbed run.
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +100,13 @@ int RunInChild(Fn fn) {
   int status = 0;
   waitpid(pid, &status, 0);
   return status;
+}
+
+// The sweeps rewrite charts some thousand times, and every rewrite syncs the disk;
+// in memory they take a second instead of half a minute. The logic under test
+// does not depend on the kind of file system.
+inline void UseMemoryTempDir() {
+  if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
 }
 
 inline bool KilledBySigkill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }

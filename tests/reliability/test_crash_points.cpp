@@ -59,6 +59,7 @@ Reference UndisturbedRun() {
 }
 
 TEST(CrashPoints, KilledTransferLeavesCompleteChartsAndARerunEndsLikeAnUndisturbedRun) {
+  UseMemoryTempDir();
   const Reference ref = UndisturbedRun();
   ASSERT_GT(ref.operations, 20);
   for (std::size_t i = 0; i < ref.final.size(); ++i) ASSERT_GE(ref.accepted[i].size(), 2u) << i;
