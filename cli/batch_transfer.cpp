@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/logon.h"
+#include "app/main_commands.h"
 #include "app/program_values.h"
 #include "batch_commands.h"
 #include "batch_console.h"
@@ -88,11 +89,6 @@ bool OpenFilterFile(FilterDef& filter, EditorModel& form, const std::string& nam
   return true;
 }
 
-char SeparatorOf(const EditorModel& form) {
-  const std::string sep = TrimText(form.EdSPC, kTrimBoth);
-  return sep.empty() ? ' ' : sep[0];
-}
-
 } // namespace
 
 int RunTransferCommand(const TransferArgs& args) {
@@ -123,24 +119,12 @@ int RunTransferCommand(const TransferArgs& args) {
   // The export command of the main window, step by step.
   if (!CheckFilterForRun(form)) return kExitRefused;
   const TransferTable table = LoadTransferList(form.FSG);
-  if (form.CBxSBG.index < 0) {
+  const EditorRunParams ep = RunParamsFromEditor(form);
+  if (ep.termColumn < 0) {
     ErrorMsg(Ansi("Unzulässige Spalte für Auswahlbegriff"));
     return kExitRefused;
   }
-  RunParams params;
-  params.exportFile = exportFile;
-  params.handOverFile = pv.TempFile;
-  params.separator = SeparatorOf(form);
-  params.termColumn = static_cast<int16_t>(form.CBxSBG.index);
-  params.selectionTerm = TrimText(form.ESBG, kTrimBoth);
-  params.dateColumn = static_cast<int16_t>(form.dateColumn);
-  params.timeColumn = static_cast<int16_t>(form.timeField);
-  params.remarkColumn = static_cast<int16_t>(form.CBxBem.index - 1);
-  params.dateFormat = form.dateFormat;
-  params.sourceColumn = static_cast<int16_t>(form.CBxOFS.index - 1);
-  params.sourceLine = static_cast<int16_t>(form.CBxOFZ.index < 0 ? 0 : form.CBxOFZ.index);
-  params.valuesPerDay = form.CBxnpd.index < 0 ? 0 : form.CBxnpd.index;
-  params.fromNumber = (form.CBxabNr.index < 0 ? 0 : form.CBxabNr.index) + 1;
+  const RunParams params = MakeRunParams(form, ep, EditorSeparator(form), exportFile, pv.TempFile);
 
   // The export file is read as the window would show it before the run.
   ExportTable grid;
@@ -148,20 +132,8 @@ int RunTransferCommand(const TransferArgs& args) {
                       params.timeColumn))
     return kExitRefused;
 
-  std::string sourceFile;
-  if (!SelectRows(params, table, sourceFile)) return kExitRefused;
-
   TSList charts;
-  TransferInput input;
-  input.grid = &form.FSG;
-  input.exportFile = exportFile;
-  input.sourceFile = sourceFile;
-  input.handOverFile = pv.TempFile;
-  input.userName = pv.UserName;
-  input.fromNumber = params.fromNumber;
-  input.valuesPerDay = params.valuesPerDay;
-  input.charts = &charts;
-  RunTransfer(input, &logView);
+  if (!SelectAndTransfer(form, table, params, pv.UserName, charts, &logView)) return kExitRefused;
   return kExitOK;
 }
 

@@ -56,6 +56,42 @@ EditorRunParams RunParamsFromEditor(const EditorModel& form) {
   return p;
 }
 
+RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char separator,
+                        const std::string& exportFile, const std::string& handOverFile) {
+  RunParams rp;
+  rp.exportFile = exportFile;
+  rp.handOverFile = handOverFile;
+  rp.separator = separator;
+  rp.termColumn = static_cast<int16_t>(ep.termColumn);
+  rp.selectionTerm = ep.selectionTerm;
+  rp.dateColumn = static_cast<int16_t>(form.dateColumn);
+  rp.timeColumn = static_cast<int16_t>(form.timeField);
+  rp.remarkColumn = static_cast<int16_t>(ep.remarkEntry - 1);
+  rp.dateFormat = form.dateFormat;
+  rp.sourceColumn = static_cast<int16_t>(ep.sourceColumn);
+  rp.sourceLine = static_cast<int16_t>(ep.sourceLine);
+  rp.valuesPerDay = ep.valuesPerDay;
+  rp.fromNumber = ep.fromNumber;
+  return rp;
+}
+
+bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
+                       const std::string& userName, TSList& charts, TransferLogView* logView) {
+  std::string sourceFile;
+  if (!SelectRows(rp, table, sourceFile)) return false;
+  TransferInput in;
+  in.grid = &form.FSG;
+  in.exportFile = rp.exportFile;
+  in.sourceFile = sourceFile;
+  in.handOverFile = rp.handOverFile;
+  in.userName = userName;
+  in.fromNumber = rp.fromNumber;
+  in.valuesPerDay = rp.valuesPerDay;
+  in.charts = &charts;
+  RunTransfer(in, logView);
+  return true;
+}
+
 char EditorSeparator(const EditorModel& form) {
   const std::string field = TrimText(form.EdSPC, kTrimBoth);
   return field.empty() ? ' ' : field[0];
@@ -321,35 +357,9 @@ void MainController::ExportCmd() {
     if (!ShowExportFile()) return;
   }
 
-  RunParams rp;
-  rp.exportFile = exportFile_;
-  rp.handOverFile = pv_.TempFile;
-  rp.separator = sep;
-  rp.termColumn = static_cast<int16_t>(ep.termColumn);
-  rp.selectionTerm = ep.selectionTerm;
-  rp.dateColumn = static_cast<int16_t>(form_.dateColumn);
-  rp.timeColumn = static_cast<int16_t>(form_.timeField);
-  rp.remarkColumn = static_cast<int16_t>(ep.remarkEntry - 1);
-  rp.dateFormat = form_.dateFormat;
-  rp.sourceColumn = static_cast<int16_t>(ep.sourceColumn);
-  rp.sourceLine = static_cast<int16_t>(ep.sourceLine);
-  rp.valuesPerDay = ep.valuesPerDay;
-  rp.fromNumber = ep.fromNumber;
-
-  std::string sourceFile;
-  if (!SelectRows(rp, table, sourceFile)) return;
-
+  const RunParams rp = MakeRunParams(form_, ep, sep, exportFile_, pv_.TempFile);
   TSList local;
-  TransferInput in;
-  in.grid = &form_.FSG;
-  in.exportFile = exportFile_;
-  in.sourceFile = sourceFile;
-  in.handOverFile = pv_.TempFile;
-  in.userName = pv_.UserName;
-  in.fromNumber = ep.fromNumber;
-  in.valuesPerDay = ep.valuesPerDay;
-  in.charts = charts_ ? charts_.get() : &local;
-  RunTransfer(in, logView_);
+  SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, logView_);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "app/enabling.h"
 #include "app/program_values.h"
 #include "export/export_table.h"
+#include "export/row_selection.h"
 #include "filter/drag_drop.h"
 #include "filter/editor_model.h"
 #include "filter/filter_def.h"
@@ -57,6 +58,16 @@ struct EditorRunParams {
   int lastNumber = 0;    // fromNumber + valuesPerDay - 1
 };
 EditorRunParams RunParamsFromEditor(const EditorModel& form);
+
+// The selection's parameters for one export file, from the editor's settings.
+RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char separator,
+                        const std::string& exportFile, const std::string& handOverFile);
+
+// The last two steps of the export command, shared by the window and the batch tool:
+// select the rows, and only when that succeeds transfer them into the charts.
+// Returns false when the selection refused (its message has been shown).
+bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
+                       const std::string& userName, TSList& charts, TransferLogView* logView);
 
 // The separator as the editor holds it: first character of the separator field
 // trimmed at both ends, or a blank when the field is empty.
