@@ -12,16 +12,16 @@ namespace quintrel {
 TQNTLAbout::TQNTLAbout(const AboutInfo& info, QWidget* parent) : QDialog(parent) {
   setWindowTitle(ToQt(info.caption));
   setModal(true);
-  setFixedSize(420, 260);
+  setFixedSize(480, 260);
 
   auto* back = new TPGradImage(this);
   back->setGeometry(rect());
   back->setColor(QColor(204, 224, 247));
 
   LTitle = new QLabel(this);
-  LTitle->setGeometry(10, 10, 400, 70);
+  LTitle->setGeometry(10, 10, 460, 70);
   LTitle->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  LTitle->setPixmap(QuintrelTitle(QSize(396, 66)));
+  LTitle->setPixmap(QuintrelTitle(QSize(456, 66)));
   LTitle->setAlignment(Qt::AlignCenter);
 
   LLogo = new QLabel(this);
@@ -34,13 +34,13 @@ TQNTLAbout::TQNTLAbout(const AboutInfo& info, QWidget* parent) : QDialog(parent)
   nameFont.setBold(true);
   LName->setFont(nameFont);
   LName->setStyleSheet(QStringLiteral("color: rgb(0,0,128)"));
-  LName->setGeometry(110, 92, 300, 30);
+  LName->setGeometry(110, 92, 360, 30);
 
   LVersion = new QLabel(QStringLiteral("Version ") + ToQt(info.version), this);
   LVersion->setGeometry(110, 122, 300, 20);
 
   LText1 = new QLabel(ToQt(info.line1), this);
-  LText1->setGeometry(110, 150, 305, 20);
+  LText1->setGeometry(110, 150, 365, 20);
   LText2 = new QLabel(ToQt(info.line2), this);
   LText2->setGeometry(110, 170, 300, 20);
 

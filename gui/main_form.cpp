@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "app/layout.h"
+#include "app/logon.h"
 #include "core/text_util.h"
 #include "gui/about_window.h"
 #include "gui/export_table_model.h"
@@ -35,7 +36,7 @@ namespace quintrel {
 
 namespace {
 
-const char* const kDragMime = "application/x-quintrel-export-drag";
+const char* const kDragMime = kExportDragMime;
 const char* const kDropTargetProperty = "quintrelDropTarget";
 const QChar kTabGlyph(0x2192);  // "→"
 constexpr int kRowH = 24;       // height of edits and lists
@@ -101,6 +102,19 @@ QPixmap ExportGlyph() {
     p.setBrush(QColor(0, 0, 128));
     p.drawPolygon(QPolygon({QPoint(1, 8), QPoint(5, 8), QPoint(5, 5), QPoint(9, 11), QPoint(5, 17),
                             QPoint(5, 14), QPoint(1, 14)}));
+  });
+}
+
+QPixmap HelpGlyph() {
+  return PaintedGlyph([](QPainter& p) {
+    p.setPen(QPen(QColor(0, 0, 128), 1.5));
+    p.setBrush(QColor(204, 224, 247));
+    p.drawEllipse(QRectF(1.5, 1.5, 19, 19));
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(true);
+    f.setPixelSize(15);
+    p.setFont(f);
+    p.drawText(QRect(1, 1, 20, 20), Qt::AlignCenter, QStringLiteral("?"));
   });
 }
 
@@ -302,7 +316,13 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+  // Tearing the window down is no closing by the user: no questions any more.
+  ended_ = true;
   qApp->removeEventFilter(this);
+  // The controls go while the controller they show is still there: their last
+  // signals (selection, models going) must not reach a controller already gone.
+  delete centralWidget();
+  delete menuBar();
   if (ctrl_.Values().PrnManager) ctrl_.Values().PrnManager->SetCanvas(nullptr);
 }
 
@@ -339,7 +359,7 @@ void TMainForm::BuildToolbar() {
   gap();
   button(ExpBtn, "ExpBtn", ExportGlyph());
   row->addStretch(1);
-  button(HlpBtn, "HlpBtn", GlyphFromIcon(st->standardIcon(QStyle::SP_DialogHelpButton)));
+  button(HlpBtn, "HlpBtn", HelpGlyph());
   button(ExitBtn, "ExitBtn", GlyphFromIcon(st->standardIcon(QStyle::SP_DialogCloseButton)));
 
   connect(FilNewBtn, &QPushButton::clicked, this, [this] { Run([this] { ctrl_.NewFilterCmd(); }); });
@@ -968,9 +988,23 @@ void TMainForm::ShowAbout() {
 bool TMainForm::FirstPaintSetUp() {
   if (ended_) return false;
   if (!ctrl_.FirstPaintPending()) return true;
-  ShowModel();
-  ApplyLayout();
-  if (!ctrl_.FirstPaint()) {
+  // The set-up runs before the log-on window opens: the window behind it shows
+  // the set-up grids and the empty filter already.
+  struct ShowFirst : LogOnPort {
+    TMainForm* form;
+    LogOnPort* next;
+    bool ShowLogOn(LogOnModel& model) override {
+      form->ShowModel();
+      form->setMinimumSize(form->ctrl_.MinWidth(), form->ctrl_.MinHeight());
+      form->ApplyLayout();
+      return next && next->ShowLogOn(model);
+    }
+  } showFirst;
+  showFirst.form = this;
+  showFirst.next = SetLogOnPort(&showFirst);
+  const bool loggedOn = ctrl_.FirstPaint();
+  SetLogOnPort(showFirst.next);
+  if (!loggedOn) {
     EndProgram();
     return false;
   }

@@ -28,6 +28,9 @@ class StringGridModel;
 class TPGradBtn;
 class TPGradPanel;
 
+// Mime type of a drag from the export grid (what is dragged lives in the editor model).
+inline constexpr const char* kExportDragMime = "application/x-quintrel-export-drag";
+
 // The separator field: the Tab key types a tab here, shown as "→" while the model
 // holds the tab character itself.
 class TSeparatorEdit : public QLineEdit {

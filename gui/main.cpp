@@ -1,0 +1,30 @@
+// The desktop program: the Qt ports, the main window maximized, the message loop.
+// The program takes no command-line arguments of its own (Qt's are left to Qt).
+#include <QApplication>
+#include <QScreen>
+
+#include "gui/main_form.h"
+#include "gui/qt_ports.h"
+#include "gui/qt_printer_canvas.h"
+
+using namespace quintrel;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("QUINTREL"));
+  QApplication::setApplicationDisplayName(QStringLiteral("QUINTREL"));
+
+  QtPorts ports;
+  MainFormOptions options;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    options.start.screenWidth = static_cast<int16_t>(screen->geometry().width());
+    options.start.screenHeight = static_cast<int16_t>(screen->geometry().height());
+  }
+  options.canvas = &ports.Canvas();
+
+  TMainForm form(options);
+  if (!form.StartOK()) return 1;
+  ports.SetHelpFile(form.Controller().Values().HelpFile);
+  form.showMaximized();
+  return app.exec();
+}
