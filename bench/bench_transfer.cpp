@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,6 +69,10 @@ public:
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+// Processor time of this process: the wall time of a shared machine also holds
+// other people's work and the disk's syncs.
+double CpuMsSince(std::clock_t start) { return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -188,7 +193,7 @@ std::uintmax_t TreeBytes(const fs::path& dir) {
 }
 
 struct InProcess {
-  double select = 0, transfer = 0;
+  double select = 0, transfer = 0, transferCpu = 0;
   int taken = 0, entriesNone = 0, written = 0;
   bool ok = false;
 };
@@ -234,8 +239,10 @@ InProcess RunInProcess(const Workspace& ws) {
   input.valuesPerDay = params.valuesPerDay;
   input.charts = &charts;
   start = Clock::now();
+  const std::clock_t cpuStart = std::clock();
   const quintrel::TransferLog log = quintrel::RunTransfer(input, nullptr);
   r.transfer = MsSince(start);
+  r.transferCpu = CpuMsSince(cpuStart);
 
   const std::string none = quintrel::LogNoneTaken();
   const std::string takenTail = quintrel::Ansi(" Werten übernommen");
@@ -252,17 +259,19 @@ InProcess RunInProcess(const Workspace& ws) {
 }
 
 // The 50 charts and the export file, each read whole and written whole elsewhere.
-double CopyFiles(const Workspace& ws, const fs::path& target) {
+double CopyFiles(const Workspace& ws, const fs::path& target, double* cpuMs) {
   fs::create_directories(target);
   std::vector<fs::path> files = ws.charts;
   files.push_back(ws.exportFile);
   const auto start = Clock::now();
+  const std::clock_t cpuStart = std::clock();
   for (const fs::path& f : files) {
     std::ifstream in(f, std::ios::binary);
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream out(target / f.filename(), std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
   }
+  if (cpuMs) *cpuMs = CpuMsSince(cpuStart);
   return MsSince(start);
 }
 
@@ -327,12 +336,14 @@ int main(int argc, char** argv) {
               static_cast<double>(TreeBytes(pristine.root)) / 1e6);
 
   // In this process, each run on a fresh workspace.
-  std::vector<double> select, transfer, rerunSelect, rerunTransfer, copy;
+  std::vector<double> select, transfer, transferCpu, rerunSelect, rerunTransfer, copy, copyCpu;
   for (int run = 1; run <= kRuns; ++run) {
     const Workspace ws = MakeWorkspace(base / ("run" + std::to_string(run)));
     const InProcess first = RunInProcess(ws);
-    std::printf("run %d: SelectRows %.1f ms, RunTransfer %.1f ms, %d values taken into %d charts%s\n", run,
-                first.select, first.transfer, first.taken, first.written, first.ok ? "" : "  FAILED");
+    std::printf("run %d: SelectRows %.1f ms, RunTransfer %.1f ms (processor %.1f ms), %d values taken into %d "
+                "charts%s\n",
+                run, first.select, first.transfer, first.transferCpu, first.taken, first.written,
+                first.ok ? "" : "  FAILED");
     const InProcess again = RunInProcess(ws);
     const bool againOk = again.ok && again.taken == 0 && again.entriesNone == kEntries;
     std::printf("       again over the same export: SelectRows %.1f ms, RunTransfer %.1f ms, "
@@ -341,9 +352,12 @@ int main(int argc, char** argv) {
     if (!first.ok || first.taken == 0 || !againOk) ++failures;
     select.push_back(first.select);
     transfer.push_back(first.transfer);
+    transferCpu.push_back(first.transferCpu);
     rerunSelect.push_back(again.select);
     rerunTransfer.push_back(again.transfer);
-    copy.push_back(CopyFiles(pristine, base / ("copy" + std::to_string(run))));
+    double cpu = 0;
+    copy.push_back(CopyFiles(pristine, base / ("copy" + std::to_string(run)), &cpu));
+    copyCpu.push_back(cpu);
     if (!keep) fs::remove_all(ws.root);
   }
 
@@ -353,8 +367,10 @@ int main(int argc, char** argv) {
   std::printf("  second run: Select   min %8.1f ms, RunTransfer min %.1f ms\n", Min(rerunSelect),
               Min(rerunTransfer));
   std::printf("copy 51 files          min %8.1f ms   (%s)\n", copyMs, List(copy).c_str());
-  std::printf("ratio RunTransfer / copy            %6.1f\n", Min(transfer) / copyMs);
+  std::printf("ratio RunTransfer / copy                %6.1f\n", Min(transfer) / copyMs);
   std::printf("ratio (SelectRows + RunTransfer) / copy %6.1f\n", (Min(select) + Min(transfer)) / copyMs);
+  std::printf("processor time: RunTransfer min %.1f ms (%s), copy min %.1f ms, ratio %.1f\n", Min(transferCpu),
+              List(transferCpu).c_str(), Min(copyCpu), Min(transferCpu) / std::max(0.1, Min(copyCpu)));
 
 #ifdef QUINTREL_BATCH_EXE
   if (fs::exists("/usr/bin/time")) {

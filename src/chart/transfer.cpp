@@ -181,6 +181,15 @@ ChartFingerprint TakeFingerprint(const std::string& name) {
   return fp;
 }
 
+// The entry-number field of a hand-over line (its second "^" field), untrimmed;
+// empty when the line has none.
+std::string_view EntryField(std::string_view line) {
+  const std::size_t first = line.find('^');
+  if (first == std::string_view::npos) return {};
+  line.remove_prefix(first + 1);
+  return line.substr(0, line.find('^'));
+}
+
 // Value, date-time, origin part and remark of a data line: what makes a value the
 // same value. The origin part is the text after the first "/" (the user is not compared).
 std::string LineIdentity(const std::string& line, std::vector<std::string>& fields) {
@@ -223,8 +232,10 @@ private:
   void ReadNextNew() {
     while (!reader_.AtEof) {
       std::string line = reader_.ReadLn();
+      // Every entry reads the whole file: lines of other entries are recognised by
+      // their number alone, without splitting them.
+      if (ParseNumber(EntryField(line)).intValue != r_) continue;
       SplitText(line, st_.Fields, '^', 4);
-      if (ParseNumber(st_.Fields[1]).intValue != r_) continue;
       std::string key = st_.Fields[0];
       std::string day = key.substr(0, std::min<std::size_t>(8, key.size()));
       if (day != lastDay_) {
@@ -343,7 +354,7 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   }
   TSList& chart = *input.charts;
 
-  const ChartFingerprint loaded = TakeFingerprint(chartName);
+  ChartFingerprint loaded = TakeFingerprint(chartName);
   if (!chart.LoadFromFile(chartName, 1, 2)) {
     log.AddIndented(LogNoAccess());
     return result;
@@ -355,6 +366,14 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     result.outcome = outcome;
     return result;
   };
+  // Another user who keeps to the lock files may have finished rewriting the chart
+  // between the first look and our lock. The lock is ours now: read again what is
+  // there, rather than later take that user's rewrite for a change behind the lock.
+  const ChartFingerprint underLock = TakeFingerprint(chartName);
+  if (!(underLock == loaded)) {
+    loaded = underLock;
+    if (!chart.LoadFromFile(chartName, 1, 1)) return refuse(EntryOutcome::NoAccess, LogNoAccess());
+  }
 
   if (chart.SectCount < 2) return refuse(EntryOutcome::NotAChart, LogNotAChart());
 
