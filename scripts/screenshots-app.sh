@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs the desktop program on a fresh copy of the demo workspace under a virtual X
+# server and saves pictures of its windows (log-on, main window with filter and
+# export file, entry page, transfer log, info window, closing question) as PNG
+# files under /tmp/quintrel-shots/app (or $1).
+#   usage: scripts/screenshots-app.sh [OUTDIR]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$here/build-shots}"
+out="${1:-/tmp/quintrel-shots/app}"
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug
+fi
+cmake --build "$build" --target quintrel screenshot_app quintrel-batch -j2
+# The help file is optional (it needs chmcmd).
+cmake --build "$build" --target quintrel_help -j2 >/dev/null 2>&1 || true
+
+batch="$build/quintrel-batch"
+[ -x "$batch" ] || batch="$build/cli/quintrel-batch"
+ws="$here/scratch/shots-$(date +%Y%m%d-%H%M%S)-$$"
+bash "$here/demo/prepare.sh" "$ws" "$batch"
+# The program reads its files beside the program file: it lies in the workspace.
+cp "$build/quintrel" "$ws/quintrel"
+[ -f "$build/quintrel.chm" ] && cp "$build/quintrel.chm" "$ws/quintrel.chm"
+
+mkdir -p "$out"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/gui/screenshot_app" "$ws" "$out"
+echo "Arbeitsbereich: $ws"
+echo "Bilder: $out"
