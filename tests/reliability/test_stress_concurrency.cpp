@@ -1,7 +1,8 @@
 // Several quintrel-batch transfers at once on overlapping filters, export files
 // and charts, while another process holds one filter open. A run is refused as a
-// whole while its filter is open elsewhere; otherwise its log names every chart
-// as transferred or not accessible; every chart holds exactly the
+// whole, before any chart, while its filter is open elsewhere or another run reads
+// the base data or the export file (both are read exclusively); otherwise its log
+// names every chart as transferred or not accessible; every chart holds exactly the
 // values of the runs that report it transferred, each once, in time order; and
 // once every run is repeated one by one, the charts equal those of runs made one
 // by one from the start.
@@ -135,7 +136,7 @@ TEST(StressConcurrency, ConcurrentRunsTakeEachValueOnceAndEndLikeRunsOneByOne) {
   }
 
   std::mt19937 rng(20240304);
-  int runs = 0, refusedFilter = 0, refusedLogOn = 0, chartsTaken = 0, chartsNoAccess = 0;
+  int runs = 0, refusedFilter = 0, refusedLogOn = 0, refusedExport = 0, chartsTaken = 0, chartsNoAccess = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -171,14 +172,18 @@ TEST(StressConcurrency, ConcurrentRunsTakeEachValueOnceAndEndLikeRunsOneByOne) {
       const std::string err = ReadRaw(w.LogPath(tag, "err"));
       const bool filterBusy = err.find("gerade von einem anderen Benutzer bearbeitet wird!") != std::string::npos;
       const bool baseDataBusy = err.find("orvbasis.dat: Datei kann nicht") != std::string::npos;
-      EXPECT_TRUE(job.filter != held || filterBusy);
+      const bool exportBusy = err.find("labor.csv: Datei kann nicht") != std::string::npos;
+      if (job.filter == held) {
+        EXPECT_FALSE(Exited(status[i], 0));
+      }
       if (!Exited(status[i], 0)) {
         // Refused before any chart was touched: the filter is open elsewhere, or
-        // the base data were being read exclusively by another log-on.
+        // the base data or the export file were being read (exclusively) by
+        // another run.
         EXPECT_TRUE(Exited(status[i], 1)) << status[i];
-        EXPECT_TRUE(filterBusy || baseDataBusy) << err;
+        EXPECT_TRUE(filterBusy || baseDataBusy || exportBusy) << err;
         EXPECT_TRUE(ChartOutcomes(log).empty());
-        ++(filterBusy ? refusedFilter : refusedLogOn);
+        ++(filterBusy ? refusedFilter : baseDataBusy ? refusedLogOn : refusedExport);
         continue;
       }
       std::vector<std::string> named;
@@ -221,7 +226,8 @@ TEST(StressConcurrency, ConcurrentRunsTakeEachValueOnceAndEndLikeRunsOneByOne) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::cout << "[ figures  ] rounds " << rounds << ", processes per round " << procs << " (+1 holding a filter)"
-            << ", runs " << runs << ", refused: filter open elsewhere " << refusedFilter << ", base data busy at log-on " << refusedLogOn << ", charts transferred "
+            << ", runs " << runs << ", refused: filter open elsewhere " << refusedFilter << ", base data busy at log-on " << refusedLogOn
+            << ", export file busy " << refusedExport << ", charts transferred "
             << chartsTaken << ", charts not accessible " << chartsNoAccess << ", " << seconds << " s\n";
 }
 
