@@ -47,8 +47,12 @@ inline void WriteAnsiLines(const std::string& path, const std::vector<std::strin
 }
 
 inline std::string BatchProgram() {
+#ifdef QUINTREL_BATCH_PROGRAM
+  return QUINTREL_BATCH_PROGRAM;
+#else
   const char* bin = std::getenv("QUINTREL_BIN_DIR");
   return std::string(bin ? bin : ".") + "/quintrel-batch";
+#endif
 }
 
 struct BatchJob {

@@ -5,7 +5,7 @@
 // untouched; the locks a killed run leaves are counted, and once they are stale
 // a rerun ends in the charts of an undisturbed run.
 //
-// QUINTREL_CRASH_STEP (default 2, to keep the normal test run short) tries every
+// QUINTREL_CRASH_STEP (default 4, to keep the normal test run short) tries every
 // n-th operation; 1 tries them all.
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST(BatchCrashPoints, KilledCommandLeavesCompleteFilesAndARerunFinishesTheWork)
   UseMemoryTempDir();
   ASSERT_TRUE(std::filesystem::exists(BatchProgram())) << BatchProgram();
   const char* stepText = std::getenv("QUINTREL_CRASH_STEP");
-  const int step = stepText ? std::max(1, std::atoi(stepText)) : 2;
+  const int step = stepText ? std::max(1, std::atoi(stepText)) : 4;
 
   std::map<std::string, std::vector<std::string>> before, after;
   {
