@@ -74,10 +74,14 @@ private slots:
   void dropsOnlyWhereTheRulesAllow();
   void closingIsRefusedOnNo();
   void aboutWindowShowsVersion();
+  void restrictedUserRunsButCannotEdit();
 
 private:
-  // Shows the window and logs on as the built-in user through the real log-on window.
-  void ShowAndLogOn();
+  void MakeForm();
+  // Shows the window and logs on through the real log-on window (by default as the
+  // built-in user, the password typed in small letters).
+  void ShowAndLogOn(const QString& name = QString::fromUtf8("Qualitätssicherungs-Beauftragter"),
+                    const QString& password = QStringLiteral("kwdr"));
   // Press on the export grid's header of column n (1-based).
   void PressHeader(int column);
   void PressCell(int column, int row);
@@ -120,6 +124,11 @@ void MainWindowTest::init() {
   canvas->SetPdfDirectory(tmp->filePath(QStringLiteral("pdf")));
   canvas->SetAnnouncePdf(false);
 
+  MakeForm();
+}
+
+void MainWindowTest::MakeForm() {
+  form.reset();
   MainFormOptions options;
   options.start.programFile = root + "/quintrel";
   options.start.screenWidth = 1280;
@@ -142,16 +151,16 @@ void MainWindowTest::cleanup() {
   tmp.reset();
 }
 
-void MainWindowTest::ShowAndLogOn() {
-  // The user at the log-on window: the built-in user, password typed in small letters.
+void MainWindowTest::ShowAndLogOn(const QString& name, const QString& password) {
   bool seen = false;
   QTimer user;
   user.setInterval(20);
   connect(&user, &QTimer::timeout, this, [&] {
     if (auto* w = qobject_cast<TQNTLTit*>(QApplication::activeModalWidget())) {
       seen = true;
-      QCOMPARE(w->CBxN->currentText(), QString::fromUtf8("Qualitätssicherungs-Beauftragter"));
-      QTest::keyClicks(w->EP, QStringLiteral("kwdr"));
+      w->CBxN->setCurrentIndex(w->CBxN->findText(name));
+      QCOMPARE(w->CBxN->currentText(), name);
+      QTest::keyClicks(w->EP, password);
       QTest::keyClick(w->EP, Qt::Key_Return);
     }
   });
@@ -464,6 +473,46 @@ void MainWindowTest::aboutWindowShowsVersion() {
   // The help button opens the page of the current help context.
   QTest::mouseClick(form->HlpBtn, Qt::LeftButton);
   QCOMPARE(int(help->calls.size()) + int(messages->dialogs.size()) > 0, true);
+}
+
+void MainWindowTest::restrictedUserRunsButCannotEdit() {
+  // Base data with a full-rights and a restricted user, connected beside the program.
+  QDir(tmp->path()).mkpath(QStringLiteral("orv"));
+  const std::string base = root + "/orv/orvbasis.dat";
+  test::WriteEncodedLines(base, {"ORV Basisdaten", "[PERSONEN]", "0LABOR     Dr. Anna Berger",
+                                 "2PRAKTIKUM Lea Wagner"});
+  WriteFile(root + "/quintrel.fil", base + "\r\n");
+  MakeForm();
+  ShowAndLogOn(QStringLiteral("Lea Wagner"), QStringLiteral("praktikum"));
+  TMainForm& f = *form;
+  QCOMPARE(f.LbUser->text(), QStringLiteral("   Lea Wagner"));
+  QVERIFY(!f.PFilter->isEnabled());
+  QVERIFY(!f.EFiBez->isEnabled());
+  for (QWidget* w : std::initializer_list<QWidget*>{f.FilNewBtn, f.FilSavBtn, f.BtnUp, f.BtnDown, f.BtnDel, f.BtnEdit})
+    QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+  QVERIFY(!f.MFilterEdit->menuAction()->isEnabled());
+  QVERIFY(!f.Action(ctlMFilNew)->isEnabled());
+  QVERIFY(!f.Action(ctlMFilSaveAs)->isEnabled());
+  QVERIFY(!f.Action(ctlMBaseData)->isVisible());
+  QVERIFY(f.FilOpenBtn->isEnabled() && f.CSVBtn->isEnabled() && f.ExpBtn->isEnabled());
+
+  // Opening a filter and an export file and running the transfer still work.
+  std::string param = "0;  0  1  3  00 0 000000";
+  const std::string filter = root + "/filter/nitrat.xfl";
+  WriteFile(filter, "Nitrat\r\n" + param + "\r\nPROBE*\r\n" + EncodeEntryLine({" E", " D:NO3", chart}) + "\r\n");
+  files->Pick(filter);
+  QTest::mouseClick(f.FilOpenBtn, Qt::LeftButton);
+  QCOMPARE(f.FSG->model()->index(0, 1).data().toString(), QStringLiteral(" E"));
+  files->Pick(exportFile);
+  QTest::mouseClick(f.CSVBtn, Qt::LeftButton);
+  std::vector<std::string> logLines;
+  f.LogView().beforeShow = [&](TMChInpDlg& log) {
+    logLines = log.Lines();
+    QTimer::singleShot(0, &log, &QDialog::accept);
+  };
+  QTest::mouseClick(f.ExpBtn, Qt::LeftButton);
+  QVERIFY(Contains(logLines, "2 von 2 Werten übernommen"));
+  QVERIFY(!f.PFilter->isEnabled());
 }
 
 QTEST_MAIN(MainWindowTest)
