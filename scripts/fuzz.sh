@@ -3,7 +3,8 @@
 # repository (fuzz/corpus/<target>/), which the normal test run replays.
 #   usage: scripts/fuzz.sh [seconds per target, default 60] [target ...]
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_JOBS (default 2),
-# FUZZ_MAX_LEN (default 4096 bytes per input).
+# FUZZ_MAX_LEN (default 4096 bytes per input). The targets' scratch files go to
+# /dev/shm when there is one: the file targets sync every rewrite to the disk.
 # A crash or a failed property leaves its input in $FUZZ_BUILD_DIR/artifacts/<target>/
 # and makes the script end with status 1.
 set -euo pipefail
@@ -20,10 +21,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 
+if [ -d /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < <(sed -n '/^set(QUINTREL_FUZZ_TARGETS/,/)/p' fuzz/targets.cmake |
-                         tr -d '()' | tr ' ' '\n' | grep -v -e '^set$' -e '^QUINTREL_FUZZ_TARGETS$' -e '^$')
+                         tr '() ' '\n\n\n' | grep -v -e '^set$' -e '^QUINTREL_FUZZ_TARGETS$' -e '^$')
 fi
 cmake --build "$build" -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
