@@ -354,7 +354,6 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   }
   TSList& chart = *input.charts;
 
-  ChartFingerprint loaded = TakeFingerprint(chartName);
   if (!chart.LoadFromFile(chartName, 1, 2)) {
     log.AddIndented(LogNoAccess());
     return result;
@@ -366,14 +365,12 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     result.outcome = outcome;
     return result;
   };
-  // Another user who keeps to the lock files may have finished rewriting the chart
-  // between the first look and our lock. The lock is ours now: read again what is
-  // there, rather than later take that user's rewrite for a change behind the lock.
-  const ChartFingerprint underLock = TakeFingerprint(chartName);
-  if (!(underLock == loaded)) {
-    loaded = underLock;
-    if (!chart.LoadFromFile(chartName, 1, 1)) return refuse(EntryOutcome::NoAccess, LogNoAccess());
-  }
+  // The chart is looked at only while the lock is ours: a look before it could
+  // take another user's finished rewrite for a change behind the lock, or hold the
+  // file open just when that user replaces it. It is loaded once more after the
+  // look, so every change after the look is noticed before writing.
+  const ChartFingerprint loaded = TakeFingerprint(chartName);
+  if (!chart.LoadFromFile(chartName, 1, 1)) return refuse(EntryOutcome::NoAccess, LogNoAccess());
 
   if (chart.SectCount < 2) return refuse(EntryOutcome::NotAChart, LogNotAChart());
 

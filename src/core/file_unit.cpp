@@ -348,7 +348,10 @@ bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& l
   w.OpenReplace(name, share);
   for (const std::string& line : lines) {
     if (w.Failed) break;
-    w.WriteLn(line);
+    // Whole, unlike WriteLn: a filter's entry line may be longer than 255
+    // characters, and cutting it would cut its chart file name.
+    const std::string buf = line + "\r\n";
+    w.WriteBlock(buf.data(), static_cast<int32_t>(buf.size()));
   }
   if (w.Failed) {
     w.Close();

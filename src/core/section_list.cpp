@@ -99,7 +99,15 @@ bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool b
     ++lineNo;
   };
   Title = TrimText(Title, kTrimBoth);
-  if (!Title.empty()) put(CleanText(Title));
+  if (!Title.empty()) {
+    // A title that reads like a header would come back as a section; a blank in
+    // front keeps it the title (loading trims it off again).
+    std::string title = CleanText(Title);
+    if (IsSectionHeader(title)) {
+      title = title.size() < kShort ? " " + title : " " + title.substr(0, kShort - 2) + title.back();
+    }
+    put(title);
+  }
   for (int n = 1; n <= SectCount && !writer.Failed; ++n) {
     const auto& lines = Sections[static_cast<std::size_t>(n - 1)];
     if (lines.empty()) continue;
