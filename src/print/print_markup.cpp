@@ -37,7 +37,7 @@ std::string MarkupField(std::string_view text, int tab, int align, int digits) {
     out += kPmTab;
     out += static_cast<char>('0' + std::min(tab, 207));
   }
-  if (text == std::string_view("|") || text == std::string_view("\xB3")) {
+  if (text == std::string_view(&kPmRule, 1) || text == std::string_view(&kPmDashedRule, 1)) {
     out += text;
     return out;
   }
@@ -80,7 +80,7 @@ std::string PrintableText(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     if (c == kPmRule)
-      out += '\xA6';
+      out += kPmRuleStandIn;
     else if (IsReservedPrintChar(c) || static_cast<unsigned char>(c) < 32)
       out += '.';
     else

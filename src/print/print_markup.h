@@ -21,6 +21,8 @@ inline constexpr char kPmBottomRule = '\xBD'; // solid rule at the line's bottom
 // Bytes dropped from every line before it is rendered.
 inline constexpr char kPmDrop1 = '\xF7';
 inline constexpr char kPmDrop2 = '\xAC';
+// Broken bar: stands in for a "|" of plain text, which would print as a rule.
+inline constexpr char kPmRuleStandIn = '\xA6';
 
 // Alignments of MarkupField.
 inline constexpr int kAlignRight = 1;
