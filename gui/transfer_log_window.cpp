@@ -105,11 +105,6 @@ TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent),
   setFixedSize(qRound(860 * qMax<qreal>(scale, 0.8)), qRound(500 * qMax<qreal>(scale, 0.8)));
 }
 
-void TMChInpDlg::AddLine(const std::string& line) {
-  lines_.push_back(line);
-  PMemo->appendPlainText(ToQt(line));
-}
-
 void TMChInpDlg::SetLog(const TransferLog& log) {
   lines_.clear();
   PMemo->clear();

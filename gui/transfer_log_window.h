@@ -23,8 +23,6 @@ public:
   // manager: where "&Drucken" sends the log (nullptr: printing only beeps).
   explicit TMChInpDlg(TPrnManager* manager, QWidget* parent = nullptr);
 
-  // Appends one line of the log.
-  void AddLine(const std::string& line);
   void SetLog(const TransferLog& log);
   const std::vector<std::string>& Lines() const { return lines_; }
 
