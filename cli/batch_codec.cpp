@@ -1,7 +1,6 @@
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch_commands.h"
@@ -9,52 +8,21 @@
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/line_codec.h"
+#include "filter/filter_def.h"
 
 namespace quintrel::batch {
 
 namespace {
 
-// Splits at LF, CR LF or a lone CR; a last line without end counts, a final line
-// end gives no empty line.
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      lines.push_back(line);
-      line.clear();
-      open = false;
-    } else {
-      line += c;
-      open = true;
-    }
-  }
-  if (open) lines.push_back(line);
-  return lines;
-}
-
-bool ReadWhole(const std::string& utf8Name, std::string& bytes) {
-  std::ifstream in(utf8Name, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+// A byte-order mark some editors put in front of a UTF-8 text file.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 } // namespace
 
 int DecodeCommand(const std::string& file) {
   ConsoleMessages messages(false);
-  std::string bytes;
-  if (!ReadWhole(file, bytes)) {
-    ErrorMsg(Ansi(file) + " :\r\n\r\n" + Ansi("Datei kann nicht geöffnet werden!"));
-    return kExitRefused;
-  }
-  // A Ctrl-Z as the last byte is an old end-of-file mark, not a character.
-  if (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
-  const std::vector<std::string> lines = SplitLines(bytes);
+  std::vector<std::string> lines;
+  if (!ReadFilterLines(Ansi(file), lines)) return kExitRefused;
   for (std::size_t n = 0; n < lines.size(); ++n)
     Print(stdout, Utf8(CodeLine(lines[n], static_cast<int16_t>(n))) + "\n");
   return kExitOK;
@@ -62,13 +30,9 @@ int DecodeCommand(const std::string& file) {
 
 int EncodeCommand(const std::string& plainFile, const std::string& outFile) {
   ConsoleMessages messages(false);
-  std::string bytes;
-  if (!ReadWhole(plainFile, bytes)) {
-    ErrorMsg(Ansi(plainFile) + " :\r\n\r\n" + Ansi("Datei kann nicht geöffnet werden!"));
-    return kExitRefused;
-  }
-  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
-  std::vector<std::string> lines = SplitLines(bytes);
+  std::vector<std::string> lines;
+  if (!ReadFilterLines(Ansi(plainFile), lines)) return kExitRefused;
+  if (!lines.empty() && lines[0].starts_with(kUtf8Bom)) lines[0].erase(0, kUtf8Bom.size());
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const std::string ansi = Ansi(lines[n]);
     if (ansi.size() > 255) {
