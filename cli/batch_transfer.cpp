@@ -36,11 +36,7 @@ std::string AbsolutePath(const std::string& utf8) {
 struct RunResources {
   ProgramValues pv;
   FilterDef filter;
-  ~RunResources() {
-    ReleaseFilterLock(filter);
-    StopProgram(pv);
-    if (!pv.TempFile.empty()) RemoveFile(pv.TempFile);
-  }
+  ~RunResources() { EndProgram(pv, filter); }
 };
 
 std::string ReadPasswordLine() {

@@ -138,9 +138,7 @@ ChangeUserResult ChangeUser(ProgramValues& pv, FilterDef& filter, EditorModel& f
     }
   }
   if (LogOn(pv)) return ChangeUserResult::LoggedOn;
-  ReleaseFilterLock(filter);
-  StopProgram(pv);
-  if (!pv.TempFile.empty()) RemoveFile(pv.TempFile);
+  EndProgram(pv, filter);
   return ChangeUserResult::Ended;
 }
 

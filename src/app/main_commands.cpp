@@ -122,7 +122,6 @@ bool MainController::FirstPaint() {
   if (!firstPaintPending_) return !ended_;
 
   charts_ = std::make_unique<TSList>();
-  filterObjects_ = true;
   SetUpFirstPaintValues(pv_);
   CancelDrag(form_);
   gridSeparator_ = '\0';
@@ -141,9 +140,7 @@ bool MainController::FirstPaint() {
   firstPaintPending_ = false;
 
   if (!LogOn(pv_)) {
-    charts_.reset();
-    filter_.Lines.clear();
-    filterObjects_ = false;
+    FreeFilterObjects();
     StopProgram(pv_);
     ended_ = true;
     return false;
@@ -166,13 +163,14 @@ bool MainController::CloseQuery() {
 }
 
 void MainController::Shutdown() {
+  FreeFilterObjects();
+  EndProgram(pv_, filter_);
+  ended_ = true;
+}
+
+void MainController::FreeFilterObjects() {
   charts_.reset();
   filter_.Lines.clear();
-  filterObjects_ = false;
-  ReleaseFilterLock(filter_);
-  StopProgram(pv_);
-  if (!pv_.TempFile.empty() && FileExists(pv_.TempFile)) RemoveFile(pv_.TempFile);
-  ended_ = true;
 }
 
 void MainController::UpdateEnabling() { enabling_ = ComputeEnabling(pv_.UserRights, form_.EntryEditing); }
@@ -264,9 +262,7 @@ bool MainController::ChangeUserCmd() {
     case ChangeUserResult::Ended:
       break;
   }
-  charts_.reset();
-  filter_.Lines.clear();
-  filterObjects_ = false;
+  FreeFilterObjects();
   ended_ = true;
   return false;
 }

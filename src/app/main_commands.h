@@ -171,6 +171,7 @@ private:
   void UpdateEnabling();
   void SyncEditing();
   void Shutdown();
+  void FreeFilterObjects();
   void RereadIfShown(bool wanted);
 
   MainView* view_;
@@ -181,7 +182,6 @@ private:
   FilterContext filterCtx_;
   ExportTable grid_;
   std::unique_ptr<TSList> charts_; // the section-file object the transfer reuses
-  bool filterObjects_ = false;     // filter line list and charts_ exist
   Enabling enabling_;
   std::string userLabel_;
   std::string exportLabel_;

@@ -4,6 +4,7 @@
 #include "core/file_unit.h"
 #include "core/messages.h"
 #include "core/text_util.h"
+#include "filter/filter_def.h"
 #include "platform/platform.h"
 
 namespace quintrel {
@@ -116,6 +117,12 @@ void StopProgram(ProgramValues& pv) {
     pv.SysParams->FreeSysParams();
     pv.SysParams.reset();
   }
+}
+
+void EndProgram(ProgramValues& pv, const FilterDef& filter) {
+  ReleaseFilterLock(filter);
+  StopProgram(pv);
+  if (!pv.TempFile.empty()) RemoveFile(pv.TempFile);
 }
 
 std::string SetWindowCaption(const ProgramValues& pv, const std::string& fileName) {

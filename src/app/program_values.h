@@ -12,6 +12,8 @@
 
 namespace quintrel {
 
+struct FilterDef;
+
 // Longest base name and longest name of a file beside the program.
 inline constexpr std::size_t kBaseNameMax = 20;
 
@@ -77,12 +79,17 @@ void SaveDataDir(const ProgramValues& pv);
 // Writes the base-data path into the ".fil" file beside the program.
 void SaveBaseDataLink(const ProgramValues& pv, const std::string& path);
 
-// "Beenden?" at the centre; true unless the answer is No.
+// "Beenden?" at the centre; true only for Yes.
 bool ConfirmQuit();
 
 // Offers to print a non-empty print buffer, then frees the print manager and the
 // system parameters. Safe to call twice.
 void StopProgram(ProgramValues& pv);
+
+// The end of the program, however it comes (closing, a failed change of user, the
+// end of the batch tool): releases the open filter's lock, StopProgram, and deletes
+// the hand-over file.
+void EndProgram(ProgramValues& pv, const FilterDef& filter);
 
 // The main window's caption: ProgName, or ProgName + "  - " + file name.
 std::string SetWindowCaption(const ProgramValues& pv, const std::string& fileName);
