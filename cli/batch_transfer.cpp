@@ -113,13 +113,9 @@ int RunTransferCommand(const TransferArgs& args) {
   if (!OpenFilterFile(run.filter, form, filterFile)) return kExitRefused;
 
   // The export command of the main window, step by step.
-  if (!CheckFilterForRun(form)) return kExitRefused;
-  const TransferTable table = LoadTransferList(form.FSG);
-  const EditorRunParams ep = RunParamsFromEditor(form);
-  if (ep.termColumn < 0) {
-    ErrorMsg(Ansi("Unzulässige Spalte für Auswahlbegriff"));
-    return kExitRefused;
-  }
+  TransferTable table;
+  EditorRunParams ep;
+  if (!PrepareRun(form, table, ep)) return kExitRefused;
   const RunParams params = MakeRunParams(form, ep, EditorSeparator(form), exportFile, pv.TempFile);
 
   // The export file is read as the window would show it before the run.

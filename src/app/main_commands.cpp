@@ -56,6 +56,17 @@ EditorRunParams RunParamsFromEditor(const EditorModel& form) {
   return p;
 }
 
+bool PrepareRun(EditorModel& form, TransferTable& table, EditorRunParams& ep) {
+  if (!CheckFilterForRun(form)) return false;
+  table = LoadTransferList(form.FSG);
+  ep = RunParamsFromEditor(form);
+  if (ep.termColumn < 0) {
+    ErrorMsg(Ansi("Unzulässige Spalte für Auswahlbegriff"));
+    return false;
+  }
+  return true;
+}
+
 RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char separator,
                         const std::string& exportFile, const std::string& handOverFile) {
   RunParams rp;
@@ -332,14 +343,9 @@ void MainController::ExportCmd() {
     Beep();
     return;
   }
-  if (!CheckFilterForRun(form_)) return;
-  const TransferTable table = LoadTransferList(form_.FSG);
-
-  const EditorRunParams ep = RunParamsFromEditor(form_);
-  if (ep.termColumn < 0) {
-    ErrorMsg(Ansi("Unzulässige Spalte für Auswahlbegriff"));
-    return;
-  }
+  TransferTable table;
+  EditorRunParams ep;
+  if (!PrepareRun(form_, table, ep)) return;
 
   // A grid read with another separator shows other columns than the run would use.
   const char sep = EditorSeparator(form_);

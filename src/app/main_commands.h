@@ -59,6 +59,11 @@ struct EditorRunParams {
 };
 EditorRunParams RunParamsFromEditor(const EditorModel& form);
 
+// The export command's checks before it needs the export file, shared by the window
+// and the batch tool: the filter is fit for a run and names a column for the
+// selection term. Fills the transfer list and the run parameters; false after a message.
+bool PrepareRun(EditorModel& form, TransferTable& table, EditorRunParams& ep);
+
 // The selection's parameters for one export file, from the editor's settings.
 RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char separator,
                         const std::string& exportFile, const std::string& handOverFile);
