@@ -6,7 +6,8 @@
 # FUZZ_MAX_LEN (default 4096 bytes per input). The targets' scratch files go to
 # /dev/shm when there is one: the file targets sync every rewrite to the disk.
 # A crash or a failed property leaves its input in $FUZZ_BUILD_DIR/artifacts/<target>/
-# and makes the script end with status 1.
+# and makes the script end with status 1; once the fault is mended, keep that input
+# in fuzz/regressions/<target>/ (replayed by the tests, never minimized away).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -44,7 +45,7 @@ for t in "${targets[@]}"; do
   case "$t" in parse_number|date_time) len=64 ;; esac
   if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len="$len" -timeout=10 \
        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" \
-       "$work/new" "$corpus" >"$log" 2>&1; then
+       "$work/new" "$corpus" $(ls -d "fuzz/regressions/$t" 2>/dev/null) >"$log" 2>&1; then
     result="FAILED (see $log, inputs in $artifacts)"
     status=1
   fi
