@@ -8,11 +8,11 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextDocument>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include "gui/grad_btn.h"
 #include "gui/qt_text.h"
 
 #ifdef QUINTREL_HAVE_CHMLIB
@@ -191,16 +191,13 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("Hilfe"));
   resize(900, 620);
 
-  auto* back = new QToolButton(this);
-  back->setText(QStringLiteral("Zurück"));
+  // The program's styled buttons, as in every other window.
+  auto* back = new TPGradBtn(QStringLiteral("Zurück"), this);
   back->setObjectName(QStringLiteral("BackBtn"));
-  auto* forward = new QToolButton(this);
-  forward->setText(QStringLiteral("Vorwärts"));
+  auto* forward = new TPGradBtn(QStringLiteral("Vorwärts"), this);
   forward->setObjectName(QStringLiteral("ForwardBtn"));
-  auto* home = new QToolButton(this);
-  home->setText(QStringLiteral("Startseite"));
+  auto* home = new TPGradBtn(QStringLiteral("Startseite"), this);
   home->setObjectName(QStringLiteral("HomeBtn"));
-  for (QToolButton* b : {back, forward, home}) b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   auto* bar = new QHBoxLayout;
   bar->addWidget(back);
   bar->addWidget(forward);
@@ -236,11 +233,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
       QDesktopServices::openUrl(url);
   });
   connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::SourceChanged);
-  connect(browser_, &QTextBrowser::backwardAvailable, back, &QToolButton::setEnabled);
-  connect(browser_, &QTextBrowser::forwardAvailable, forward, &QToolButton::setEnabled);
-  connect(back, &QToolButton::clicked, browser_, &QTextBrowser::backward);
-  connect(forward, &QToolButton::clicked, browser_, &QTextBrowser::forward);
-  connect(home, &QToolButton::clicked, this, [this] { GoTo(archive_.DefaultTopic()); });
+  connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
+  connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+  connect(forward, &QPushButton::clicked, browser_, &QTextBrowser::forward);
+  connect(home, &QPushButton::clicked, this, [this] { GoTo(archive_.DefaultTopic()); });
   back->setEnabled(false);
   forward->setEnabled(false);
 
