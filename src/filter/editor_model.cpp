@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/date_time.h"
 #include "core/text_util.h"
 #include "export/export_table.h"
 
@@ -10,7 +11,7 @@ namespace quintrel {
 namespace {
 
 void AddColumnNames(ComboList& list) {
-  for (int n = 1; n <= kColumnCount; ++n) list.items.push_back(ColumnLetters(n));
+  for (int n = 1; n <= kMaxExportColumn; ++n) list.items.push_back(ColumnLetters(n));
 }
 
 void AddNumbers(ComboList& list, int from, int to) {
@@ -55,9 +56,11 @@ void StringGrid::ClearBody() {
 }
 
 const std::vector<std::string>& DateFormatNames() {
-  static const std::vector<std::string> names = {
-      "TT.MM.JJJJ   ", "TT-MM-JJJJ", "TT/MM/JJJJ", "TTMMJJJJ", "JJJJMMTT",
-      "MM.TT.JJJJ  ", "MM-TT-JJJJ", "MM/TT/JJJJ", "MMTTJJJJ", "Tag-Nr. (ab 1.1.1900)"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (int f = 0; f < kDateFormatCount; ++f) list.push_back(DateFormatText(f));
+    return list;
+  }();
   return names;
 }
 

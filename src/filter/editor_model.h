@@ -56,7 +56,6 @@ enum FsgColumn : int { fsgNumber = 0, fsgValue = 1, fsgCondition = 2, fsgChart =
 constexpr int kFsgRows = 51;      // header + 50 entries
 constexpr int kFsgCols = 4;
 constexpr int kMaxEntries = 50;
-constexpr int kColumnCount = 702; // export columns A .. ZZ
 
 // Notebook pages of NBFil.
 enum FilterPage : int { pageFilAZo = 0, pageFilWZo = 1 };
