@@ -1,12 +1,11 @@
 #include "filter/drag_drop.h"
 
+#include "core/date_time.h"
 #include "core/text_util.h"
 
 namespace quintrel {
 
 namespace {
-
-constexpr int kDayNumberFormat = 9;  // "Tag-Nr. (ab 1.1.1900)"
 
 ComboList* ListOf(EditorModel& form, DropTarget target) {
   switch (target) {
@@ -91,18 +90,18 @@ bool DateFormatChanged(EditorModel& form) {
   const int old = form.dateFormat;
   const int now = form.CBxDFormat.index < 0 ? 0 : form.CBxDFormat.index;
   form.dateFormat = now;
-  return now != old && (old == kDayNumberFormat || now == kDayNumberFormat);
+  return now != old && (old == dfDayNumber || now == dfDayNumber);
 }
 
 bool DateColumnChanged(EditorModel& form) {
   form.dateColumn = form.CBxDatum.index < 0 ? 0 : form.CBxDatum.index;
-  return form.dateFormat == kDayNumberFormat;
+  return form.dateFormat == dfDayNumber;
 }
 
 bool TimeColumnChanged(EditorModel& form) {
   form.timeColumn = form.CBxZeit.index < 0 ? 0 : form.CBxZeit.index;
   form.timeField = form.timeColumn - 1;
-  return form.dateFormat == kDayNumberFormat;
+  return form.dateFormat == dfDayNumber;
 }
 
 } // namespace quintrel
