@@ -6,6 +6,7 @@
 #include "core/text_util.h"
 #include "dialogs/file_chooser.h"
 #include "export/export_table.h"
+#include "filter/filter_def.h"
 #include "filter/grid_ops.h"
 
 namespace quintrel {
@@ -24,14 +25,6 @@ const std::string& ChartFilter() {
       "Mittelwertkarten (*.mwk)|*.mwk|Blindwertkarten (*.bwk)|*.bwk|"
       "Wiederauffindungsraten-Karten (*.wfk)|*.wfk|Spannweitenkarten (*.spk)|*.spk");
   return text;
-}
-
-// "NACL**" -> "NACL*": a run of trailing stars means the same as one.
-std::string CollapseTrailingStars(const std::string& text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == '*') --end;
-  if (end == text.size()) return text;
-  return text.substr(0, end) + "*";
 }
 
 } // namespace
@@ -98,7 +91,7 @@ bool TakeEntry(EditorModel& form, int32_t& helpContext) {
 
   std::string content = TrimText(form.EBed, kTrimBoth);
   if (!content.empty() && content.back() == '*') {
-    const std::string shortened = CollapseTrailingStars(content);
+    const std::string shortened = CollapseStars(content);
     if (shortened != content) form.EBed = shortened;
     content = shortened;
   }
@@ -113,7 +106,7 @@ bool TakeEntry(EditorModel& form, int32_t& helpContext) {
     ErrorMsg(Ansi("Bedingung unvollständig: Inhalt fehlt!"));
     return false;
   } else if (content == "*") {
-    ErrorMsg(Ansi("Nur * allein ist kein zulässiger Filter\rfür Auswahlbegriff oder Bedingungstext!"));
+    StarAloneError();
     return false;
   }
   const std::string condition =

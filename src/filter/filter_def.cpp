@@ -72,14 +72,17 @@ const std::string& DiscardQuestion() {
   return text;
 }
 
-// Collapses a trailing run of "*" to one.
+} // namespace
+
 std::string CollapseStars(const std::string& text) {
   std::string s = text;
   while (s.size() >= 2 && s[s.size() - 1] == '*' && s[s.size() - 2] == '*') s.pop_back();
   return s;
 }
 
-} // namespace
+void StarAloneError() {
+  ErrorMsg(Ansi("Nur * allein ist kein zulässiger Filter\rfür Auswahlbegriff oder Bedingungstext!"));
+}
 
 std::string EncodeEntryLine(const TransferEntry& entry) {
   return entry.valueColumn + TrimText(entry.condition, kTrimEnd) + "^" + TrimText(entry.chartFile, kTrimBoth);
@@ -226,7 +229,7 @@ bool CheckFilterForRun(EditorModel& form) {
     term = shortened;
   }
   if (term == "*") {
-    ErrorMsg(Ansi("Nur * allein ist kein zulässiger Filter\rfür Auswahlbegriff oder Bedingungstext!"));
+    StarAloneError();
     return false;
   }
   if (TrimText(form.ValueCell(1), kTrimBoth).empty()) {

@@ -55,6 +55,10 @@ std::string ConvertParamLine(const std::string& line);
 // Empty text, or "i/j : chart" for the first two entries naming the same chart
 // (i and j as the grid's column 0 shows them, trimmed). Selects row j.
 std::string FindDuplicateChart(EditorModel& form);
+// A trailing run of "*" collapsed to one ("PROBE**" -> "PROBE*"): the same match.
+std::string CollapseStars(const std::string& text);
+// Refuses a selection term or condition content that is "*" alone (error message).
+void StarAloneError();
 // The check before saving and running; shows its own messages. May shorten a
 // trailing "**" of the selection term in the editor.
 bool CheckFilterForRun(EditorModel& form);
