@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/text_util.h"
+
 namespace quintrel {
 
 namespace {
@@ -239,18 +241,6 @@ GradRect PanelGradientRect(int width, int height, int borderWidth, bool innerBev
   return {inset, inset, std::max(width - 2 * inset, 0), std::max(height - 2 * inset, 0)};
 }
 
-namespace {
-
-char UpperAnsi(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
-  // Windows-1252 accented lower-case letters (ä, ö, ü, ...), but not the division sign.
-  if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 32);
-  return c;
-}
-
-} // namespace
-
 char AcceleratorChar(const std::string& caption) {
   for (size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] != '&') continue;
@@ -258,7 +248,7 @@ char AcceleratorChar(const std::string& caption) {
       ++i;
       continue;
     }
-    return UpperAnsi(caption[i + 1]);
+    return UpCaseChar(caption[i + 1]);
   }
   return 0;
 }
