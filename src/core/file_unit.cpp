@@ -180,7 +180,7 @@ void TTxtRFile::FillBuffer() {
   }
   // A Ctrl-Z ends the data only as the very last byte of the file: look one byte
   // ahead and keep that byte for the next block when there is one.
-  if (BufCount > 0 && Buf[BufCount - 1] == 26) {
+  if (BufCount > 0 && Buf[BufCount - 1] == kCtrlZ) {
     char next = 0;
     int32_t n = ReadBlock(&next, 1);
     if (Failed) {

@@ -16,6 +16,8 @@ inline constexpr int kShareExclusive = 16;
 
 // Longest line ReadLongLn delivers.
 inline constexpr int kLongLineMax = 8000;
+// End-of-file mark of old DOS text files (Ctrl-Z).
+inline constexpr char kCtrlZ = 26;
 
 class TGFile {
 public:

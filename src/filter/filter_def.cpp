@@ -260,7 +260,7 @@ bool ReadFilterLines(const std::string& fileName, std::vector<std::string>& line
   }
   f.Close();
   if (f.Failed) return false;
-  if (!data.empty() && data.back() == '\x1a') data.pop_back();
+  if (!data.empty() && data.back() == kCtrlZ) data.pop_back();
 
   lines.clear();
   std::string line;
