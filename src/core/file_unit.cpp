@@ -14,7 +14,6 @@
 namespace quintrel {
 namespace {
 
-constexpr std::size_t kShort = 255;
 constexpr int kErrorPos = 4;  // bottom right
 
 std::string Cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
@@ -90,11 +89,15 @@ void TGFile::DropReplacement() {
   heldTarget_ = platform::kNoFile;
 }
 
-void TGFile::Error(const std::string& message) {
+void TGFile::Report(const std::string& message) {
   DlgPos = kErrorPos;
   ErrorMsg(Name + ": " + Cut(message, 80));
   Failed = true;
   AtEof = true;
+}
+
+void TGFile::Error(const std::string& message) {
+  Report(message);
   Close();
 }
 
@@ -133,18 +136,18 @@ int32_t TGFile::WriteBlock(const void* buffer, int32_t count) {
   return static_cast<int32_t>(done);
 }
 
+bool TGFile::CloseHandle() {
+  if (!Opened) return true;
+  IOErr = platform::FileClose(handle_);
+  handle_ = platform::kNoFile;
+  Opened = 0;
+  if (IOErr == 0) return true;
+  Report(Ansi("Fehler beim Schließen der Datei!"));
+  return false;
+}
+
 void TGFile::Close() {
-  if (Opened) {
-    IOErr = platform::FileClose(handle_);
-    handle_ = platform::kNoFile;
-    Opened = 0;
-    if (IOErr != 0) {
-      DlgPos = kErrorPos;
-      ErrorMsg(Name + ": " + Ansi("Fehler beim Schließen der Datei!"));
-      Failed = true;
-      AtEof = true;
-    }
-  }
+  CloseHandle();
   DropReplacement();
 }
 
@@ -156,13 +159,7 @@ void TTxtRFile::Open(const std::string& name, int share) {
   BufCount = 0;
   BufPos = 1;
   OpenFile();
-  if (!Failed && !AtEof) {
-    if (Opened) {
-      FillBuffer();
-    } else {
-      Error(Ansi("Datei ist nicht geöffnet!"));
-    }
-  }
+  if (!Failed && !AtEof) FillBuffer();
 }
 
 void TTxtRFile::FillBuffer() {
@@ -231,7 +228,7 @@ std::string TTxtRFile::ReadLine(Append append) {
 
 std::string TTxtRFile::ReadLn() {
   return ReadLine([this](const std::string& piece) {
-    if (Line.size() < kShort) Line += piece.substr(0, kShort - Line.size());
+    if (Line.size() < kShortMax) Line += piece.substr(0, kShortMax - Line.size());
   });
 }
 
@@ -251,7 +248,7 @@ void TTxtOFile::WriteLn(const std::string& text) {
     Error(Ansi("Datei ist nicht geöffnet!"));
     return;
   }
-  std::string buf = Cut(text, kShort);
+  std::string buf = ShortText(text);
   buf += "\r\n";
   Count = static_cast<int32_t>(buf.size());
   Written = WriteBlock(buf.data(), Count);
@@ -262,7 +259,6 @@ void TTxtWFile::Open(const std::string& name, int share) {
   Mode = static_cast<int16_t>(share + platform::kAccessWrite);
   CreateEmptyFile(Name);
   OpenFile();
-  if (!Failed && !Opened) Error(Ansi("Datei ist nicht geöffnet!"));
 }
 
 void TTxtWFile::OpenReplace(const std::string& name, int share) {
@@ -312,14 +308,7 @@ bool TTxtWFile::Commit(bool backup) {
     Error(Ansi("Schreibfehler!"));
     return false;
   }
-  IOErr = platform::FileClose(handle_);
-  handle_ = platform::kNoFile;
-  Opened = 0;
-  if (IOErr != 0) {
-    DlgPos = kErrorPos;
-    ErrorMsg(Name + ": " + Ansi("Fehler beim Schließen der Datei!"));
-    Failed = true;
-    AtEof = true;
+  if (!CloseHandle()) {
     DropReplacement();
     return false;
   }
@@ -365,7 +354,6 @@ void TRndFile::Open(const std::string& name, int share) {
   Mode = static_cast<int16_t>(share + platform::kAccessReadWrite);
   if (!platform::FileExists(Name)) CreateEmptyFile(Name);
   OpenFile();
-  if (!Failed && !Opened) Error(Ansi("Datei ist nicht geöffnet!"));
 }
 
 int32_t TRndFile::Read(void* buffer, int32_t count) {
@@ -523,7 +511,7 @@ std::string AbbrevPath(const std::string& path, int width) {
 std::string ReadFirstLine(const std::string& name) {
   platform::FileHandle h = platform::kNoFile;
   if (platform::FileOpen(name, platform::kAccessRead, h) != 0) return std::string();
-  char buf[kShort];
+  char buf[kShortMax];
   std::size_t done = 0;
   platform::FileRead(h, buf, sizeof buf, done);
   platform::FileClose(h);
@@ -537,7 +525,7 @@ std::string ReadFirstLine(const std::string& name) {
 void WriteLineFile(const std::string& name, const std::string& text) {
   platform::FileHandle h = platform::kNoFile;
   if (platform::FileCreate(name, h) != 0) return;
-  WriteAll(h, Cut(text, kShort) + "\r\n");
+  WriteAll(h, ShortText(text) + "\r\n");
   platform::FileClose(h);
 }
 
@@ -564,9 +552,8 @@ void MakeBackup(const std::string& name) {
 std::string LockFileName(const std::string& name) { return MarkedName(name, Ansi("§")); }
 
 std::string LockMessage(const std::string& name) {
-  return Cut("Auf Datei " + name + "\r" + Ansi("kann momentan nicht zugegriffen werden, da sie") + "\r" +
-                 Ansi("gerade von einem anderen Benutzer bearbeitet wird!"),
-             kShort);
+  return ShortText("Auf Datei " + name + "\r" + Ansi("kann momentan nicht zugegriffen werden, da sie") + "\r" +
+                   Ansi("gerade von einem anderen Benutzer bearbeitet wird!"));
 }
 
 bool LockTimeStale(const platform::LocalTime& lock, const platform::LocalTime& now) {

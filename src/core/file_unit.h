@@ -53,6 +53,10 @@ protected:
   std::string pendingTemp_;
   platform::FileHandle heldTarget_ = platform::kNoFile;
   void DropReplacement();
+  // The error dialog and the failed state, without closing.
+  void Report(const std::string& message);
+  // Closes the handle only (no replacement clean-up); false after a reported failure.
+  bool CloseHandle();
 };
 
 // Text reader: lines of up to 255 characters (ReadLongLn: up to 8000). A line
