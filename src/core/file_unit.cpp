@@ -607,7 +607,9 @@ bool IsLocked(const std::string& name) {
 bool SetLock(const std::string& name) {
   std::string lockName = LockFileName(name);
   if (HeldLocks().count(lockName) && platform::FileExists(lockName)) {
-    WriteLineFile(lockName, "Locked");
+    // Renewed in place: deleting and recreating it would leave a moment without a
+    // lock file, in which another process could take the lock as well.
+    platform::SetFileModified(lockName, platform::Now());
     return true;
   }
   platform::FileHandle h = platform::kNoFile;

@@ -203,7 +203,7 @@ bool IsLocked(const std::string& name);
 bool LockTimeStale(const platform::LocalTime& lock, const platform::LocalTime& now);
 // Creates the lock file ("Locked" CR LF) only if none exists. False when another
 // process created one since IsLocked: the caller treats that as a locked file.
-// A lock this process holds already is renewed (true). Other failures (e.g. a
+// A lock this process holds already is renewed: its time is set to now (true). Other failures (e.g. a
 // read-only directory) are silent and answer true, as the lock is advisory.
 bool SetLock(const std::string& name);
 // Deletes the lock file; an empty name or a missing lock file is no error.

@@ -82,6 +82,24 @@ TEST(Locks, SetTestRelease) {
   EXPECT_EQ(LockMessage(std::string(300, 'x')).size(), 255u);
 }
 
+TEST(Locks, RenewingOurLockNeverLeavesTheFileWithoutOne) {
+  ScratchDir dir;
+  std::string f = dir.File("filter.xfl");
+  std::string lock = Utf8(LockFileName(f));
+  ASSERT_TRUE(SetLock(f));
+  // A second name for the lock file shows whether renewing deleted and recreated it:
+  // in between, another process would have found no lock and taken it as well.
+  std::string probe = dir.File("probe");
+  std::filesystem::create_hard_link(lock, probe);
+  AgeFile(lock, 7h);
+  EXPECT_TRUE(SetLock(f));
+  EXPECT_TRUE(std::filesystem::equivalent(lock, probe));
+  EXPECT_EQ(ReadRaw(lock), "Locked\r\n");
+  // Renewed: another process finds it fresh, not stale.
+  EXPECT_EQ(InChild([&] { return IsLocked(f) ? 1 : 0; }), 1);
+  ReleaseLock(f);
+}
+
 TEST(Locks, AgeOfTheLockFileDecides) {
   ScratchDir dir;
   std::string f = dir.File("filter.xfl");
