@@ -23,12 +23,6 @@ std::vector<std::string> Split(const std::string& text, char sep) {
   return parts;
 }
 
-// The file-name part of a path; the directory may contain points of its own.
-std::string NamePart(const std::string& path) {
-  auto p = path.find_last_of(kPathSep);
-  return p == std::string::npos ? path : path.substr(p + 1);
-}
-
 // Splits a file name at its last point; a name ending in "." has an empty extension.
 void SplitExt(const std::string& name, std::string& base, std::string& ext) {
   auto p = name.rfind('.');
@@ -86,7 +80,7 @@ std::string AllowedPatterns(const std::string& filter) {
 bool MatchesPatterns(const std::string& name, const std::string& patterns) {
   if (patterns.empty()) return true;
   std::string base, ext;
-  SplitExt(UpperText(NamePart(name)), base, ext);
+  SplitExt(UpperText(ExtractName(name)), base, ext);
   for (const std::string& pattern : Split(UpperText(patterns), ';')) {
     if (pattern.empty()) continue;
     std::string pBase, pExt;
@@ -120,7 +114,7 @@ FileDialogRequest TDlgFFrame::Prepare(const std::string& caption, const std::str
   r.resizable = Has('S');
 
   std::string base, ext;
-  SplitExt(NamePart(fileName), base, ext);
+  SplitExt(ExtractName(fileName), base, ext);
   defaultExt = ext.find('*') == std::string::npos ? ext.substr(0, kLettersMax) : std::string();
   std::string name = fileName;
   if (!name.empty() && !defaultExt.empty()) name = ChangeExt(name, defaultExt);
@@ -132,7 +126,7 @@ FileDialogRequest TDlgFFrame::Prepare(const std::string& caption, const std::str
 
 bool TDlgFFrame::CanClose(std::string& name) {
   std::string base, ext;
-  SplitExt(NamePart(name), base, ext);
+  SplitExt(ExtractName(name), base, ext);
   if (ext.empty() && !defaultExt.empty()) {
     if (!name.empty() && name.back() == '.') name.pop_back();
     name += "." + defaultExt;
@@ -140,7 +134,7 @@ bool TDlgFFrame::CanClose(std::string& name) {
 
   // A longer name would have to be cut and then point to another file.
   if (name.size() > kShortMax || (Has('C') && !MatchesPatterns(name, allowedPatterns))) {
-    BadFileNameError(NamePart(name));
+    BadFileNameError(ExtractName(name));
     return false;
   }
 
