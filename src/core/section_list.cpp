@@ -8,8 +8,6 @@
 namespace quintrel {
 namespace {
 
-constexpr std::size_t kShort = 255;
-
 int16_t LineKey(int lineNo) { return static_cast<int16_t>(lineNo); }
 
 bool HeaderChars(const std::string& line) {
@@ -104,7 +102,7 @@ bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool b
     // front keeps it the title (loading trims it off again).
     std::string title = CleanText(Title);
     if (IsSectionHeader(title)) {
-      title = title.size() < kShort ? " " + title : " " + title.substr(0, kShort - 2) + title.back();
+      title = title.size() < kShortMax ? " " + title : " " + title.substr(0, kShortMax - 2) + title.back();
     }
     put(title);
   }
@@ -115,7 +113,7 @@ bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool b
     for (const std::string& l : lines) {
       std::string line = CleanText(l);
       // Keeps a line from being read back as a header.
-      if (!line.empty() && line[0] == '[') line = (" " + line).substr(0, kShort);
+      if (!line.empty() && line[0] == '[') line = (" " + line).substr(0, kShortMax);
       put(line);
       if (writer.Failed) break;
     }
@@ -160,7 +158,7 @@ int TSList::LineCount(int n) const {
 std::string TSList::GetLine(int n, int i) const {
   if (i < 0 || i >= LineCount(n)) return std::string();
   const std::string& line = Sections[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(i)];
-  return line.size() > kShort ? line.substr(0, kShort) : line;
+  return ShortText(line);
 }
 
 void TSList::GetNumber(int n, int i, double& value, int16_t& status) {
