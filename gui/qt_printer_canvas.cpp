@@ -200,22 +200,22 @@ void QtPrinterCanvas::SetPen(const PenSpec& pen) {
   if (painter_.isActive()) painter_.setPen(MakePen());
 }
 
-void QtPrinterCanvas::SetFont(const PrintFontSpec& spec) {
-  QFont font(ToQt(spec.name));
-  font.setPointSize(std::max(1, spec.size));
+void QtPrinterCanvas::SetFont(const PrintFontSpec& wanted) {
+  QFont font(ToQt(wanted.name));
+  font.setPointSize(std::max(1, wanted.size));
   // Plain glyphs, no ligatures: a print-out saved as PDF stays searchable ("fi", not a
   // ligature glyph) and widths add up as measured.
   font.setStyleStrategy(QFont::PreferNoShaping);
-  if (spec.pitch == 2) {
+  if (wanted.pitch == 2) {
     font.setFixedPitch(true);
     font.setStyleHint(QFont::TypeWriter);
   }
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
-  font.setStrikeOut(spec.strikeOut);
+  font.setBold(wanted.bold);
+  font.setItalic(wanted.italic);
+  font.setUnderline(wanted.underline);
+  font.setStrikeOut(wanted.strikeOut);
   font_ = font;
-  fontColour_ = FromColourRef(spec.colour);
+  fontColour_ = FromColourRef(wanted.colour);
   if (painter_.isActive()) painter_.setFont(font_);
 }
 

@@ -113,11 +113,11 @@ TEST_F(SystemParamsTest, FormatMarkDecidesBetweenFileAndDefaults) {
     p.LoadSysParams(file);
     EXPECT_EQ(p.PrintFont.Name, c.font);
     EXPECT_EQ(p.PrintFont.Size, c.size);
-    PrintFontSpec spec;
-    p.AssignPrintFont(spec);
-    EXPECT_EQ(spec.name, c.font);
-    EXPECT_EQ(spec.size, c.size);
-    EXPECT_EQ(spec.colour, 0u);
+    PrintFontSpec printFont;
+    p.AssignPrintFont(printFont);
+    EXPECT_EQ(printFont.name, c.font);
+    EXPECT_EQ(printFont.size, c.size);
+    EXPECT_EQ(printFont.colour, 0u);
   }
   EXPECT_TRUE(messages.dialogs.empty());
 }
