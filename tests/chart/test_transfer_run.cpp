@@ -4,21 +4,12 @@
 
 #include "core/messages.h"
 #include "platform/platform.h"
+#include "support/fake_log_view.h"
 
 using namespace quintrel;
 using namespace quintrel::test;
 
 namespace {
-
-class RecordingLogView : public TransferLogView {
-public:
-  void ShowLog(const TransferLog& log, int position) override {
-    shown.push_back(log.Lines());
-    positions.push_back(position);
-  }
-  std::vector<std::vector<std::string>> shown;
-  std::vector<int> positions;
-};
 
 class TransferRunTest : public TransferHarness {
 protected:
@@ -29,7 +20,7 @@ protected:
     WriteChart(p, layout);
     return p;
   }
-  RecordingLogView view;
+  test::FakeLogView view;
 };
 
 TEST_F(TransferRunTest, LogOfAWholeRunByteForByte) {

@@ -11,6 +11,7 @@
 #include "app/logon.h"
 #include "app/main_commands.h"
 #include "chart/transfer_log.h"
+#include "support/fake_log_view.h"
 
 namespace quintrel::test {
 
@@ -58,16 +59,6 @@ public:
 private:
   std::deque<Session> script_;
   LogOnPort* previous_;
-};
-
-class FakeLogView : public TransferLogView {
-public:
-  void ShowLog(const TransferLog& log, int position) override {
-    shown.push_back(log.Lines());
-    positions.push_back(position);
-  }
-  std::vector<std::vector<std::string>> shown;
-  std::vector<int> positions;
 };
 
 class FakeMainView : public MainView {
