@@ -9,16 +9,6 @@
 
 namespace quintrel {
 
-const std::vector<ChartKind>& ChartKinds() {
-  static const std::vector<ChartKind> kinds = {
-      {"mwk", "Mittelwertkarten (*.mwk)"},
-      {"bwk", "Blindwertkarten (*.bwk)"},
-      {"wfk", "Wiederauffindungsraten-Karten (*.wfk)"},
-      {"spk", "Spannweitenkarten (*.spk)"},
-  };
-  return kinds;
-}
-
 std::string ReadChartTitle(const std::string& fileName) {
   if (fileName.empty() || !FileExists(fileName)) return "";
   std::string line = ReadFirstLine(fileName);

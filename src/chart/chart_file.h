@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "filter/chart_kinds.h"
+
 namespace quintrel {
 
 class TSList;
@@ -18,13 +20,6 @@ inline constexpr const char* kDataSection = "[DATA]";
 // A chart holds at most this many entries; beyond kChartWarnEntries the transfer warns.
 inline constexpr int kChartWarnEntries = 3000;
 inline constexpr int kChartMaxEntries = 3300;
-
-struct ChartKind {
-  const char* extension;  // without the point
-  const char* typeText;   // file-type text of the file dialog (UTF-8 literal)
-};
-// The four kinds: mwk, bwk, wfk, spk.
-const std::vector<ChartKind>& ChartKinds();
 
 // The chart title (line 0 decoded), or "" when the file is missing, its first line
 // holds a control character, or the file starts with a section header.

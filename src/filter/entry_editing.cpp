@@ -6,6 +6,7 @@
 #include "core/text_util.h"
 #include "dialogs/file_chooser.h"
 #include "export/export_table.h"
+#include "filter/chart_kinds.h"
 #include "filter/filter_def.h"
 #include "filter/grid_ops.h"
 
@@ -18,13 +19,6 @@ constexpr int32_t kHelpEditing = 2000;
 
 bool RowHasEntry(const EditorModel& form, int row) {
   return row >= 1 && row < form.FSG.rowCount && !TrimText(form.ValueCell(row), kTrimBoth).empty();
-}
-
-const std::string& ChartFilter() {
-  static const std::string text = Ansi(
-      "Mittelwertkarten (*.mwk)|*.mwk|Blindwertkarten (*.bwk)|*.bwk|"
-      "Wiederauffindungsraten-Karten (*.wfk)|*.wfk|Spannweitenkarten (*.spk)|*.spk");
-  return text;
 }
 
 } // namespace
@@ -69,7 +63,7 @@ bool ChooseChart(EditorModel& form, std::string& chartDir, const ChartTitleReade
     return false;
   }
   std::string chosen;
-  if (!FileDialog(Ansi("Kontrollkarte auswählen"), chartDir, "", ChartFilter(), "REC", 0, chosen)) return false;
+  if (!FileDialog(Ansi("Kontrollkarte auswählen"), chartDir, "", ChartFileFilter(), "REC", 0, chosen)) return false;
   form.EChartFile = PathCase(chosen);
   form.EChartBez = readTitle ? readTitle(chosen) : std::string();
   chartDir = ExtractDir(chosen);
