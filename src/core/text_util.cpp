@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "core/print_chars.h"
+
 namespace quintrel {
 
 namespace {
@@ -258,13 +260,9 @@ std::string LowerText(std::string_view text) {
 }
 
 bool IsReservedPrintChar(char c) {
-  switch (static_cast<unsigned char>(c)) {
-    case 0x7C: case 0xB3: case 0xBD: case 0xBC: case 0xBB: case 0xAB:
-    case 0xBF: case 0xC7: case 0x83: case 0xF7: case 0xAC:
-      return true;
-    default:
-      return false;
-  }
+  for (char r : kReservedPrintChars)
+    if (c == r) return true;
+  return false;
 }
 
 std::string CleanText(std::string_view text) {

@@ -4,23 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/print_chars.h"
 #include "print/printer_canvas.h"
 
 namespace quintrel {
 
-// Control bytes of the markup.
-inline constexpr char kPmTab = '\xBC';        // tab: followed by '0' + column
-inline constexpr char kPmLeft = '\xBB';       // left aligned, followed by a digit count
-inline constexpr char kPmRightDigits = '\xAB';// right aligned, followed by a digit count
-inline constexpr char kPmRight = '\xBF';      // right aligned at the field end
-inline constexpr char kPmCentre = '\xC7';     // centred in the field
-inline constexpr char kPmSpaced = '\x83';     // spaced characters
-inline constexpr char kPmRule = '|';          // solid rule at mid-height
-inline constexpr char kPmDashedRule = '\xB3'; // dashed rule at mid-height
-inline constexpr char kPmBottomRule = '\xBD'; // solid rule at the line's bottom (field start only)
-// Bytes dropped from every line before it is rendered.
-inline constexpr char kPmDrop1 = '\xF7';
-inline constexpr char kPmDrop2 = '\xAC';
 // Broken bar: stands in for a "|" of plain text, which would print as a rule.
 inline constexpr char kPmRuleStandIn = '\xA6';
 
