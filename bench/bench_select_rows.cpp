@@ -11,21 +11,13 @@
 #include "core/messages.h"
 #include "export/row_selection.h"
 
+#include "bench_messages.h"
+
 namespace {
 
 constexpr int kLines = 30000;
 constexpr int kEntries = 50;
 constexpr int kRuns = 3;
-
-// Messages go to the terminal, so a failing run says why.
-class PrintedMessages : public quintrel::MessagePort {
-public:
-  int ShowDialog(const quintrel::DlgRequest& r) override {
-    std::fprintf(stderr, "Meldung: %s\n", quintrel::Utf8(r.text).c_str());
-    return quintrel::mrCancel;
-  }
-  void Beep() override {}
-};
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -53,7 +45,6 @@ void WriteExportFile(const std::string& name) {
 
 int main() {
   PrintedMessages messages;
-  quintrel::SetMessagePort(&messages);
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("quintrel_bench_" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
@@ -92,6 +83,5 @@ int main() {
 
   std::error_code ec;
   fs::remove_all(dir, ec);
-  quintrel::SetMessagePort(nullptr);
   return failures == 0 ? 0 : 1;
 }

@@ -29,9 +29,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "chart/transfer.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
@@ -41,7 +38,10 @@
 #include "export/row_selection.h"
 #include "filter/editor_model.h"
 #include "filter/filter_def.h"
+#include "platform/platform.h"
 #include "support/chart_fixture.h"
+
+#include "bench_messages.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -55,16 +55,6 @@ constexpr int kOldPerDay = 4;
 constexpr int kPeriod = 15;
 constexpr int kRuns = 3;
 constexpr const char* kPassword = "LABOR";
-
-// Messages go to the terminal, so a failing run says why.
-class PrintedMessages : public quintrel::MessagePort {
-public:
-  int ShowDialog(const quintrel::DlgRequest& r) override {
-    std::fprintf(stderr, "Meldung: %s\n", quintrel::Utf8(r.text).c_str());
-    return quintrel::mrCancel;
-  }
-  void Beep() override {}
-};
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -287,7 +277,7 @@ ProcessFigures TimeCommand(const std::string& command, const fs::path& report) {
   ProcessFigures p;
   const std::string line = "/usr/bin/time -v -o '" + report.string() + "' " + command;
   const int rc = std::system(line.c_str());
-  p.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  p.exitCode = rc; // the shell's raw status: 0 is success
   std::ifstream in(report);
   std::string text;
   while (std::getline(in, text)) {
@@ -325,8 +315,7 @@ std::string List(const std::vector<double>& v) {
 int main(int argc, char** argv) {
   const bool keep = argc > 1 && std::string(argv[1]) == "--keep";
   PrintedMessages messages;
-  quintrel::SetMessagePort(&messages);
-  const fs::path base = fs::temp_directory_path() / ("quintrel_bench_transfer_" + std::to_string(getpid()));
+  const fs::path base = fs::temp_directory_path() / ("quintrel_bench_transfer_" + std::to_string(quintrel::platform::ProcessId()));
   fs::remove_all(base);
   int failures = 0;
 
@@ -399,6 +388,5 @@ int main(int argc, char** argv) {
 
   if (!keep) fs::remove_all(base);
   else std::printf("\nworkspaces kept in %s\n", base.c_str());
-  quintrel::SetMessagePort(nullptr);
   return failures == 0 ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include <unistd.h>
+#include "platform/platform.h"
 
 namespace quintrel::fuzz {
 
@@ -14,7 +14,7 @@ struct Scratch {
   std::string dir;
   Scratch() {
     std::filesystem::path p =
-        std::filesystem::temp_directory_path() / ("quintrel-fuzz-" + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() / ("quintrel-fuzz-" + std::to_string(quintrel::platform::ProcessId()));
     std::filesystem::create_directories(p);
     dir = p.string();
   }
