@@ -39,8 +39,10 @@ std::string HelpPageFor(int32_t context) {
   return std::string();
 }
 
+std::string HelpPagePath(const std::string& page) { return "/html/" + page + ".htm"; }
+
 std::string HelpTopicAddress(const std::string& helpFile, const std::string& page) {
-  return helpFile + "::/html/" + page + ".htm";
+  return helpFile + "::" + HelpPagePath(page);
 }
 
 bool HelpFileOK(const std::string& helpFile) {
@@ -65,7 +67,7 @@ void ShowHelpTopic(const std::string& helpFile, int32_t context) {
     HelpError(Ansi("Kein aktueller Hilfetext vorhanden!"), false);
     return;
   }
-  if (GetHelpViewer()) GetHelpViewer()->ShowTopic(helpFile, "/html/" + page + ".htm");
+  if (GetHelpViewer()) GetHelpViewer()->ShowTopic(helpFile, HelpPagePath(page));
 }
 
 } // namespace quintrel

@@ -31,7 +31,10 @@ inline HelpViewer* GetHelpViewer() { return detail::helpViewer; }
 // Page name for a help context ("vbasdat" for 3000), empty when the map has none.
 std::string HelpPageFor(int32_t context);
 
-// The topic address: helpFile + "::/html/" + page + ".htm".
+// A topic's path inside the help file: "/html/" + page + ".htm".
+std::string HelpPagePath(const std::string& page);
+
+// The topic address: helpFile + "::" + its path inside the file.
 std::string HelpTopicAddress(const std::string& helpFile, const std::string& page);
 
 // true if the help file exists; otherwise "Hilfe-Datei nicht vorhanden!" and false.
