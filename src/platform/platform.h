@@ -92,6 +92,31 @@ std::string ProgramPath();
 std::string TempDir();
 std::uint32_t ProcessId();
 
+// --- links, permissions, directories, processes -------------------------------
+// The file a name finally stands for: symbolic links are followed (a relative
+// target is taken against the link's directory); the name itself when it is no
+// link or cannot be resolved.
+std::string LinkTarget(const std::string& name);
+// Permission bits (POSIX: mode & 07777; Windows: 0444 for a read-only file, else
+// 0666); false when the file cannot be looked at.
+bool FilePermissions(const std::string& name, std::uint32_t& mode);
+bool SetFilePermissions(const std::string& name, std::uint32_t mode);
+// This process may write the existing file (an access check, nothing is opened).
+bool FileWritable(const std::string& name);
+// Creates one directory level; true when the directory exists afterwards.
+bool DirCreate(const std::string& dir);
+// Removes an empty directory.
+bool DirDelete(const std::string& dir);
+// A process with this id runs on this machine.
+bool ProcessAlive(std::uint32_t pid);
+// When the process started, in an OS-specific unit (0 = unknown or gone): with the
+// id it tells a process from a later one that was given the same id.
+std::uint64_t ProcessStartTime(std::uint32_t pid);
+// This machine's network name (Windows-1252); "" when unknown.
+std::string HostName();
+// Sleeps (does not busy-wait).
+void SleepMs(int ms);
+
 // --- time and sound ----------------------------------------------------------
 std::uint32_t TickCount(); // milliseconds, wraps around
 LocalTime Now();

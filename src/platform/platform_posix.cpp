@@ -341,6 +341,103 @@ std::string TempDir() {
 
 std::uint32_t ProcessId() { return static_cast<std::uint32_t>(::getpid()); }
 
+// --- links, permissions, directories, processes -------------------------------
+std::string LinkTarget(const std::string& name) {
+  std::string current = name;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(Os(current).c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    char buf[4096];
+    ssize_t n = ::readlink(Os(current).c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return current;
+    std::string target = Ansi(std::string(buf, static_cast<std::size_t>(n)));
+    if (target[0] != '/') {
+      std::size_t slash = current.rfind('/');
+      if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
+    }
+    current = target;
+  }
+  return current;
+}
+
+bool FilePermissions(const std::string& name, std::uint32_t& mode) {
+  struct stat st {};
+  if (!StatOf(name, st)) return false;
+  mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  return true;
+}
+
+bool SetFilePermissions(const std::string& name, std::uint32_t mode) {
+  if (FaultBefore()) return false;
+  if (::chmod(Os(name).c_str(), static_cast<mode_t>(mode & 07777)) != 0) return false;
+  FaultAfter();
+  return true;
+}
+
+bool FileWritable(const std::string& name) { return ::access(Os(name).c_str(), W_OK) == 0; }
+
+bool DirCreate(const std::string& dir) {
+  if (DirExists(dir)) return true;
+  if (FaultBefore()) return false;
+  if (::mkdir(Os(dir).c_str(), 0777) != 0 && errno != EEXIST) return false;
+  FaultAfter();
+  return DirExists(dir);
+}
+
+bool DirDelete(const std::string& dir) {
+  if (FaultBefore()) return false;
+  if (::rmdir(Os(dir).c_str()) != 0) return false;
+  FaultAfter();
+  return true;
+}
+
+bool ProcessAlive(std::uint32_t pid) {
+  if (pid == 0) return false;
+  if (::kill(static_cast<pid_t>(pid), 0) == 0) return true;
+  return errno == EPERM;
+}
+
+std::uint64_t ProcessStartTime(std::uint32_t pid) {
+  // Field 22 of /proc/<pid>/stat: start time in clock ticks since boot. The
+  // command name (field 2) may hold blanks and parentheses, so count from its end.
+  std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[1024];
+  ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  std::string text(buf, static_cast<std::size_t>(n));
+  std::size_t p = text.rfind(')');
+  if (p == std::string::npos) return 0;
+  int field = 2;
+  std::size_t i = p + 1;
+  while (i < text.size() && field < 22) {
+    if (text[i] == ' ') {
+      ++field;
+      while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+    }
+    ++i;
+  }
+  if (field != 22) return 0;
+  return std::strtoull(text.c_str() + i, nullptr, 10);
+}
+
+std::string HostName() {
+  char buf[256] = {};
+  if (::gethostname(buf, sizeof buf - 1) != 0) return std::string();
+  return Ansi(buf);
+}
+
+void SleepMs(int ms) {
+  if (ms <= 0) return;
+  struct timespec ts {};
+  ts.tv_sec = ms / 1000;
+  ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
 // --- time and sound ----------------------------------------------------------
 std::uint32_t TickCount() {
   struct timespec ts {};

@@ -209,3 +209,38 @@ TEST(Platform, FaultInjectionKillsAfterTheNthOperation) {
   EXPECT_FALSE(std::filesystem::exists(a));
   EXPECT_FALSE(std::filesystem::exists(b));
 }
+
+TEST(PlatformLinksAndModes, LinkTargetPermissionsAndDirectories) {
+  ScratchDir dir;
+  std::string file = dir.File("karte.mwk");
+  WriteRaw(file, "x");
+  ASSERT_EQ(0, ::symlink("karte.mwk", dir.File("link.mwk").c_str()));
+  ASSERT_EQ(0, ::symlink("link.mwk", dir.File("link2.mwk").c_str()));
+  EXPECT_EQ(file, LinkTarget(dir.File("link2.mwk")));
+  EXPECT_EQ(file, LinkTarget(file));
+
+  ASSERT_TRUE(SetFilePermissions(file, 0640));
+  std::uint32_t mode = 0;
+  ASSERT_TRUE(FilePermissions(file, mode));
+  EXPECT_EQ(0640u, mode);
+  EXPECT_FALSE(FilePermissions(dir.File("fehlt"), mode));
+
+  std::string sub = dir.File("verlauf");
+  EXPECT_TRUE(DirCreate(sub));
+  EXPECT_TRUE(DirCreate(sub));  // exists already: still fine
+  EXPECT_TRUE(DirExists(sub));
+  EXPECT_TRUE(DirDelete(sub));
+  EXPECT_FALSE(DirExists(sub));
+}
+
+TEST(PlatformProcesses, AliveStartTimeAndHost) {
+  EXPECT_TRUE(ProcessAlive(ProcessId()));
+  EXPECT_NE(0u, ProcessStartTime(ProcessId()));
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_FALSE(ProcessAlive(static_cast<std::uint32_t>(pid)));
+  EXPECT_EQ(0u, ProcessStartTime(static_cast<std::uint32_t>(pid)));
+  EXPECT_FALSE(HostName().empty());
+}
