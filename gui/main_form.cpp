@@ -162,6 +162,8 @@ void FillCombo(QComboBox* box, const ComboList& list) {
   for (const std::string& s : list.items) items << ToQt(s);
   box->clear();
   box->addItems(items);
+  for (int i = 0; i < static_cast<int>(list.hints.size()) && i < box->count(); ++i)
+    if (!list.hints[i].empty()) box->setItemData(i, ToQt(list.hints[i]), Qt::ToolTipRole);
 }
 
 void ShowCombo(QComboBox* box, const ComboList& list) {

@@ -8,6 +8,7 @@
 #include "core/file_unit.h"
 #include "core/messages.h"
 #include "core/text_util.h"
+#include "export/export_reader.h"
 
 namespace quintrel {
 
@@ -139,7 +140,7 @@ bool ReadExportFile(ExportTable& grid, const std::string& fileName, char separat
   grid.ClearRows();
   grid.SetRowCount(ExportTable::kMaxRows);
 
-  TTxtRFile reader;
+  TExportRFile reader;
   reader.Open(fileName, kShareShared);
   if (reader.AtEof) {
     reader.Close();
@@ -164,7 +165,7 @@ bool ReadExportFile(ExportTable& grid, const std::string& fileName, char separat
       break;
     }
   } while (!reader.AtEof);
-  // A read error has been reported by the reader; the grid shows what came before it.
+  // A read error has been reported by the reader.
   if (reader.Failed) ok = false;
   reader.Close();
 

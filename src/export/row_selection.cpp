@@ -7,6 +7,7 @@
 #include "core/file_unit.h"
 #include "core/messages.h"
 #include "core/text_util.h"
+#include "export/export_reader.h"
 #include "export/export_table.h"
 
 namespace quintrel {
@@ -87,7 +88,7 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
   int errorField = 0;
   sourceFileName = params.exportFile;
 
-  TTxtRFile reader;
+  TExportRFile reader;
   reader.Open(params.exportFile, kShareExclusive);
   if (reader.AtEof) {
     const bool failed = reader.Failed;
@@ -141,11 +142,17 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     std::string timeText;
     const std::string dateField = FieldAt(fields, params.dateColumn, last);
     const std::size_t blank = dateField.find(' ');
+    std::string isoTime;
+    const bool iso = IsDigitDateFormat(params.dateFormat) && SplitIsoDateTime(dateField, dateText, isoTime);
     if (params.timeColumn == params.dateColumn) {
-      dateText = dateField.substr(0, blank);
-      if (blank != std::string::npos) timeText = TrimText(dateField.substr(blank + 1), kTrimBoth);
+      if (iso) {
+        timeText = isoTime;
+      } else {
+        dateText = dateField.substr(0, blank);
+        if (blank != std::string::npos) timeText = TrimText(dateField.substr(blank + 1), kTrimBoth);
+      }
     } else {
-      dateText = dateField.substr(0, blank);
+      if (!iso) dateText = dateField.substr(0, blank);
       timeText = FieldAt(fields, params.timeColumn, last);
     }
     std::string d = ConvertDateFormat(dateText, params.dateFormat);
