@@ -242,6 +242,9 @@ void MainWindowTest::firstPaintLogsOnAndSetsUpTheWindow() {
   QCOMPARE(form->CBxZeit->itemText(0), QStringLiteral("keine"));
   QCOMPARE(form->CBxOFZ->count(), 100);
   QCOMPARE(form->CBxDFormat->count(), 10);
+  // The digit formats say beside them that separated dates are taken ("JJJJMMTT" is entry 4).
+  QVERIFY(form->CBxDFormat->itemData(4, Qt::ToolTipRole).toString().contains(QStringLiteral("2024-03-05")));
+  QVERIFY(form->CBxDFormat->itemData(0, Qt::ToolTipRole).toString().isEmpty());
   QCOMPARE(form->EdSPC->text(), QStringLiteral(","));
 
   // Menus with their accelerator marks; hints as tooltips.
