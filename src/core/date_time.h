@@ -29,6 +29,7 @@ std::string DateFormatText(int format);
 
 // Turns a date field of the given format into dotted day.month.year (not yet
 // canonical); the empty text when a packed format does not have 6 or 8 characters.
+// A digit format also takes its parts with separators (IsDigitDateFormat).
 std::string ConvertDateFormat(std::string_view text, int format);
 
 // The formats whose dates are digits only: "TTMMJJJJ", "JJJJMMTT", "MMTTJJJJ".
