@@ -106,6 +106,7 @@ TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent),
 }
 
 void TMChInpDlg::SetLog(const TransferLog& log) {
+  log_ = log;
   lines_.clear();
   PMemo->clear();
   QStringList all;
@@ -122,7 +123,7 @@ void TMChInpDlg::BtnPrnClick() {
     Beep();
     return;
   }
-  PrintTransferLog(*manager_, lines_);
+  PrintTransferLog(*manager_, log_);
 }
 
 void QtTransferLogView::ShowLog(const TransferLog& log, int position) {

@@ -39,6 +39,7 @@ public:
 private:
   TPrnManager* manager_;
   std::vector<std::string> lines_;  // the log as the print manager gets it
+  TransferLog log_;                 // with its entries' charts and run information
 };
 
 // The transfer's log view on Qt: shows the log modally at the dialog position.
