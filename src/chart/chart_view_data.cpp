@@ -71,6 +71,36 @@ ChartLimits ParseLimitsLine(const std::string& line) {
   return l;
 }
 
+std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, int last) {
+  std::vector<std::string> lines;
+  int shown = -2;
+  for (int e = std::max(1, first); e <= last; ++e) {
+    const int i = chart.LimitsIndexAt(e);
+    if (i == shown) continue;
+    shown = i;
+    const std::string from = "ab Eintrag " + std::to_string(e) + ": ";
+    if (i < 0) {
+      lines.push_back(from + "keine Grenzen");
+      continue;
+    }
+    const ChartLimits& l = chart.limits[static_cast<std::size_t>(i)];
+    if (!l.valid) {
+      lines.push_back(from + Ansi("Grenzenzeile nicht lesbar"));
+      continue;
+    }
+    std::string t = from + "Mittelwert " + l.meanText + ", s " + l.sText + ", obere Warngrenze " +
+                    FormatSignificant(l.upperWarning) + ", obere Kontrollgrenze " + FormatSignificant(l.upperControl);
+    if (!chart.rangeChart)
+      t += ", untere Warngrenze " + FormatSignificant(l.lowerWarning) + ", untere Kontrollgrenze " +
+           FormatSignificant(l.lowerControl);
+    t += Ansi(", Außengrenzen ") + FormatSignificant(l.upperOuter);
+    if (!chart.rangeChart) t += " / " + FormatSignificant(l.lowerOuter);
+    if (l.periodLen > 0) t += " (Periode " + std::to_string(l.periodLen) + ")";
+    lines.push_back(t);
+  }
+  return lines;
+}
+
 ChartViewData ChartViewFromSections(const TSList& chart, const std::string& fileName) {
   ChartViewData v;
   v.fileName = fileName;

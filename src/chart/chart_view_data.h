@@ -67,6 +67,10 @@ bool ReadChartForView(const std::string& fileName, ChartViewData& out, std::stri
 // The kind of chart by file extension ("Mittelwertkarte", ...), else by type digit.
 std::string ChartKindName(const std::string& fileName, int chartType);
 
+// The limits lines in force over the entries first..last, one text each
+// (Windows-1252): "ab Eintrag 16: Mittelwert 25.06, s 0.324698, obere Warngrenze ...".
+std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, int last);
+
 // One [LIMITS] line read as display limits.
 ChartLimits ParseLimitsLine(const std::string& line);
 
