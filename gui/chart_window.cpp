@@ -36,7 +36,7 @@ namespace {
 
 const QColor kPanelColour(204, 224, 247);
 // The help page of the window.
-constexpr int32_t kChartHelpContext = 5000;
+constexpr int32_t kChartHelpContext = 6000;
 
 // New data lines of the last run per chart file.
 std::map<std::string, std::vector<std::string>>& Remembered() {
@@ -245,6 +245,8 @@ void TChartWindow::FillTable() {
     }
   }
   Table->resizeColumnsToContents();
+  Table->horizontalHeader()->setStretchLastSection(true);
+  Table->scrollToBottom();
   const QStringList lines = FindingLines(findings_);
   FindingsText->setPlainText(lines.isEmpty() ? QStringLiteral("keine") : lines.join(QLatin1Char('\n')));
 }
