@@ -68,6 +68,7 @@ ChartLimits ParseLimitsLine(const std::string& line) {
   l.periodLen = ParseNumber(f[8]).intValue;
   l.meanText = f[0];
   l.sText = f[1];
+  l.texts.assign(f.begin(), f.begin() + 9);
   return l;
 }
 
@@ -88,13 +89,13 @@ std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, in
       lines.push_back(from + Ansi("Grenzenzeile nicht lesbar"));
       continue;
     }
-    std::string t = from + "Mittelwert " + l.meanText + ", s " + l.sText + ", obere Warngrenze " +
-                    FormatSignificant(l.upperWarning) + ", obere Kontrollgrenze " + FormatSignificant(l.upperControl);
-    if (!chart.rangeChart)
-      t += ", untere Warngrenze " + FormatSignificant(l.lowerWarning) + ", untere Kontrollgrenze " +
-           FormatSignificant(l.lowerControl);
-    t += Ansi(", Außengrenzen ") + FormatSignificant(l.upperOuter);
-    if (!chart.rangeChart) t += " / " + FormatSignificant(l.lowerOuter);
+    // The limits as the chart holds them.
+    const std::vector<std::string>& f = l.texts;
+    std::string t = from + "Mittelwert " + f[0] + ", s " + f[1] + ", obere Warngrenze " + f[4] +
+                    ", obere Kontrollgrenze " + f[3];
+    if (!chart.rangeChart) t += ", untere Warngrenze " + f[5] + ", untere Kontrollgrenze " + f[6];
+    t += Ansi(", Außengrenzen ") + f[2];
+    if (!chart.rangeChart) t += " / " + f[7];
     if (l.periodLen > 0) t += " (Periode " + std::to_string(l.periodLen) + ")";
     lines.push_back(t);
   }

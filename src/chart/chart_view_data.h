@@ -37,6 +37,7 @@ struct ChartLimits {
   double lowerWarning = 0, lowerControl = 0, lowerOuter = 0;
   int periodLen = 0;
   std::string meanText, sText;  // mean and s as stored
+  std::vector<std::string> texts;  // the nine fields as stored
   bool valid = false;           // mean and s are numbers
 };
 
