@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -143,6 +144,18 @@ private slots:
     QCOMPARE(w->Plot->Options().marked, (std::set<int>{71, 73}));
     QVERIFY(w->Plot->TipFor(73).contains(QStringLiteral("aus der letzten Übernahme")));
     QCOMPARE(w->windowModality(), Qt::ApplicationModal);
+    CloseAll();
+
+    // A double click on the entry's count line, and the button on its entry line.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTextCursor count(dlg.PMemo->document()->findBlockByNumber(5));
+    QTest::mouseDClick(dlg.PMemo->viewport(), Qt::LeftButton, {}, dlg.PMemo->cursorRect(count).center());
+    QCOMPARE(OpenWindows().size(), 1);
+    CloseAll();
+    dlg.PMemo->setTextCursor(QTextCursor(dlg.PMemo->document()->findBlockByNumber(4)));
+    dlg.BtnChart->click();
+    QCOMPARE(OpenWindows().size(), 1);
   }
 
   void opensFromTheMenuThroughTheFileDialog() {
