@@ -8,6 +8,7 @@
 
 #if QUINTREL_BATCH_PICTURES
 #include <QGuiApplication>
+#include <cstdio>
 
 #include "gui/chart_output.h"
 #include "gui/qt_text.h"
@@ -17,6 +18,11 @@ namespace quintrel::batch {
 
 bool WriteChartPictures(const ChartViewData& chart, int first, int last, const ShowArgs& args) {
 #if QUINTREL_BATCH_PICTURES
+  // Qt's own notes (no runtime directory and the like) are not for the user of a
+  // command-line tool; only its errors are passed on.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(msg));
+  });
   // Text needs a font database; the off-screen platform needs no display.
   static int argc = 3;
   static char arg0[] = "quintrel-batch", arg1[] = "-platform", arg2[] = "offscreen";
