@@ -63,7 +63,7 @@ ChartPaintOptions RecentEntries(const ChartViewData& chart, std::set<int> marked
 
 ChartYRange PlotRange(const ChartViewData& chart, const ChartPaintOptions& o) {
   double lLow = HUGE_VAL, lHigh = -HUGE_VAL, vLow = HUGE_VAL, vHigh = -HUGE_VAL;
-  for (int e = o.firstEntry; e <= o.lastEntry && e <= static_cast<int>(chart.points.size()); ++e) {
+  for (int e = std::max(1, o.firstEntry); e <= o.lastEntry && e <= static_cast<int>(chart.points.size()); ++e) {
     if (const ChartLimits* l = chart.LimitsAt(e); l && l->valid) {
       for (double v : LineValues(chart, *l)) {
         lLow = std::min(lLow, v);

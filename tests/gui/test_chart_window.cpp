@@ -16,7 +16,9 @@
 
 #include "chart/transfer_log.h"
 #include "core/cp1252.h"
+#include "dialogs/help.h"
 #include "gui/chart_window.h"
+#include "gui/dlg_box.h"
 #include "gui/grad_btn.h"
 #include "gui/qt_text.h"
 #include "gui/transfer_log_window.h"
@@ -183,6 +185,16 @@ private slots:
     w = ShowChartFromMenu(nullptr, chartDir);
     QVERIFY(w);
     QCOMPARE(w->Plot->Options().marked, (std::set<int>{73}));
+  }
+
+  void helpOpensTheChartPage() {
+    TChartWindow* w = OpenChartWindow(chart, {}, nullptr, false);
+    QVERIFY(w);
+    int asked = 0;
+    TDlgBox::SetHelpHandler([&asked](int32_t context) { asked = context; });
+    w->BtnHelp->click();
+    TDlgBox::SetHelpHandler(nullptr);
+    QCOMPARE(HelpPageFor(asked), std::string("kontrollkarte"));
   }
 
   void otherFilesAreRefusedWithAMessage() {
