@@ -150,7 +150,7 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
     const QString range = shown == 0 ? QStringLiteral("keine Werte")
                                      : QStringLiteral("Einträge %1 bis %2 von %3").arg(first).arg(last).arg(count);
     p.drawText(QRectF(20, y, kWidth - 40, fm.height()), Qt::AlignRight | Qt::AlignVCenter, range);
-    y += fm.height() + 8;
+    y += fm.height() + 16;
   }
 
   const QFontMetricsF small = font(11);
