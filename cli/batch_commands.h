@@ -3,6 +3,8 @@
 // 0 done, 1 refused by a check, the selection or the log-on, 2 usage error.
 #include <string>
 
+#include "chart/chart_view_data.h"
+
 namespace quintrel::batch {
 
 inline constexpr int kExitOK = 0;
@@ -22,9 +24,22 @@ struct TransferArgs {
 // row selection, transfer; the log goes to standard output.
 int RunTransferCommand(const TransferArgs& args);
 
+// "show": a chart's title, kind, number of values, the limits in force and the QC
+// findings of its last entries; its picture into PDF and PNG files when named.
+inline constexpr int kShowRecentEntries = 60;
+struct ShowArgs {
+  std::string chartFile;
+  std::string pdfFile;
+  std::string pngFile;
+};
+int ShowCommand(const ShowArgs& args);
+
 // Prints the decoded lines of an encoded section file.
 int DecodeCommand(const std::string& file);
 // Encodes a plain UTF-8 text file line by line into out.
 int EncodeCommand(const std::string& plainFile, const std::string& outFile);
+
+// Writes the picture of entries first..last into the files of args; false after a message.
+bool WriteChartPictures(const ChartViewData& chart, int first, int last, const ShowArgs& args);
 
 } // namespace quintrel::batch

@@ -17,6 +17,7 @@ const char* const kHelp =
     "Aufruf:\n"
     "  quintrel-batch transfer --filter FILTER.xfl --export EXPORTDATEI\n"
     "                          [--user NAME] [--yes] [--home VERZEICHNIS]\n"
+    "  quintrel-batch show KARTE [--pdf DATEI] [--png DATEI]\n"
     "  quintrel-batch decode KARTE\n"
     "  quintrel-batch encode KLARTEXT ZIELDATEI\n"
     "  quintrel-batch --help\n"
@@ -42,6 +43,13 @@ const char* const kHelp =
     "           Das Übernahme-Protokoll erscheint auf der Standardausgabe, alle\n"
     "           Meldungen auf der Standardfehlerausgabe.\n"
     "\n"
+    "show       zeigt Titel, Art und Anzahl der Werte einer Kontrollkarte, die\n"
+    "           geltenden Grenzen und die Befunde der QC-Regeln (1-2s, 1-3s, 2-2s,\n"
+    "           R-4s, 4-1s, 10-x; bei Spannweitenkarten obere Warn- und\n"
+    "           Kontrollgrenze) für die letzten 60 Einträge.\n"
+    "  --pdf     schreibt dazu die Grafik mit Grenzen und Befunden als PDF-Datei\n"
+    "  --png     schreibt dazu die Grafik als PNG-Bild\n"
+    "           Rückgabewert 1, wenn die Datei keine Kontrollkarte ist.\n"
     "decode     zeigt die entschlüsselten Zeilen einer Kontrollkarte\n"
     "           (.mwk, .bwk, .wfk, .spk) oder der Basisdaten (orvbasis.dat).\n"
     "encode     verschlüsselt eine Klartextdatei (UTF-8) zeilenweise, z. B. um eine\n"
@@ -54,6 +62,23 @@ int Usage(const std::string& problem) {
   Print(stderr, "quintrel-batch: " + problem + "\n" +
                     "Hilfe: quintrel-batch --help\n");
   return kExitUsage;
+}
+
+int Show(const std::vector<std::string>& args) {
+  ShowArgs s;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--pdf" || a == "--png") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage(a + " braucht einen Wert");
+      (a == "--pdf" ? s.pdfFile : s.pngFile) = args[++i];
+    } else if (a.rfind("--", 0) == 0 || !s.chartFile.empty()) {
+      return Usage("unbekannte Angabe \"" + a + "\"");
+    } else {
+      s.chartFile = a;
+    }
+  }
+  if (s.chartFile.empty()) return Usage("show erwartet eine Kontrollkarte");
+  return ShowCommand(s);
 }
 
 int Transfer(const std::vector<std::string>& args) {
@@ -88,7 +113,7 @@ int Transfer(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage("Befehl fehlt (transfer, decode, encode)");
+  if (args.empty()) return Usage("Befehl fehlt (transfer, show, decode, encode)");
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "--help" || command == "-h" || command == "help") {
@@ -101,6 +126,7 @@ int main(int argc, char** argv) {
       return kExitOK;
     }
   if (command == "transfer") return Transfer(args);
+  if (command == "show") return Show(args);
   if (command == "decode") {
     if (args.size() != 1) return Usage("decode erwartet genau eine Datei");
     return DecodeCommand(args[0]);

@@ -76,6 +76,10 @@ TDlgBox::TDlgBox(QWidget* parent) : QDialog(parent) {
 
 void TDlgBox::SetHelpHandler(std::function<void(int32_t)> handler) { HelpHandler() = std::move(handler); }
 
+void TDlgBox::RequestHelp(int32_t context) {
+  if (HelpHandler()) HelpHandler()(context);
+}
+
 void TDlgBox::HlpBtnClick() {
   if (HelpHandler()) HelpHandler()(helpContext_);
 }

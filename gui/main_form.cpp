@@ -1,5 +1,7 @@
 #include "gui/main_form.h"
 
+#include "gui/chart_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -730,6 +732,11 @@ void TMainForm::BuildMenus() {
   item(MDatei, ctlMFilSaveAs, [this] { ctrl_.SaveFilterAsCmd(); });
   MDatei->addSeparator();
   item(MDatei, ctlMFilPrint, [this] { ctrl_.PrintFilterCmd(); });
+  {
+    QAction* a = MDatei->addAction(QString::fromUtf8("Kontrollkarte anzeigen …"));
+    a->setObjectName(QStringLiteral("MChartShow"));
+    connect(a, &QAction::triggered, this, [this] { ShowChartFromMenu(this, ctrl_.Values().ChartDir); });
+  }
   MDatei->addSeparator();
   item(MDatei, ctlMFilterDir, [this] { ctrl_.SetFilterDirCmd(); });
   item(MDatei, ctlMExportDir, [this] { ctrl_.SetExportDirCmd(); });

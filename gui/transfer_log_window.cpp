@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -10,6 +11,7 @@
 #include "app/transfer_log_printout.h"
 #include "core/messages.h"
 #include "dialogs/dlg_layout.h"
+#include "gui/chart_window.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
 #include "gui/qt_text.h"
@@ -95,6 +97,11 @@ TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent),
   OkBtn->setFixedSize(98, 28);
   OkBtn->setDefault(true);
   buttons->addWidget(BtnPrn);
+  BtnChart = new TPGradBtn(QStringLiteral("&Kontrollkarte"), Panel3);
+  BtnChart->setFixedSize(98, 28);
+  buttons->addWidget(BtnChart);
+  connect(BtnChart, &QPushButton::clicked, this, [this] { OpenChartAtLine(PMemo->textCursor().blockNumber()); });
+  PMemo->viewport()->installEventFilter(this);
   buttons->addStretch(1);
   buttons->addWidget(OkBtn);
   connect(BtnPrn, &QPushButton::clicked, this, &TMChInpDlg::BtnPrnClick);
@@ -106,6 +113,7 @@ TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent),
 }
 
 void TMChInpDlg::SetLog(const TransferLog& log) {
+  log_ = log;
   lines_.clear();
   PMemo->clear();
   QStringList all;
@@ -117,15 +125,36 @@ void TMChInpDlg::SetLog(const TransferLog& log) {
   PMemo->moveCursor(QTextCursor::Start);
 }
 
+bool TMChInpDlg::eventFilter(QObject* watched, QEvent* event) {
+  // A double click on an entry's lines opens its chart.
+  if (watched == PMemo->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    OpenChartAtLine(PMemo->cursorForPosition(pos).blockNumber());
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TMChInpDlg::OpenChartAtLine(int line) {
+  const int entry = log_.EntryAtLine(line);
+  if (entry < 0) {
+    Beep();
+    return;
+  }
+  const LogEntryInfo& e = log_.Entries()[static_cast<std::size_t>(entry)];
+  OpenChartWindow(e.chart, e.newLines, this, true);
+}
+
 void TMChInpDlg::BtnPrnClick() {
   if (!manager_) {
     Beep();
     return;
   }
-  PrintTransferLog(*manager_, lines_);
+  PrintTransferLog(*manager_, log_);
 }
 
 void QtTransferLogView::ShowLog(const TransferLog& log, int position) {
+  RememberTransfer(log);
   TMChInpDlg dlg(manager_ ? manager_() : nullptr, parent_);
   dlg.SetLog(log);
   if (QScreen* s = parent_ && parent_->screen() ? parent_->screen() : QGuiApplication::primaryScreen()) {

@@ -27,6 +27,14 @@ public:
   const std::vector<std::string>& Lines() const { return lines_; }
 
   void BtnPrnClick();
+  // Opens the chart of the entry the log line belongs to, its new values marked;
+  // a beep on a line of no entry.
+  void OpenChartAtLine(int line);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
 
   QLabel* Panel1 = nullptr;         // " Übernahme-Protokoll"
   TPGradPanel* Panel3 = nullptr;    // button panel at the right
@@ -35,10 +43,12 @@ public:
   QPlainTextEdit* PMemo = nullptr;
   TPGradBtn* BtnPrn = nullptr;      // "&Drucken"
   TPGradBtn* OkBtn = nullptr;       // "S&chließen"
+  TPGradBtn* BtnChart = nullptr;    // "&Kontrollkarte": the chart of the entry at the cursor
 
 private:
   TPrnManager* manager_;
   std::vector<std::string> lines_;  // the log as the print manager gets it
+  TransferLog log_;                 // with its entries' charts and run information
 };
 
 // The transfer's log view on Qt: shows the log modally at the dialog position.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the desktop program on a fresh copy of the demo workspace under a virtual X
 # server and saves pictures of its windows (log-on, main window with filter and
-# export file, entry page, transfer log, info window, closing question) as PNG
+# export file, entry page, transfer log, charts opened from it, info window, closing question) as PNG
 # files under /tmp/quintrel-shots/app (or $1).
 #   usage: scripts/screenshots-app.sh [OUTDIR]
 set -euo pipefail

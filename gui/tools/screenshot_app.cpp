@@ -16,6 +16,7 @@
 #include "core/cp1252.h"
 #include "dialogs/file_chooser.h"
 #include "gui/about_window.h"
+#include "gui/chart_window.h"
 #include "gui/dlg_box.h"
 #include "gui/grad_btn.h"
 #include "gui/logon_window.h"
@@ -119,6 +120,32 @@ int main(int argc, char** argv) {
   form.LogView().beforeShow = [](TMChInpDlg& log) {
     QTimer::singleShot(300, &log, [&log] {
       Save(&log, "transfer_log");
+      // Charts opened from the log: a mean-value chart with findings and its data
+      // page, and the range chart, each with this run's values marked.
+      auto chartShot = [&log](const std::string& file, const char* name, const char* dataName) {
+        for (std::size_t i = 0; i < log.Lines().size(); ++i) {
+          if (log.Lines()[i].size() < file.size() || log.Lines()[i].compare(log.Lines()[i].size() - file.size(), file.size(), file) != 0)
+            continue;
+          log.OpenChartAtLine(static_cast<int>(i));
+          break;
+        }
+        TChartWindow* c = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* cw = qobject_cast<TChartWindow*>(w); cw && cw->isVisible()) c = cw;
+        if (c) {
+          c->resize(1180, 720);
+          QApplication::processEvents();
+          Save(c, name);
+          if (dataName) {
+            c->Pages->setCurrentIndex(1);
+            QApplication::processEvents();
+            Save(c, dataName);
+          }
+          c->close();
+        }
+      };
+      chartShot("nitrat.mwk", "chart_mean", "chart_data");
+      chartShot("sulfat_sw.spk", "chart_range", nullptr);
       log.BtnPrnClick();
       log.accept();
     });

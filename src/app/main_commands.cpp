@@ -96,6 +96,7 @@ bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, cons
   in.sourceFile = sourceFile;
   in.handOverFile = rp.handOverFile;
   in.userName = userName;
+  in.filterFile = form.captionFile;
   in.fromNumber = rp.fromNumber;
   in.valuesPerDay = rp.valuesPerDay;
   in.charts = &charts;

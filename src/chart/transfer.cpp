@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "chart/qc_notes.h"
 #include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/file_unit.h"
@@ -347,6 +348,7 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   std::string condition = TrimText(grid.Cell(fsgCondition, r), kTrimEnd);
   if (!condition.empty()) condition = "  [ " + condition + " ]";
   log.Add(" " + grid.Cell(fsgValue, r) + condition + "   ---> " + chartName);
+  log.BeginEntry(chartName);
 
   if (input.charts == nullptr) {
     log.AddIndented(LogNoAccess());
@@ -400,6 +402,7 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     log.AddIndented(LogOver3000());
   }
 
+  const ChartSnapshot before = TakeChartSnapshot(chart);
   EntryTransfer transfer(input, r, state, chart, data);
   transfer.Run();
   result.taken = transfer.Taken();
@@ -424,6 +427,7 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     return result;
   }
   log.AddIndented(result.taken > 0 ? LogTaken(result.taken, result.candidates) : LogNoneTaken());
+  AddQcNotes(log, before, chart, chartName);
   result.outcome = EntryOutcome::Written;
   return result;
 }
@@ -431,6 +435,7 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
 TransferLog RunTransfer(const TransferInput& input, TransferLogView* view) {
   TransferLog log;
   log.WriteHead(input.exportFile);
+  log.SetRunInfo(input.userName, input.filterFile);
   TransferState state;
   if (input.grid != nullptr) {
     for (int r = 1; r < input.grid->rowCount; ++r) {

@@ -23,6 +23,7 @@ struct TransferInput {
   std::string sourceFile;           // source-file name of the values (row selection)
   std::string handOverFile;         // the hand-over file written by the row selection
   std::string userName;             // logged-on user
+  std::string filterFile;           // the filter of the run, for the log's print-out
   int fromNumber = 1;               // "ab lfd. Nr." 1..99
   int valuesPerDay = 0;             // "Werte pro Tag", 0 = all
   TSList* charts = nullptr;         // the shared section-file object

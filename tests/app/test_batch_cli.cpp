@@ -261,3 +261,66 @@ TEST_F(BatchCli, DecodeAndEncodeRoundTrip) {
   EXPECT_EQ(missing.rc, 1);
   EXPECT_NE(missing.err.find("Fehler: "), std::string::npos);
 }
+
+TEST_F(BatchCli, ShowTellsEveryKindOfChartItsLimitsAndFindings) {
+  struct Kind {
+    const char* file;
+    const char* kind;
+    const char* values;
+  };
+  for (const Kind& k : {Kind{"nitrat.mwk", "Mittelwertkarte (Typ 1)", "23"},
+                        Kind{"nitrat_blind.bwk", "Blindwertkarte (Typ 2)", "17"},
+                        Kind{"nitrat_wfr.wfk", "Wiederauffindungsraten-Karte (Typ 3)", "16"},
+                        Kind{"sulfat_sw.spk", "Spannweitenkarte (Typ 4)", "20"}}) {
+    SCOPED_TRACE(k.file);
+    Result r = Run("show " + Quote(Chart(k.file)));
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("Art:           " + std::string(k.kind) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Werte:         " + std::string(k.values) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Grenzen:\n  ab Eintrag 1: keine Grenzen\n  ab Eintrag 16: Mittelwert "), std::string::npos);
+  }
+  // Hand-checked: mean 25.06, s 0.324698 give the lower warning limit 24.4106; 24,2
+  // twice in a row is below it (but above the control limit 24.0859).
+  Result nitrat = Run("show " + Quote(Chart("nitrat.mwk")));
+  EXPECT_NE(nitrat.out.find("Befunde:       3\n"
+                            "  Eintrag 17: Wert 24,2 vom 20.02.24 08:15: außerhalb der Warngrenzen (1-2s)\n"
+                            "  Eintrag 18: Wert 24,2 vom 21.02.24 08:25: außerhalb der Warngrenzen (1-2s)\n"
+                            "  Eintrag 18: Wert 24,2 vom 21.02.24 08:25: zweiter Wert in Folge außerhalb derselben "
+                            "Warngrenze (2-2s)\n"),
+            std::string::npos)
+      << nitrat.out;
+  Result range = Run("show " + Quote(Chart("sulfat_sw.spk")));
+  EXPECT_NE(range.out.find("obere Kontrollgrenze 1.15434, Außengrenzen 1.15434 (Periode 15)\nBefunde:       keine\n"),
+            std::string::npos)
+      << range.out;
+}
+
+TEST_F(BatchCli, ShowWritesThePictureAndRefusesOtherFiles) {
+  const std::string pdf = scratch.File("karte.pdf"), png = scratch.File("karte.png");
+  Result r = Run("show " + Quote(Chart("sulfat.mwk")) + " --pdf " + Quote(pdf) + " --png " + Quote(png));
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(Read(pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(Read(png).substr(1, 3), "PNG");
+
+  Result base = Run("show " + Quote(home + "/orv/orvbasis.dat"));
+  EXPECT_EQ(base.rc, 1);
+  EXPECT_NE(base.err.find("Keine ORV-Kontrollkarte:"), std::string::npos) << base.err;
+  EXPECT_FALSE(fs::exists(scratch.File("x.png")));
+  Result missing = Run("show " + Quote(scratch.File("fehlt.mwk")) + " --png " + Quote(scratch.File("x.png")));
+  EXPECT_EQ(missing.rc, 1);
+  EXPECT_NE(missing.err.find("Kontrollkarte nicht gefunden:"), std::string::npos);
+  EXPECT_FALSE(fs::exists(scratch.File("x.png")));
+  EXPECT_EQ(Run("show").rc, 2);
+  EXPECT_EQ(Run("show " + Quote(Chart("sulfat.mwk")) + " --pdf").rc, 2);
+}
+
+TEST_F(BatchCli, TransferLogNotesStandApartFromTheEntryLines) {
+  Result r = Transfer("LABOR");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  // The demo run completes the nitrate chart's second period (entries 16 to 30).
+  EXPECT_NE(r.out.find("---> " + Chart("nitrat.mwk") + "\n" + std::string(32, ' ') + "7 von 7 Werten übernommen\n" +
+                       std::string(36, ' ') + "Grenzen ab Eintrag 31 neu berechnet: Mittelwert 24.8133, s 0.38705\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Count(r.out, std::string(36, ' ')), 1);
+}

@@ -20,6 +20,7 @@
 #include "core/cp1252.h"
 #include "filter/filter_def.h"
 #include "gui/about_window.h"
+#include "gui/chart_window.h"
 #include "gui/export_table_model.h"
 #include "gui/grad_btn.h"
 #include "gui/logon_window.h"
@@ -75,6 +76,7 @@ private slots:
   void closingIsRefusedOnNo();
   void aboutWindowShowsVersion();
   void restrictedUserRunsButCannotEdit();
+  void dateiMenuShowsAChart();
 
 private:
   void MakeForm();
@@ -516,6 +518,24 @@ void MainWindowTest::restrictedUserRunsButCannotEdit() {
   QTest::mouseClick(f.ExpBtn, Qt::LeftButton);
   QVERIFY(Contains(logLines, "2 von 2 Werten übernommen"));
   QVERIFY(!f.PFilter->isEnabled());
+}
+
+void MainWindowTest::dateiMenuShowsAChart() {
+  ShowAndLogOn();
+  QAction* show = form->findChild<QAction*>(QStringLiteral("MChartShow"));
+  QVERIFY(show);
+  QCOMPARE(show->text(), QString::fromUtf8("Kontrollkarte anzeigen …"));
+  QVERIFY(form->MDatei->actions().contains(show));
+  files->Pick(chart);
+  show->trigger();
+  QVERIFY(!files->requests.empty());
+  QCOMPARE(files->requests.back().filterItems.size(), std::size_t(4));
+  TChartWindow* w = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* c = qobject_cast<TChartWindow*>(top); c && c->isVisible()) w = c;
+  QVERIFY(w);
+  QCOMPARE(w->Chart().points.size(), std::size_t(3));
+  w->close();
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -206,6 +206,7 @@ inline std::map<std::string, std::string> ChartOutcomes(const std::vector<std::s
       continue;
     }
     if (chart.empty() || line.find_first_not_of(' ') == std::string::npos || line[0] == '_') continue;
+    if (line.rfind(std::string(36, ' '), 0) == 0) continue;  // a QC note, not an outcome
     const std::string text = line.substr(line.find_first_not_of(' '));
     std::string& o = out[chart];
     if (text.find("Werten übernommen") != std::string::npos || text == "Keine Werte übernommen")
