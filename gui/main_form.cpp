@@ -1,4 +1,6 @@
 #include "gui/main_form.h"
+#include "gui/qt_run_views.h"
+#include "gui/run_dialog_frame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -305,6 +307,7 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
   col->addWidget(PFilter);
   col->addWidget(PCSV, 1);
   BuildMenus();
+  new QtRunViews(this);
   FillLists();
   BindEditor();
   BindDropTargets();
@@ -358,6 +361,10 @@ void TMainForm::BuildToolbar() {
   button(CSVBtn, "CSVBtn", TableGlyph());
   gap();
   button(ExpBtn, "ExpBtn", ExportGlyph());
+  TPGradBtn* prevBtn = nullptr;
+  button(prevBtn, "PrevBtn", PreviewGlyph());
+  prevBtn->setToolTip(QString::fromUtf8("Vorschau der Übernahme"));
+  connect(prevBtn, &QPushButton::clicked, this, [this] { Run([this] { ctrl_.PreviewCmd(); }); });
   row->addStretch(1);
   button(HlpBtn, "HlpBtn", HelpGlyph());
   button(ExitBtn, "ExitBtn", GlyphFromIcon(st->standardIcon(QStyle::SP_DialogCloseButton)));
@@ -771,6 +778,12 @@ void TMainForm::BuildMenus() {
   MExport = menu(ctlMExport, "E&xport-Datei");
   item(MExport, ctlMExpOpen, [this] { ctrl_.OpenExportFileCmd(); });
   item(MExport, ctlMExpRun, [this] { ctrl_.ExportCmd(); });
+  // Beside the enabling model: both commands refuse with a beep while an entry is edited.
+  MExport->addSeparator();
+  connect(MExport->addAction(QString::fromUtf8("&Vorschau der Übernahme")), &QAction::triggered, this,
+          [this] { Run([this] { ctrl_.PreviewCmd(); }); });
+  connect(MExport->addAction(QString::fromUtf8("Letzte Übernahme &rückgängig machen")), &QAction::triggered,
+          this, [this] { Run([this] { ctrl_.UndoLastCmd(); }); });
 
   MHelp = menu(ctlMHelp, "&Hilfe");
   item(MHelp, ctlMHelpContents, [this] { ctrl_.HelpContentsCmd(); });
