@@ -60,7 +60,7 @@ std::string JournalText(const JournalRun& run) {
     put("Karte", c.chart);
     put("Vorher", c.generation);
     put("VorherPruefwert", c.generationPrint);
-    put("Geschrieben", c.written);
+    for (const std::string& w : c.written) put("Geschrieben", w);
   }
   if (run.finished) put("Abgeschlossen", "ja");
   if (!run.undone.empty()) put("Rueckgaengig", run.undone);
@@ -96,13 +96,13 @@ bool ParseJournal(const std::string& text, JournalRun& run) {
     else if (key == "Benutzer") run.user = value;
     else if (key == "Filter") run.filter = value;
     else if (key == "Export") run.exportFile = value;
-    else if (key == "Karte") run.charts.push_back({value, "", "", ""});
+    else if (key == "Karte") run.charts.push_back({value, "", "", {}});
     else if (key == "Abgeschlossen") run.finished = true;
     else if (key == "Rueckgaengig") run.undone = value;
     else if (run.charts.empty()) return false;
     else if (key == "Vorher") run.charts.back().generation = value;
     else if (key == "VorherPruefwert") run.charts.back().generationPrint = value;
-    else if (key == "Geschrieben") run.charts.back().written = value;
+    else if (key == "Geschrieben") run.charts.back().written.push_back(value);
     else return false;
   }
   for (const JournalChart& c : run.charts)
@@ -156,14 +156,15 @@ void JournalSink::ChartReplacing(const std::string& chart, const std::string& ol
                                  const std::string& generation) {
   auto it = std::find_if(run_.charts.begin(), run_.charts.end(), [&](const JournalChart& c) { return c.chart == chart; });
   pendingNew_ = it == run_.charts.end();
+  pendingAdded_ = false;
   if (pendingNew_) {
     // A rewrite with the same bytes changes nothing to undo.
     if (oldBytes == newBytes) return;
-    run_.charts.push_back({chart, generation, Fingerprint(oldBytes), Fingerprint(newBytes)});
+    run_.charts.push_back({chart, generation, Fingerprint(oldBytes), {Fingerprint(newBytes)}});
   } else {
-    pendingWritten_ = it->written;
-    if (it->written == Fingerprint(newBytes)) return;
-    it->written = Fingerprint(newBytes);
+    if (it->written.back() == Fingerprint(newBytes)) return;
+    it->written.push_back(Fingerprint(newBytes));
+    pendingAdded_ = true;
   }
   // Recorded before the chart is written: a run killed right after the write can
   // still be undone.
@@ -176,8 +177,10 @@ void JournalSink::ChartReplaced(const std::string& chart, bool written) {
   if (it == run_.charts.end()) return;
   if (pendingNew_) {
     run_.charts.erase(it);
+  } else if (pendingAdded_) {
+    it->written.pop_back();
   } else {
-    it->written = pendingWritten_;
+    return;
   }
   Save();
 }

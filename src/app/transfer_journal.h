@@ -16,7 +16,9 @@ struct JournalChart {
   std::string chart;            // as the run named it
   std::string generation;       // the chart from before the run; "" when none could be kept
   std::string generationPrint;  // Fingerprint of the content from before the run
-  std::string written;          // Fingerprint of what the run wrote last
+  // Fingerprints of every content the run wrote into the chart, the last one last:
+  // a run killed between two writes of one chart leaves the earlier one there.
+  std::vector<std::string> written;
 };
 
 struct JournalRun {
@@ -67,9 +69,9 @@ private:
 
   JournalRun run_;
   bool saveFailed_ = false;
-  // The chart being replaced: its record was new, and what it said before.
+  // The chart being replaced: its record was new, or got a fingerprint more.
   bool pendingNew_ = false;
-  std::string pendingWritten_;
+  bool pendingAdded_ = false;
 };
 
 // The log line of a run that could not be recorded.

@@ -1,5 +1,7 @@
 #include "app/undo_transfer.h"
 
+#include <algorithm>
+
 #include "chart/chart_history.h"
 #include "chart/transfer_log.h"
 #include "core/cp1252.h"
@@ -24,7 +26,10 @@ UndoAction Judge(const JournalChart& c, bool readable, const std::string& curren
   if (!readable) return UndoAction::NoAccess;
   if (!generationOk) return UndoAction::GenerationBad;
   if (current == before) return UndoAction::AlreadyBefore;
-  if (Fingerprint(current) != c.written) return UndoAction::ChangedSince;
+  // Any content the run wrote counts: a run killed between two writes of one chart
+  // left the earlier one.
+  const std::string now = Fingerprint(current);
+  if (std::find(c.written.begin(), c.written.end(), now) == c.written.end()) return UndoAction::ChangedSince;
   return UndoAction::Restore;
 }
 
