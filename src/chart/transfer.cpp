@@ -365,11 +365,12 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   // an earlier entry of the preview changed is taken as that entry left it.
   const bool preview = input.sink != nullptr && input.sink->Preview();
   result.chart = chartName;
-  if (!(preview && input.sink->PreviewedChart(chartName, chart)) && !chart.LoadFromFile(chartName, 1, 2)) {
+  const bool previewed = preview && input.sink->PreviewedChart(chartName, chart);
+  if (!previewed && !chart.LoadFromFile(chartName, 1, 2)) {
     log.AddIndented(LogNoAccess());
     return result;
   }
-  if (preview) ReleaseLock(chartName);
+  if (preview && !previewed) ReleaseLock(chartName);
   auto refuse = [&](EntryOutcome outcome, const std::string& text) {
     log.AddIndented(text);
     if (!preview) ReleaseLock(chartName);

@@ -184,3 +184,32 @@ TEST_F(TransferPreviewTest, PredictsGeneratedRunsExactly) {
 }
 
 } // namespace
+
+namespace {
+
+// Another user locks the chart once the preview has read it for the first entry.
+class LockingPreview : public PreviewSink {
+public:
+  std::string chart;
+  void EntryDone(int row, const EntryResult& result, const TransferLog& log) override {
+    PreviewSink::EntryDone(row, result, log);
+    if (row == 1) WriteRaw(Utf8(LockFileName(chart)), "Locked\r\n");
+  }
+};
+
+TEST_F(TransferPreviewTest, ALockTakenAfterTheReadIsLeftToItsOwner) {
+  const std::string a = MakeChart("a.mwk", {});
+  Entry(1, " D", "", a);
+  Entry(2, " E", "", a);
+  HandOver({Ho("10.01.24  08:00", 1, "5"), Ho("11.01.24  08:00", 2, "6")});
+  LockingPreview sink;
+  sink.chart = a;
+  TransferInput input = in;
+  input.sink = &sink;
+  RunTransfer(input, nullptr);
+  EXPECT_TRUE(FileExists(LockFileName(a)));
+  ASSERT_EQ(sink.Result().entries.size(), 2u);
+  EXPECT_EQ(sink.Result().entries[1].outcomeLines, std::vector<std::string>{"1 von 1 Werten"});
+}
+
+} // namespace
