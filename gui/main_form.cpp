@@ -1,6 +1,4 @@
 #include "gui/main_form.h"
-#include "gui/qt_run_views.h"
-#include "gui/run_dialog_frame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +30,9 @@
 #include "gui/export_table_model.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
+#include "gui/qt_run_views.h"
 #include "gui/qt_text.h"
+#include "gui/run_dialog_frame.h"
 
 namespace quintrel {
 
