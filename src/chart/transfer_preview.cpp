@@ -46,8 +46,13 @@ void PreviewSink::EntryDone(int row, const EntryResult& result, const TransferLo
   e.candidates = result.candidates;
   const std::string count =
       std::string(TransferLog::kIndent, ' ') + (result.taken > 0 ? LogTaken(result.taken, result.candidates) : LogNoneTaken());
-  for (std::size_t i = logMark_; i < lines.size(); ++i) {
-    if (i == logMark_) {
+  const std::string indent(TransferLog::kIndent, ' ');
+  std::size_t first = logMark_;
+  // Notes written for the previous entry after it was reported belong to it.
+  for (; first < lines.size() && lines[first].rfind(indent, 0) == 0 && !preview_.entries.empty(); ++first)
+    preview_.entries.back().notes.push_back(TrimText(lines[first], kTrimBoth));
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    if (i == first) {
       e.entryLine = TrimText(lines[i], kTrimBoth);
       continue;
     }

@@ -213,3 +213,39 @@ TEST_F(TransferPreviewTest, ALockTakenAfterTheReadIsLeftToItsOwner) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PreviewSinkLines, FurtherLinesOfAnEntryAreItsNotesWhenEverTheyAreWritten) {
+  TransferLog log;
+  log.WriteHead("e.csv");
+  log.Add(" D   ---> a.mwk");
+  log.AddIndented(LogOver3000());
+  log.AddIndented(LogTaken(1, 2));
+  log.AddIndented("Hinweis: Warngrenze überschritten");
+  PreviewSink sink;
+  EntryResult written;
+  written.outcome = EntryOutcome::Written;
+  written.taken = 1;
+  written.candidates = 2;
+  written.chart = "a.mwk";
+  sink.EntryDone(1, written, log);
+  log.AddIndented("Hinweis nach dem Eintrag");
+  log.Add(" E   ---> b.mwk");
+  log.AddIndented(LogNoAccess());
+  EntryResult refused;
+  refused.chart = "b.mwk";
+  sink.EntryDone(2, refused, log);
+
+  const auto& e = sink.Result().entries;
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].entryLine, "D   ---> a.mwk");
+  EXPECT_EQ(e[0].outcomeLines, std::vector<std::string>{"1 von 2 Werten"});
+  EXPECT_EQ(e[0].notes, (std::vector<std::string>{LogOver3000(), "Hinweis: Warngrenze überschritten",
+                                                   "Hinweis nach dem Eintrag"}));
+  EXPECT_EQ(e[1].entryLine, "E   ---> b.mwk");
+  EXPECT_EQ(e[1].outcomeLines, std::vector<std::string>{LogNoAccess()});
+  EXPECT_TRUE(e[1].notes.empty());
+}
+
+} // namespace
