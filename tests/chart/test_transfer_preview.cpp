@@ -222,7 +222,7 @@ TEST(PreviewSinkLines, FurtherLinesOfAnEntryAreItsNotesWhenEverTheyAreWritten) {
   log.Add(" D   ---> a.mwk");
   log.AddIndented(LogOver3000());
   log.AddIndented(LogTaken(1, 2));
-  log.AddIndented("Hinweis: Warngrenze überschritten");
+  log.AddIndented(Ansi("Hinweis: Warngrenze überschritten"));
   PreviewSink sink;
   EntryResult written;
   written.outcome = EntryOutcome::Written;
@@ -241,7 +241,7 @@ TEST(PreviewSinkLines, FurtherLinesOfAnEntryAreItsNotesWhenEverTheyAreWritten) {
   ASSERT_EQ(e.size(), 2u);
   EXPECT_EQ(e[0].entryLine, "D   ---> a.mwk");
   EXPECT_EQ(e[0].outcomeLines, std::vector<std::string>{"1 von 2 Werten"});
-  EXPECT_EQ(e[0].notes, (std::vector<std::string>{LogOver3000(), "Hinweis: Warngrenze überschritten",
+  EXPECT_EQ(e[0].notes, (std::vector<std::string>{LogOver3000(), Ansi("Hinweis: Warngrenze überschritten"),
                                                    "Hinweis nach dem Eintrag"}));
   EXPECT_EQ(e[1].entryLine, "E   ---> b.mwk");
   EXPECT_EQ(e[1].outcomeLines, std::vector<std::string>{LogNoAccess()});
