@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
+
+#include "core/cp1252.h"
 
 #include "support/chart_fixture.h"
 #include "../extra/scratch_dir.h"
@@ -64,6 +68,22 @@ protected:
   Result Undo(const std::string& more = "") { return Run("undo --home " + Quote(home) + " " + more); }
 
   std::string Chart(const std::string& name) const { return home + "/karten/" + name; }
+  std::vector<std::string> Data(const std::string& name) const {
+    return quintrel::test::SectionLines(quintrel::test::ReadEncodedLines(Chart(name)), "[DATA]");
+  }
+  // The four "^" fields of a data line, in UTF-8 as the terminal shows them.
+  static std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+      const std::size_t caret = line.find('^', start);
+      f.push_back(line.substr(start, caret - start));
+      start = caret == std::string::npos ? line.size() : caret + 1;
+    }
+    f.push_back(line.substr(start));
+    for (std::string& x : f) x = quintrel::Utf8(x);
+    return f;
+  }
   std::map<std::string, std::string> Charts() const {
     std::map<std::string, std::string> m;
     for (const char* c : kCharts) m[c] = ReadRaw(Chart(c));
@@ -92,8 +112,42 @@ TEST_F(BatchPreviewUndo, PreviewChangesNothingAndSaysWhatTheRunDoes) {
   EXPECT_EQ(Count(preview.out, "5 von 5 Werten\n"), 3);
   EXPECT_EQ(Count(preview.out, "übernommen"), 5) << "only the headings of the values, no log";
 
+  // The values the preview names per chart: "  DD.MM.YY  HH:MM   value[   remark]".
+  std::map<std::string, std::multiset<std::string>> predicted;
+  {
+    std::istringstream lines(preview.out);
+    std::string line, chart;
+    bool taking = false;
+    while (std::getline(lines, line)) {
+      const std::size_t arrow = line.find("---> ");
+      if (arrow != std::string::npos) chart = line.substr(arrow + 5);
+      if (line.find("würden übernommen:") != std::string::npos) taking = true;
+      else if (line.find("schon vorhanden") != std::string::npos || arrow != std::string::npos) taking = false;
+      else if (taking && line.rfind(std::string(34, ' '), 0) == 0) predicted[chart].insert(line.substr(34));
+    }
+  }
+  ASSERT_EQ(predicted.size(), 5u);
+  std::map<std::string, std::vector<std::string>> dataBefore;
+  for (const char* c : kCharts) dataBefore[Chart(c)] = Data(c);
+
   const Result run = Transfer();
   ASSERT_EQ(run.rc, 0) << run.err;
+  // Every chart took exactly the values the preview named, nothing else.
+  for (const char* c : kCharts) {
+    std::multiset<std::string> added;
+    std::multiset<std::string> before(dataBefore[Chart(c)].begin(), dataBefore[Chart(c)].end());
+    for (const std::string& l : Data(c)) {
+      auto it = before.find(l);
+      if (it != before.end()) {
+        before.erase(it);
+        continue;
+      }
+      const std::vector<std::string> f = Fields(l);
+      added.insert(f[1] + "   " + f[0] + (f[3].empty() ? "" : "   " + f[3]));
+    }
+    EXPECT_TRUE(before.empty()) << c;
+    EXPECT_EQ(added, predicted[Chart(c)]) << c;
+  }
   EXPECT_EQ(Count(run.out, "7 von 7 Werten übernommen"), 2);
   EXPECT_EQ(Count(run.out, "5 von 5 Werten übernommen"), 3);
   // Every value the preview named is in its chart now.
