@@ -1,10 +1,11 @@
 // Pictures of the preview and the undo windows on a prepared demo workspace: the
 // preview before the first transfer (values to take), the transfer started from it,
 // the preview of the same export once more (everything already present), then the
-// undo of that transfer: the question and the undo log.
+// undo of that transfer, one chart changed meanwhile: the question and the undo log.
 //   usage: screenshot_runs WORKSPACE OUTDIR
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <deque>
@@ -128,6 +129,11 @@ int main(int argc, char** argv) {
     form.Controller().PreviewCmd();
     startPreview = false;
     form.Controller().PreviewCmd();
+    // Someone changes one chart after the transfer: the undo leaves it alone.
+    {
+      QFile chart(QDir(ws).filePath(QStringLiteral("karten/sulfat_sw.spk")));
+      if (chart.open(QIODevice::Append)) chart.write("\r\n");
+    }
     form.Controller().UndoLastCmd();
     SetFileChooser(qtFiles);
     form.close();
