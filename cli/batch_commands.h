@@ -18,6 +18,7 @@ struct TransferArgs {
   std::string userName;   // empty: the first user of the list
   std::string homeDir;    // empty: the directory of quintrel-batch
   bool answerYes = false;
+  bool preview = false;   // --preview: print what the run would do, change nothing
 };
 
 // The main window's export command without a window: log-on, filter, export file,
@@ -33,6 +34,10 @@ struct ShowArgs {
   std::string pngFile;
 };
 int ShowCommand(const ShowArgs& args);
+
+// The last transfer recorded in the journal of homeDir (empty: the directory of
+// quintrel-batch) undone; asks unless answerYes.
+int UndoCommand(const std::string& homeDir, bool answerYes);
 
 // Prints the decoded lines of an encoded section file.
 int DecodeCommand(const std::string& file);

@@ -5,9 +5,11 @@
 #include "app/logon.h"
 #include "app/main_commands.h"
 #include "app/program_values.h"
+#include "app/transfer_journal.h"
 #include "batch_commands.h"
 #include "batch_console.h"
 #include "chart/transfer.h"
+#include "chart/transfer_preview.h"
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
@@ -125,7 +127,15 @@ int RunTransferCommand(const TransferArgs& args) {
     return kExitRefused;
 
   TSList charts;
-  if (!SelectAndTransfer(form, table, params, pv.UserName, charts, &logView)) return kExitRefused;
+  if (args.preview) {
+    PreviewSink preview;
+    if (!SelectAndTransfer(form, table, params, pv.UserName, charts, nullptr, &preview)) return kExitRefused;
+    preview.Result().exportFile = exportFile;
+    for (const std::string& line : PreviewLines(preview.Result())) Print(stdout, TerminalText(line) + "\n");
+    return kExitOK;
+  }
+  JournalSink journal(pv.ProgDir, pv.UserName, filterFile, exportFile);
+  if (!SelectAndTransfer(form, table, params, pv.UserName, charts, &logView, &journal)) return kExitRefused;
   return kExitOK;
 }
 

@@ -16,8 +16,9 @@ const char* const kHelp =
     "\n"
     "Aufruf:\n"
     "  quintrel-batch transfer --filter FILTER.xfl --export EXPORTDATEI\n"
-    "                          [--user NAME] [--yes] [--home VERZEICHNIS]\n"
+    "                          [--user NAME] [--yes] [--home VERZEICHNIS] [--preview]\n"
     "  quintrel-batch show KARTE [--pdf DATEI] [--png DATEI]\n"
+    "  quintrel-batch undo [--home VERZEICHNIS] [--yes]\n"
     "  quintrel-batch decode KARTE\n"
     "  quintrel-batch encode KLARTEXT ZIELDATEI\n"
     "  quintrel-batch --help\n"
@@ -36,6 +37,9 @@ const char* const kHelp =
     "  --home    Verzeichnis, das für das Programmverzeichnis steht: dort liegen\n"
     "            quintrel.fil (Verbindung zu den Basisdaten), quintrel.pth usw.;\n"
     "            ohne Angabe das Verzeichnis von quintrel-batch\n"
+    "  --preview nur zeigen, was die Übernahme täte (Ergebnis je Eintrag, Werte,\n"
+    "            die übernommen würden, und schon vorhandene); keine Datei wird\n"
+    "            geändert, der Rückgabewert ist der des echten Laufs\n"
     "\n"
     "           Das Passwort wird als eine Zeile von der Standardeingabe gelesen,\n"
     "           nie aus den Argumenten, z. B.:  echo GEHEIM | quintrel-batch transfer ...\n"
@@ -50,6 +54,14 @@ const char* const kHelp =
     "  --pdf     schreibt dazu die Grafik mit Grenzen und Befunden als PDF-Datei\n"
     "  --png     schreibt dazu die Grafik als PNG-Bild\n"
     "           Rückgabewert 1, wenn die Datei keine Kontrollkarte ist.\n"
+    "\n"
+    "undo       macht die letzte Übernahme rückgängig, die im Journal des\n"
+    "           Programmverzeichnisses (--home) verzeichnet ist: jede Karte, die noch\n"
+    "           genau den Stand nach dieser Übernahme hat, bekommt ihren Stand davor\n"
+    "           zurück; eine seither geänderte Karte bleibt, wie sie ist. Ohne --yes\n"
+    "           wird nur gezeigt, was geschähe. Rückgabewert 0: rückgängig gemacht;\n"
+    "           1: nichts rückgängig zu machen, Journal beschädigt oder nicht bestätigt.\n"
+    "\n"
     "decode     zeigt die entschlüsselten Zeilen einer Kontrollkarte\n"
     "           (.mwk, .bwk, .wfk, .spk) oder der Basisdaten (orvbasis.dat).\n"
     "encode     verschlüsselt eine Klartextdatei (UTF-8) zeilenweise, z. B. um eine\n"
@@ -92,6 +104,8 @@ int Transfer(const std::vector<std::string>& args) {
     };
     if (a == "--yes") {
       t.answerYes = true;
+    } else if (a == "--preview") {
+      t.preview = true;
     } else if (a == "--filter" || a == "--export" || a == "--user" || a == "--home") {
       std::string& target = a == "--filter" ? t.filterFile
                             : a == "--export" ? t.exportFile
@@ -109,11 +123,27 @@ int Transfer(const std::vector<std::string>& args) {
   return RunTransferCommand(t);
 }
 
+int Undo(const std::vector<std::string>& args) {
+  std::string home;
+  bool yes = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--yes") {
+      yes = true;
+    } else if (args[i] == "--home") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--home braucht einen Wert");
+      home = args[++i];
+    } else {
+      return Usage("unbekannte Angabe \"" + args[i] + "\"");
+    }
+  }
+  return UndoCommand(home, yes);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage("Befehl fehlt (transfer, show, decode, encode)");
+  if (args.empty()) return Usage("Befehl fehlt (transfer, show, undo, decode, encode)");
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "--help" || command == "-h" || command == "help") {
@@ -127,6 +157,7 @@ int main(int argc, char** argv) {
     }
   if (command == "transfer") return Transfer(args);
   if (command == "show") return Show(args);
+  if (command == "undo") return Undo(args);
   if (command == "decode") {
     if (args.size() != 1) return Usage("decode erwartet genau eine Datei");
     return DecodeCommand(args[0]);

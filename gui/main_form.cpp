@@ -32,7 +32,9 @@
 #include "gui/export_table_model.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
+#include "gui/qt_run_views.h"
 #include "gui/qt_text.h"
+#include "gui/run_dialog_frame.h"
 
 namespace quintrel {
 
@@ -309,6 +311,7 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
   col->addWidget(PFilter);
   col->addWidget(PCSV, 1);
   BuildMenus();
+  new QtRunViews(this);
   FillLists();
   BindEditor();
   BindDropTargets();
@@ -362,6 +365,10 @@ void TMainForm::BuildToolbar() {
   button(CSVBtn, "CSVBtn", TableGlyph());
   gap();
   button(ExpBtn, "ExpBtn", ExportGlyph());
+  TPGradBtn* prevBtn = nullptr;
+  button(prevBtn, "PrevBtn", PreviewGlyph());
+  prevBtn->setToolTip(QString::fromUtf8("Vorschau der Übernahme"));
+  connect(prevBtn, &QPushButton::clicked, this, [this] { Run([this] { ctrl_.PreviewCmd(); }); });
   row->addStretch(1);
   button(HlpBtn, "HlpBtn", HelpGlyph());
   button(ExitBtn, "ExitBtn", GlyphFromIcon(st->standardIcon(QStyle::SP_DialogCloseButton)));
@@ -780,6 +787,12 @@ void TMainForm::BuildMenus() {
   MExport = menu(ctlMExport, "E&xport-Datei");
   item(MExport, ctlMExpOpen, [this] { ctrl_.OpenExportFileCmd(); });
   item(MExport, ctlMExpRun, [this] { ctrl_.ExportCmd(); });
+  // Beside the enabling model: both commands refuse with a beep while an entry is edited.
+  MExport->addSeparator();
+  connect(MExport->addAction(QString::fromUtf8("&Vorschau der Übernahme")), &QAction::triggered, this,
+          [this] { Run([this] { ctrl_.PreviewCmd(); }); });
+  connect(MExport->addAction(QString::fromUtf8("Letzte Übernahme &rückgängig machen")), &QAction::triggered,
+          this, [this] { Run([this] { ctrl_.UndoLastCmd(); }); });
 
   MHelp = menu(ctlMHelp, "&Hilfe");
   item(MHelp, ctlMHelpContents, [this] { ctrl_.HelpContentsCmd(); });

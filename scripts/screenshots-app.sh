@@ -12,7 +12,7 @@ out="${1:-/tmp/quintrel-shots/app}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug
 fi
-cmake --build "$build" --target quintrel screenshot_app quintrel-batch -j2
+cmake --build "$build" --target quintrel screenshot_app screenshot_runs quintrel-batch -j2
 # The help file is optional (it needs chmcmd).
 cmake --build "$build" --target quintrel_help -j2 >/dev/null 2>&1 || true
 
@@ -26,5 +26,9 @@ cp "$build/quintrel" "$ws/quintrel"
 
 mkdir -p "$out"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/gui/screenshot_app" "$ws" "$out"
+# The preview and undo windows, on a second fresh copy.
+bash "$here/demo/prepare.sh" "$ws-runs" "$batch"
+cp "$build/quintrel" "$ws-runs/quintrel"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/gui/screenshot_runs" "$ws-runs" "$out"
 echo "Arbeitsbereich: $ws"
 echo "Bilder: $out"

@@ -5,10 +5,12 @@
 #include <functional>
 
 #include "chart/qc_notes.h"
+#include "chart/chart_history.h"
 #include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/section_image.h"
 #include "core/section_list.h"
 #include "core/text_util.h"
 #include "export/row_selection.h"
@@ -146,6 +148,7 @@ struct ChartFingerprint {
   std::int64_t size = -1;
   platform::LocalTime modified;
   std::size_t contentHash = 0;
+  std::string content;  // the bytes read, for the chart's history
 
   bool operator==(const ChartFingerprint& o) const {
     const auto& a = modified;
@@ -178,6 +181,7 @@ ChartFingerprint TakeFingerprint(const std::string& name) {
   platform::FileClose(h);
   if (!ok || static_cast<std::int64_t>(content.size()) != fp.size) return fp;
   fp.contentHash = std::hash<std::string>{}(content);
+  fp.content = std::move(content);
   fp.readable = true;
   return fp;
 }
@@ -289,6 +293,9 @@ private:
           chart_.AddLine(data_, newLine_);
           ++taken_;
           if (st_.FirstNew == 0) st_.FirstNew = static_cast<int16_t>(ClampInt(oldWritten_ + 1, 0, 32767));
+          if (in_.sink) in_.sink->ValueTaken(newLine_);
+        } else if (in_.sink) {
+          in_.sink->ValueDropped(newLine_);
         }
         ReadNextNew();
       }
@@ -356,13 +363,19 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   }
   TSList& chart = *input.charts;
 
-  if (!chart.LoadFromFile(chartName, 1, 2)) {
+  // A preview reads the chart under its lock and lets the lock go at once; a chart
+  // an earlier entry of the preview changed is taken as that entry left it.
+  const bool preview = input.sink != nullptr && input.sink->Preview();
+  result.chart = chartName;
+  const bool previewed = preview && input.sink->PreviewedChart(chartName, chart);
+  if (!previewed && !chart.LoadFromFile(chartName, 1, 2)) {
     log.AddIndented(LogNoAccess());
     return result;
   }
+  if (preview && !previewed) ReleaseLock(chartName);
   auto refuse = [&](EntryOutcome outcome, const std::string& text) {
     log.AddIndented(text);
-    ReleaseLock(chartName);
+    if (!preview) ReleaseLock(chartName);
     chart.Clear();
     result.outcome = outcome;
     return result;
@@ -371,8 +384,8 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   // take another user's finished rewrite for a change behind the lock, or hold the
   // file open just when that user replaces it. It is loaded once more after the
   // look, so every change after the look is noticed before writing.
-  const ChartFingerprint loaded = TakeFingerprint(chartName);
-  if (!chart.LoadFromFile(chartName, 1, 1)) return refuse(EntryOutcome::NoAccess, LogNoAccess());
+  const ChartFingerprint loaded = preview ? ChartFingerprint{} : TakeFingerprint(chartName);
+  if (!preview && !chart.LoadFromFile(chartName, 1, 1)) return refuse(EntryOutcome::NoAccess, LogNoAccess());
 
   if (chart.SectCount < 2) return refuse(EntryOutcome::NotAChart, LogNotAChart());
 
@@ -391,14 +404,15 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
 
   if (dataCount > kChartWarnEntries) {
     if (dataCount > kChartMaxEntries) {
-      ErrorMsg(Ansi("Kontrollkarte ") + chartName + "\r" +
-               Ansi("enthält >3300 Einträge! Keine Datenübernahme!"));
+      if (!preview)
+        ErrorMsg(Ansi("Kontrollkarte ") + chartName + "\r" + Ansi("enthält >3300 Einträge! Keine Datenübernahme!"));
       log.AddIndented(LogOver3300());
       return refuse(EntryOutcome::TooLarge, LogSuccessorRequired());
     }
-    ErrorMsg(Ansi("Kontrollkarte ") + chartName + "\r" + Ansi("enthält schon mehr als 3000 Einträge.") +
-             "\r" + Ansi("Legen Sie baldmöglichst eine Fortsetzungs-") + "\r" +
-             Ansi("karte an und ändern Sie den Filter entsprechend!"));
+    if (!preview)
+      ErrorMsg(Ansi("Kontrollkarte ") + chartName + "\r" + Ansi("enthält schon mehr als 3000 Einträge.") +
+               "\r" + Ansi("Legen Sie baldmöglichst eine Fortsetzungs-") + "\r" +
+               Ansi("karte an und ändern Sie den Filter entsprechend!"));
     log.AddIndented(LogOver3000());
   }
 
@@ -409,6 +423,15 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   result.candidates = transfer.Candidates();
   if (state.FirstNew > 0 && state.AutoLimits == 1) RecalcLimits(chart, state);
 
+  const std::string countLine = result.taken > 0 ? LogTaken(result.taken, result.candidates) : LogNoneTaken();
+  if (preview) {
+    input.sink->WouldWrite(chartName, chart);
+    log.AddIndented(countLine);
+    AddQcNotes(log, before, chart, chartName);
+    result.outcome = EntryOutcome::Written;
+    return result;
+  }
+
   // Someone who ignores the lock files may have written the chart meanwhile; their
   // content is kept rather than overwritten with a merge of the older one.
   if (!(TakeFingerprint(chartName) == loaded)) {
@@ -416,17 +439,27 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     return refuse(EntryOutcome::ChangedOnDisk, LogChangedOnDisk());
   }
 
+  // The content read under the lock goes into the chart's history when the rewrite
+  // changes it.
+  const std::string newBytes = SectionFileImage(chart, 1);
+  std::string generation;
+  const bool changes = newBytes != loaded.content;
+  if (changes) generation = KeepGeneration(chartName, loaded.content);
+  if (changes && generation.empty()) log.AddIndented(LogNoHistory());
+  if (input.sink) input.sink->ChartReplacing(chartName, loaded.content, newBytes, generation);
+
   // Rewritten whole with a backup of the old file; the count is logged only once the
   // chart really holds the values.
   const bool written = chart.SaveToFile(chartName, 1, 1);
   ReleaseLock(chartName);
+  if (input.sink) input.sink->ChartReplaced(chartName, written);
   if (!written) {
     log.AddIndented(LogWriteFailed());
     result.outcome = EntryOutcome::WriteFailed;
     result.taken = 0;
     return result;
   }
-  log.AddIndented(result.taken > 0 ? LogTaken(result.taken, result.candidates) : LogNoneTaken());
+  log.AddIndented(countLine);
   AddQcNotes(log, before, chart, chartName);
   result.outcome = EntryOutcome::Written;
   return result;
@@ -440,9 +473,11 @@ TransferLog RunTransfer(const TransferInput& input, TransferLogView* view) {
   if (input.grid != nullptr) {
     for (int r = 1; r < input.grid->rowCount; ++r) {
       if (TrimText(input.grid->Cell(fsgValue, r), kTrimBoth).empty()) break;
-      TransferToChart(log, r, input, state);
+      const EntryResult result = TransferToChart(log, r, input, state);
+      if (input.sink) input.sink->EntryDone(r, result, log);
     }
   }
+  if (input.sink) input.sink->RunDone(log);
   log.WriteClosing();
   const int position = DlgPos;
   DlgPos = 0;

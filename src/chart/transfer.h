@@ -10,6 +10,7 @@
 
 #include "chart/chart_file.h"
 #include "chart/transfer_log.h"
+#include "chart/transfer_sink.h"
 
 namespace quintrel {
 
@@ -27,6 +28,7 @@ struct TransferInput {
   int fromNumber = 1;               // "ab lfd. Nr." 1..99
   int valuesPerDay = 0;             // "Werte pro Tag", 0 = all
   TSList* charts = nullptr;         // the shared section-file object
+  TransferSink* sink = nullptr;     // preview, journal; none: a plain run
 };
 
 // One chart's settings carried through the transfer of an entry.
@@ -56,6 +58,7 @@ struct EntryResult {
   EntryOutcome outcome = EntryOutcome::NoAccess;
   int taken = 0;       // values inserted (only counts when written)
   int candidates = 0;  // values of the entry that passed the per-day selection
+  std::string chart;   // the chart file name as the entry names it
 };
 
 // Transfers every entry of the list (rows 1.. up to the first empty value column),

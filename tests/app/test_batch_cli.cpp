@@ -73,11 +73,12 @@ protected:
     return quintrel::test::SectionLines(quintrel::test::ReadEncodedLines(Chart(chart)), header);
   }
 
-  // Everything of the charts directory, to prove that a refused run touched nothing.
+  // Everything of the charts directory (with the charts' history below it), to prove
+  // that a refused run touched nothing.
   std::string ChartsSnapshot() const {
     std::string all;
-    for (const auto& e : fs::directory_iterator(home + "/karten"))
-      all += e.path().filename().string() + ":" + Read(e.path().string()) + "|";
+    for (const auto& e : fs::recursive_directory_iterator(home + "/karten"))
+      all += fs::relative(e.path(), home).string() + ":" + (e.is_regular_file() ? Read(e.path().string()) : "") + "|";
     return all;
   }
 

@@ -1,0 +1,69 @@
+#include "core/file_bytes.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "core/file_unit.h"
+#include "platform/platform.h"
+
+namespace quintrel {
+
+bool ReadFileBytes(const std::string& name, std::string& bytes, int share) {
+  bytes.clear();
+  if (name.empty()) return false;
+  platform::FileHandle h = platform::kNoFile;
+  if (platform::FileOpen(name, platform::kAccessRead | (share & kShareExclusive), h) != 0) return false;
+  char buf[16384];
+  bool ok = true;
+  for (;;) {
+    std::size_t done = 0;
+    if (platform::FileRead(h, buf, sizeof buf, done) != 0) {
+      ok = false;
+      break;
+    }
+    if (done == 0) break;
+    bytes.append(buf, done);
+  }
+  if (platform::FileClose(h) != 0) ok = false;
+  if (!ok) bytes.clear();
+  return ok;
+}
+
+bool WriteFileSafely(const std::string& name, const std::string& bytes) {
+  const std::string dir = ExtractDir(name);
+  const std::string base = ExtractName(name);
+  platform::FileHandle h = platform::kNoFile;
+  std::string temp;
+  for (int attempt = 0; attempt < 20 && h == platform::kNoFile; ++attempt) {
+    temp = JoinPath(dir, "~" + base + "." + UniqueName() + ".tmp");
+    const int rc = platform::FileCreateNew(temp, h);
+    if (rc == 0) break;
+    h = platform::kNoFile;
+    if (rc != platform::ExistsErrorCode()) return false;
+  }
+  if (h == platform::kNoFile) return false;
+  std::size_t done = 0;
+  bool ok = bytes.empty() || platform::FileWrite(h, bytes.data(), bytes.size(), done) == 0;
+  ok = ok && platform::FileSync(h) == 0;
+  ok = platform::FileClose(h) == 0 && ok;
+  ok = ok && platform::FileRename(temp, name);
+  if (!ok) {
+    platform::FileDelete(temp);
+    return false;
+  }
+  platform::DirSync(dir);
+  return true;
+}
+
+std::string Fingerprint(const std::string& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return std::to_string(bytes.size()) + "-" + hex;
+}
+
+} // namespace quintrel
