@@ -16,11 +16,21 @@ struct TransferArgs {
   std::string userName;   // empty: the first user of the list
   std::string homeDir;    // empty: the directory of quintrel-batch
   bool answerYes = false;
+  int waitSeconds = 0;    // how long a file another run holds is waited for
 };
 
 // The main window's export command without a window: log-on, filter, export file,
 // row selection, transfer; the log goes to standard output.
 int RunTransferCommand(const TransferArgs& args);
+
+// Lifts the lock of a chart or filter on purpose, after showing its age and
+// asking; refused while a live run of this installation holds it.
+struct UnlockArgs {
+  std::string file;       // the chart or filter (UTF-8)
+  std::string homeDir;    // empty: the directory of quintrel-batch
+  bool answerYes = false;
+};
+int UnlockCommand(const UnlockArgs& args);
 
 // Prints the decoded lines of an encoded section file.
 int DecodeCommand(const std::string& file);

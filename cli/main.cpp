@@ -17,6 +17,8 @@ const char* const kHelp =
     "Aufruf:\n"
     "  quintrel-batch transfer --filter FILTER.xfl --export EXPORTDATEI\n"
     "                          [--user NAME] [--yes] [--home VERZEICHNIS]\n"
+    "                          [--wait SEKUNDEN]\n"
+    "  quintrel-batch unlock DATEI [--yes] [--home VERZEICHNIS]\n"
     "  quintrel-batch decode KARTE\n"
     "  quintrel-batch encode KLARTEXT ZIELDATEI\n"
     "  quintrel-batch --help\n"
@@ -35,6 +37,9 @@ const char* const kHelp =
     "  --home    Verzeichnis, das für das Programmverzeichnis steht: dort liegen\n"
     "            quintrel.fil (Verbindung zu den Basisdaten), quintrel.pth usw.;\n"
     "            ohne Angabe das Verzeichnis von quintrel-batch\n"
+    "  --wait    so viele Sekunden auf Filter, Karten, Export-Datei und\n"
+    "            Basisdaten warten, die ein anderer Lauf gerade benutzt\n"
+    "            (ohne Angabe: sofort ablehnen)\n"
     "\n"
     "           Das Passwort wird als eine Zeile von der Standardeingabe gelesen,\n"
     "           nie aus den Argumenten, z. B.:  echo GEHEIM | quintrel-batch transfer ...\n"
@@ -44,6 +49,12 @@ const char* const kHelp =
     "\n"
     "decode     zeigt die entschlüsselten Zeilen einer Kontrollkarte\n"
     "           (.mwk, .bwk, .wfk, .spk) oder der Basisdaten (orvbasis.dat).\n"
+    "unlock     hebt die Sperre einer Kontrollkarte oder eines Filters auf, die\n"
+    "           ein abgebrochenes Programm hinterlassen hat: zeigt ihr Alter und\n"
+    "           fragt nach (mit --yes: Ja). Eine Sperre, die ein laufendes\n"
+    "           Programm dieser Installation hält, bleibt bestehen.\n"
+    "           Sperren abgebrochener Läufe dieses Rechners entfernt jeder\n"
+    "           Start von selbst.\n"
     "encode     verschlüsselt eine Klartextdatei (UTF-8) zeilenweise, z. B. um eine\n"
     "           Karte vorzubereiten; eine vorhandene Zieldatei wird vorher gesichert.\n"
     "\n"
@@ -73,6 +84,11 @@ int Transfer(const std::vector<std::string>& args) {
                             : a == "--user"   ? t.userName
                                               : t.homeDir;
       if (!value(target)) return Usage(a + " braucht einen Wert");
+    } else if (a == "--wait") {
+      std::string seconds;
+      if (!value(seconds) || seconds.size() > 6 || seconds.find_first_not_of("0123456789") != std::string::npos)
+        return Usage("--wait braucht eine Anzahl Sekunden");
+      t.waitSeconds = std::stoi(seconds);
     } else if (a == "--password" || a.rfind("--password=", 0) == 0) {
       return Usage("das Passwort wird nur von der Standardeingabe gelesen");
     } else {
@@ -82,6 +98,25 @@ int Transfer(const std::vector<std::string>& args) {
   if (t.filterFile.empty()) return Usage("--filter fehlt");
   if (t.exportFile.empty()) return Usage("--export fehlt");
   return RunTransferCommand(t);
+}
+
+int Unlock(const std::vector<std::string>& args) {
+  UnlockArgs u;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--yes") {
+      u.answerYes = true;
+    } else if (a == "--home") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--home braucht einen Wert");
+      u.homeDir = args[++i];
+    } else if (a.rfind("--", 0) == 0 || !u.file.empty()) {
+      return Usage("unbekannte Angabe \"" + a + "\"");
+    } else {
+      u.file = a;
+    }
+  }
+  if (u.file.empty()) return Usage("unlock erwartet eine Datei");
+  return UnlockCommand(u);
 }
 
 } // namespace
@@ -101,6 +136,7 @@ int main(int argc, char** argv) {
       return kExitOK;
     }
   if (command == "transfer") return Transfer(args);
+  if (command == "unlock") return Unlock(args);
   if (command == "decode") {
     if (args.size() != 1) return Usage("decode erwartet genau eine Datei");
     return DecodeCommand(args[0]);

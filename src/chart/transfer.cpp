@@ -354,6 +354,13 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   }
   TSList& chart = *input.charts;
 
+  // A chart protected against writing (as labs protect a closed chart) is not
+  // replaced behind its protection.
+  if (FileExists(chartName) && !MayRewrite(chartName)) {
+    chart.Clear();
+    log.AddIndented(LogNoAccess());
+    return result;
+  }
   if (!chart.LoadFromFile(chartName, 1, 2)) {
     log.AddIndented(LogNoAccess());
     return result;
