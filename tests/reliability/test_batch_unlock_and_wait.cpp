@@ -51,8 +51,9 @@ ToolResult RunTool(const std::vector<std::string>& args, const std::string& errF
 class Holder {
 public:
   explicit Holder(const std::function<void()>& take) {
+    // Close-on-exec: a run started meanwhile must not keep the pipe open.
     int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) throw std::runtime_error("pipe");
+    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
     if (pid_ == 0) {
       close(ready[0]);
