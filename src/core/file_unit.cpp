@@ -632,7 +632,8 @@ bool RemoveLockFileIf(const std::string& lockName, const std::function<bool(cons
       RecordTempGone(aside);
     }
     if (!platform::FileExists(lockName)) return true;
-    if (!aside.empty()) return false;  // someone else's move or a fresh lock: leave it
+    // It cannot be moved: removed in place, if it is still one to go.
+    if (!stillToGo(lockName)) return false;
     platform::FileDelete(lockName);
     return !platform::FileExists(lockName);
   }
