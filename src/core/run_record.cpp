@@ -15,9 +15,14 @@ namespace {
 constexpr const char* kRecordExt = ".lauf";
 constexpr const char* kHeader = "QUINTREL-LAUF 1";
 
+// This process's record. It is made when the first thing is written into it, so
+// a start that never locks or creates anything leaves the program directory as
+// it was.
 struct OwnRecord {
-  std::string path;
+  std::string dir;   // the record folder; "" without a started record
+  std::string path;  // "" until made
   platform::FileHandle handle = platform::kNoFile;
+  bool failed = false;  // the folder could not take it: the run goes on without
 };
 
 OwnRecord& Own() {
@@ -63,9 +68,39 @@ std::string FileStamp(const std::string& path) {
   return Stamp(t) + " " + std::to_string(size);
 }
 
+std::string OwnStem() { return SafeHost(platform::HostName()) + "_" + std::to_string(platform::ProcessId()); }
+
+bool MakeOwnRecord() {
+  OwnRecord& own = Own();
+  if (own.handle != platform::kNoFile) return true;
+  if (own.dir.empty() || own.failed) return false;
+  own.failed = true;
+  if (!platform::DirCreate(own.dir)) return false;
+  const std::string host = platform::HostName();
+  const std::uint32_t pid = platform::ProcessId();
+  for (int n = 1; n <= 50 && own.path.empty(); ++n) {
+    // A record of the same name is one of a dead process that had this id before.
+    const std::string path = JoinPath(own.dir, OwnStem() + "_" + std::to_string(n) + kRecordExt);
+    const int rc = platform::FileCreateNew(path, own.handle);
+    if (rc == 0) {
+      own.path = path;
+    } else {
+      own.handle = platform::kNoFile;
+      if (rc != platform::ExistsErrorCode()) return false;
+    }
+  }
+  if (own.path.empty()) return false;
+  own.failed = false;
+  const std::string header = std::string(kHeader) + "\r\nRECHNER " + host + "\r\nPROZESS " + std::to_string(pid) +
+                             "\r\nSTART " + std::to_string(platform::ProcessStartTime(pid)) + "\r\n";
+  std::size_t done = 0;
+  platform::FileWrite(own.handle, header.data(), header.size(), done);
+  return true;
+}
+
 void Append(const std::string& line) {
   OwnRecord& own = Own();
-  if (own.handle == platform::kNoFile) return;
+  if (!MakeOwnRecord()) return;
   const std::string text = line + "\r\n";
   std::size_t done = 0;
   platform::FileWrite(own.handle, text.data(), text.size(), done);
@@ -180,6 +215,8 @@ struct ScannedRecord {
   std::string path;
   Record record;
   bool readable = false;
+  std::string nameHost;      // machine and process of the file name: the run that
+  std::uint32_t namePid = 0; // made it, or the start that is clearing it
 };
 
 std::vector<ScannedRecord> ScanRecords(const std::string& dir, const std::string& skip) {
@@ -194,9 +231,11 @@ std::vector<ScannedRecord> ScanRecords(const std::string& dir, const std::string
     std::string content;
     s.readable = ReadWhole(s.path, content);
     if (s.readable) s.record = ParseRecord(content);
+    if (!NameParts(e.name, s.nameHost, s.namePid)) s.namePid = 0;
     if (!s.record.header) {
       s.record = Record();
-      if (!NameParts(e.name, s.record.host, s.record.pid)) s.record.pid = 0;
+      s.record.host = s.nameHost;
+      s.record.pid = s.namePid;
     }
     out.push_back(std::move(s));
   }
@@ -257,7 +296,13 @@ void ClearDeadRuns(const std::string& dir, const std::string& ownPath, const std
   std::vector<const ScannedRecord*> dead;
   for (const ScannedRecord& s : records) {
     if (!s.readable) continue;
-    if (SameHost(s.record, host) && s.record.pid != 0 && !Alive(s.record)) {
+    // A dead run's record that a live start has taken over is that start's to clear.
+    Record byName;
+    byName.host = s.nameHost;
+    byName.pid = s.namePid;
+    const bool takenOver = s.namePid != s.record.pid && s.namePid != 0 && SameHost(byName, host) &&
+                           platform::ProcessAlive(s.namePid);
+    if (SameHost(s.record, host) && s.record.pid != 0 && !Alive(s.record) && !takenOver) {
       dead.push_back(&s);
       continue;
     }
@@ -270,28 +315,9 @@ void ClearDeadRuns(const std::string& dir, const std::string& ownPath, const std
 
 void StartRunRecord(const std::string& progDir) {
   EndRunRecord();
-  const std::string dir = RecordDir(progDir);
-  if (progDir.empty() || !platform::DirCreate(dir)) return;
-  const std::string host = platform::HostName();
-  const std::uint32_t pid = platform::ProcessId();
-  const std::string stem = SafeHost(host) + "_" + std::to_string(pid);
-  OwnRecord& own = Own();
-  for (int n = 1; n <= 50; ++n) {
-    const std::string path = JoinPath(dir, stem + "_" + std::to_string(n) + kRecordExt);
-    const int rc = platform::FileCreateNew(path, own.handle);
-    if (rc == 0) {
-      own.path = path;
-      break;
-    }
-    own.handle = platform::kNoFile;
-    if (rc != platform::ExistsErrorCode()) return;
-  }
-  if (own.path.empty()) return;
-  const std::string header = std::string(kHeader) + "\r\nRECHNER " + host + "\r\nPROZESS " + std::to_string(pid) +
-                             "\r\nSTART " + std::to_string(platform::ProcessStartTime(pid)) + "\r\n";
-  std::size_t done = 0;
-  platform::FileWrite(own.handle, header.data(), header.size(), done);
-  ClearDeadRuns(dir, own.path, stem);
+  if (progDir.empty()) return;
+  Own().dir = RecordDir(progDir);
+  ClearDeadRuns(Own().dir, std::string(), OwnStem());
 }
 
 void EndRunRecord() {
@@ -300,6 +326,8 @@ void EndRunRecord() {
   own.handle = platform::kNoFile;
   if (!own.path.empty()) platform::FileDelete(own.path);
   own.path.clear();
+  own.dir.clear();
+  own.failed = false;
 }
 
 std::string RunRecordFile() { return Own().path; }
@@ -309,7 +337,7 @@ void RecordTemp(const std::string& path) { Append("T " + path); }
 void RecordTempGone(const std::string& path) { Append("t " + path); }
 
 void RecordLock(const std::string& lockName, const std::string& sameFile) {
-  if (Own().handle == platform::kNoFile) return;
+  if (Own().dir.empty()) return;
   const std::string stamp = FileStamp(sameFile.empty() ? lockName : sameFile);
   if (!stamp.empty()) Append("L " + stamp + " " + lockName);
 }

@@ -121,10 +121,12 @@ TEST(RunRecord, CleanEndLeavesNothing) {
   ScratchDir home, data;
   Notices notices;
   StartRunRecord(home.Dir());
-  ASSERT_TRUE(Exists(RunRecordFile()));
+  // Made with the first thing to keep.
+  EXPECT_FALSE(Exists(home.File("laeufe")));
   const std::string chart = data.File("karte.mwk");
   WriteRaw(chart, "x");
   ASSERT_TRUE(SetLock(chart));
+  ASSERT_TRUE(Exists(RunRecordFile()));
   ASSERT_TRUE(ReplaceFileWhole(chart, {"neu"}));
   const std::string temp = CreateUniqueFile(home.Dir(), "", ".tfl");
   RemoveFile(temp);
