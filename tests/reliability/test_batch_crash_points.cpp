@@ -89,7 +89,8 @@ TEST(BatchCrashPoints, KilledCommandLeavesCompleteFilesAndARerunFinishesTheWork)
     temps += static_cast<int>(FilesEndingIn(w.Dir() + "/karten", ".tmp").size());
     for (const char* sub : {"/karten", "/filter"})
       for (const auto& e : std::filesystem::directory_iterator(w.Dir() + sub))
-        asides += e.path().filename().string().find('~') != std::string::npos;
+        asides += e.path().filename().string().find("\xC2\xA7") != std::string::npos &&
+                  e.path().filename().string().find('~') != std::string::npos;
 
     ASSERT_TRUE(Exited(w.Run(kJob, "rerun"), 0)) << ReadRaw(w.LogPath("rerun", "err"));
     EXPECT_EQ(w.ChartContents(), after);
@@ -106,7 +107,7 @@ TEST(BatchCrashPoints, KilledCommandLeavesCompleteFilesAndARerunFinishesTheWork)
   std::cout << "[ figures  ] operations tried " << tried << " (every " << step << "), killed " << killed
             << ", filter lock left " << filterLocks << ", chart lock left " << chartLocks
             << ", hand-over file left " << handOvers << ", temporary chart file left " << temps
-            << ", lock or set-aside file of its own left " << asides << "; cleared by the next start " << cleared
+            << ", lock file under its first name left " << asides << "; cleared by the next start " << cleared
             << " (nothing left after it)\n";
 }
 
