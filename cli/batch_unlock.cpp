@@ -65,7 +65,11 @@ int UnlockCommand(const UnlockArgs& args) {
   } end{pv};
   if (!StartMainValues(pv, kBaseName, options)) return kExitRefused;
 
-  const std::string lockName = LockFileName(file);
+  // The lock file itself may be named as well.
+  const std::string name = ExtractName(file);
+  const std::size_t dot = name.find('.');
+  const bool isLock = dot != std::string::npos && name.compare(dot + 1, 1, Ansi("§")) == 0;
+  const std::string lockName = isLock ? file : LockFileName(file);
   platform::LocalTime modified;
   if (!platform::FileExists(lockName) || !platform::FileModified(lockName, modified)) {
     InfoMsg(Ansi("Keine Sperre für ") + file + Ansi(" vorhanden."));

@@ -108,6 +108,11 @@ TEST(BatchUnlock, ShowsTheAgeAsksAndLiftsOnlyWhatNoLiveRunHolds) {
   EXPECT_TRUE(Exited(r.status, 0)) << r.err;
   EXPECT_NE(r.err.find("aufgehoben"), std::string::npos) << r.err;
   EXPECT_FALSE(Exists(lock));
+  // Named by the lock file itself.
+  WriteRaw(lock, "Locked\r\n");
+  r = unlock(lock, true);
+  EXPECT_TRUE(Exited(r.status, 0)) << r.err;
+  EXPECT_FALSE(Exists(lock));
 
   // Nothing to lift.
   r = unlock(other, true);
