@@ -674,8 +674,9 @@ bool SetLock(const std::string& name) {
   if (HeldLocks().count(lockName) && platform::FileExists(lockName)) {
     // Renewed in place: deleting and recreating it would leave a moment without a
     // lock file, in which another process could take the lock as well.
-    platform::SetFileModified(lockName, platform::Now());
-    RecordLock(lockName);
+    const platform::LocalTime now = platform::Now();
+    RecordLockRenewal(lockName, now);
+    platform::SetFileModified(lockName, now);
     return true;
   }
   // The lock is written under a name of its own first, its date and size go into

@@ -130,7 +130,8 @@ struct Record {
   std::uint32_t pid = 0;
   std::uint64_t start = 0;
   std::set<std::string> temps;
-  std::map<std::string, std::string> locks;  // lock file -> its stamp
+  // Lock file -> the stamps it had while held (a renewal adds one).
+  std::map<std::string, std::set<std::string>> locks;
 };
 
 // Only complete lines count: a line cut by the end of the process is ignored.
@@ -168,7 +169,7 @@ Record ParseRecord(const std::string& content) {
       // "L <date> <size> <lock file>"
       const std::size_t b1 = rest.find(' ');
       const std::size_t b2 = b1 == std::string::npos ? b1 : rest.find(' ', b1 + 1);
-      if (b2 != std::string::npos) r.locks[rest.substr(b2 + 1)] = rest.substr(0, b2);
+      if (b2 != std::string::npos) r.locks[rest.substr(b2 + 1)].insert(rest.substr(0, b2));
     } else if (key == "l") {
       r.locks.erase(rest);
     }
@@ -273,9 +274,10 @@ void ClearDeadRun(const ScannedRecord& dead, const std::string& ownStem, const s
   const Record r = ReadWhole(claimed, content) ? ParseRecord(content) : Record();
   const std::string run = RunText(dead.record);
 
-  for (const auto& [lock, stamp] : r.locks) {
-    if (FileStamp(lock) != stamp) continue;  // gone, or no longer the lock that run made
-    const bool removed = RemoveLockFileIf(lock, [&](const std::string& aside) { return FileStamp(aside) == stamp; });
+  for (const auto& [lock, stamps] : r.locks) {
+    const auto made = [&](const std::string& file) { return stamps.count(FileStamp(file)) > 0; };
+    if (!made(lock)) continue;  // gone, or no longer the lock that run made
+    const bool removed = RemoveLockFileIf(lock, made);
     if (removed && !platform::FileExists(lock)) {
       Notice("Sperre " + lock + Ansi(" eines abgebrochenen Laufs ") + run + " aufgehoben.");
     }
@@ -340,6 +342,12 @@ void RecordLock(const std::string& lockName, const std::string& sameFile) {
   if (Own().dir.empty()) return;
   const std::string stamp = FileStamp(sameFile.empty() ? lockName : sameFile);
   if (!stamp.empty()) Append("L " + stamp + " " + lockName);
+}
+
+void RecordLockRenewal(const std::string& lockName, const platform::LocalTime& when) {
+  if (Own().dir.empty()) return;
+  const std::int64_t size = platform::FileSize(lockName);
+  if (size >= 0) Append("L " + Stamp(when) + " " + std::to_string(size) + " " + lockName);
 }
 
 void RecordLockGone(const std::string& lockName) { Append("l " + lockName); }

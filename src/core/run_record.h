@@ -36,6 +36,9 @@ void RecordTempGone(const std::string& path);
 // taken now, from sameFile when given (a second name of the same file). Its release.
 void RecordLock(const std::string& lockName, const std::string& sameFile = std::string());
 void RecordLockGone(const std::string& lockName);
+// A lock this process holds is about to get the date when (written before the
+// date is set, so that a run killed in between is still recognised).
+void RecordLockRenewal(const std::string& lockName, const platform::LocalTime& when);
 
 // A live run of the installation in progDir on this machine that holds lockName.
 struct LockHolder {

@@ -248,3 +248,25 @@ TEST(RunRecord, ConcurrentStartsClearADeadRunOnce) {
   for (const auto& c : charts) EXPECT_FALSE(Exists(Utf8(LockFileName(c)))) << c;
   EXPECT_TRUE(Entries(home.Dir() + "/laeufe").empty());
 }
+
+TEST(RunRecord, ARunKilledWhileRenewingItsLockIsRecognised) {
+  // Killed right after the first and after the second file operation of the renewal.
+  for (int killAfter : {1, 2}) {
+    SCOPED_TRACE(killAfter);
+    ScratchDir home, data;
+    const std::string chart = data.File("karte.mwk");
+    WriteRaw(chart, "x");
+    DieInChild([&] {
+      StartRunRecord(home.Dir());
+      SetLock(chart);
+      platform::SleepMs(5);
+      platform::SetFault(killAfter, platform::FaultMode::Kill);
+      SetLock(chart);  // renewed: the lock gets a new date
+    });
+    ASSERT_TRUE(IsLocked(chart));
+    Notices notices;
+    StartRunRecord(home.Dir());
+    EXPECT_FALSE(Exists(Utf8(LockFileName(chart))));
+    EXPECT_EQ(notices.lines.size(), 1u);
+  }
+}
