@@ -210,6 +210,7 @@ bool LockTimeStale(const platform::LocalTime& lock, const platform::LocalTime& n
 // process created one since IsLocked: the caller treats that as a locked file.
 // A lock this process holds already is renewed: its time is set to now (true). Other failures (e.g. a
 // read-only directory) are silent and answer true, as the lock is advisory.
+// Locks set and released are written into the run's record (run_record.h).
 bool SetLock(const std::string& name);
 // Deletes the lock file; an empty name or a missing lock file is no error.
 void ReleaseLock(const std::string& name);
