@@ -19,6 +19,7 @@ struct TransferArgs {
   std::string homeDir;    // empty: the directory of quintrel-batch
   bool answerYes = false;
   bool preview = false;   // --preview: print what the run would do, change nothing
+  int waitSeconds = 0;    // how long a file another run holds is waited for
 };
 
 // The main window's export command without a window: log-on, filter, export file,
@@ -38,6 +39,15 @@ int ShowCommand(const ShowArgs& args);
 // The last transfer recorded in the journal of homeDir (empty: the directory of
 // quintrel-batch) undone; asks unless answerYes.
 int UndoCommand(const std::string& homeDir, bool answerYes);
+
+// Lifts the lock of a chart or filter on purpose, after showing its age and
+// asking; refused while a live run of this installation holds it.
+struct UnlockArgs {
+  std::string file;       // the chart or filter (UTF-8)
+  std::string homeDir;    // empty: the directory of quintrel-batch
+  bool answerYes = false;
+};
+int UnlockCommand(const UnlockArgs& args);
 
 // Prints the decoded lines of an encoded section file.
 int DecodeCommand(const std::string& file);

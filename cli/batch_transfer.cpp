@@ -9,6 +9,7 @@
 #include "batch_commands.h"
 #include "batch_console.h"
 #include "chart/transfer.h"
+#include "core/busy_wait.h"
 #include "chart/transfer_preview.h"
 #include "core/cp1252.h"
 #include "core/file_unit.h"
@@ -72,7 +73,7 @@ bool OpenFilterFile(FilterDef& filter, EditorModel& form, const std::string& nam
     ErrorMsg(name + Ansi(" :\r\n\r\nDatei existiert nicht!"));
     return false;
   }
-  if (IsLocked(name) || !SetLock(name)) {
+  if (!RetryWhileBusy([&] { return !IsLocked(name) && SetLock(name); })) {
     ErrorMsg(LockMessage(name));
     return false;
   }
@@ -92,6 +93,7 @@ bool OpenFilterFile(FilterDef& filter, EditorModel& form, const std::string& nam
 int RunTransferCommand(const TransferArgs& args) {
   ConsoleMessages messages(args.answerYes);
   ConsoleLogView logView;
+  SetBusyWaitSeconds(args.waitSeconds);
 
   const std::string filterFile = PathCase(AbsolutePath(args.filterFile));
   const std::string exportFile = AbsolutePath(args.exportFile);

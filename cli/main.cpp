@@ -16,9 +16,11 @@ const char* const kHelp =
     "\n"
     "Aufruf:\n"
     "  quintrel-batch transfer --filter FILTER.xfl --export EXPORTDATEI\n"
-    "                          [--user NAME] [--yes] [--home VERZEICHNIS] [--preview]\n"
+    "                          [--user NAME] [--yes] [--home VERZEICHNIS]\n"
+    "                          [--wait SEKUNDEN] [--preview]\n"
     "  quintrel-batch show KARTE [--pdf DATEI] [--png DATEI]\n"
     "  quintrel-batch undo [--home VERZEICHNIS] [--yes]\n"
+    "  quintrel-batch unlock DATEI [--yes] [--home VERZEICHNIS]\n"
     "  quintrel-batch decode KARTE\n"
     "  quintrel-batch encode KLARTEXT ZIELDATEI\n"
     "  quintrel-batch --help\n"
@@ -40,6 +42,9 @@ const char* const kHelp =
     "  --preview nur zeigen, was die Übernahme täte (Ergebnis je Eintrag, Werte,\n"
     "            die übernommen würden, und schon vorhandene); keine Datei wird\n"
     "            geändert, der Rückgabewert ist der des echten Laufs\n"
+    "  --wait    so viele Sekunden auf Filter, Karten, Export-Datei und\n"
+    "            Basisdaten warten, die ein anderer Lauf gerade benutzt\n"
+    "            (ohne Angabe: sofort ablehnen)\n"
     "\n"
     "           Das Passwort wird als eine Zeile von der Standardeingabe gelesen,\n"
     "           nie aus den Argumenten, z. B.:  echo GEHEIM | quintrel-batch transfer ...\n"
@@ -64,6 +69,13 @@ const char* const kHelp =
     "\n"
     "decode     zeigt die entschlüsselten Zeilen einer Kontrollkarte\n"
     "           (.mwk, .bwk, .wfk, .spk) oder der Basisdaten (orvbasis.dat).\n"
+    "unlock     hebt die Sperre einer Kontrollkarte oder eines Filters auf (DATEI:\n"
+    "           die Karte, der Filter oder die Sperrdatei selbst), die ein\n"
+    "           abgebrochenes Programm hinterlassen hat: zeigt ihr Alter und\n"
+    "           fragt nach (mit --yes: Ja). Eine Sperre, die ein laufendes\n"
+    "           Programm dieser Installation hält, bleibt bestehen.\n"
+    "           Sperren abgebrochener Läufe dieses Rechners entfernt jeder\n"
+    "           Start von selbst.\n"
     "encode     verschlüsselt eine Klartextdatei (UTF-8) zeilenweise, z. B. um eine\n"
     "           Karte vorzubereiten; eine vorhandene Zieldatei wird vorher gesichert.\n"
     "\n"
@@ -112,6 +124,11 @@ int Transfer(const std::vector<std::string>& args) {
                             : a == "--user"   ? t.userName
                                               : t.homeDir;
       if (!value(target)) return Usage(a + " braucht einen Wert");
+    } else if (a == "--wait") {
+      std::string seconds;
+      if (!value(seconds) || seconds.size() > 6 || seconds.find_first_not_of("0123456789") != std::string::npos)
+        return Usage("--wait braucht eine Anzahl Sekunden");
+      t.waitSeconds = std::stoi(seconds);
     } else if (a == "--password" || a.rfind("--password=", 0) == 0) {
       return Usage("das Passwort wird nur von der Standardeingabe gelesen");
     } else {
@@ -139,11 +156,30 @@ int Undo(const std::vector<std::string>& args) {
   return UndoCommand(home, yes);
 }
 
+int Unlock(const std::vector<std::string>& args) {
+  UnlockArgs u;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--yes") {
+      u.answerYes = true;
+    } else if (a == "--home") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--home braucht einen Wert");
+      u.homeDir = args[++i];
+    } else if (a.rfind("--", 0) == 0 || !u.file.empty()) {
+      return Usage("unbekannte Angabe \"" + a + "\"");
+    } else {
+      u.file = a;
+    }
+  }
+  if (u.file.empty()) return Usage("unlock erwartet eine Datei");
+  return UnlockCommand(u);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage("Befehl fehlt (transfer, show, undo, decode, encode)");
+  if (args.empty()) return Usage("Befehl fehlt (transfer, show, undo, unlock, decode, encode)");
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "--help" || command == "-h" || command == "help") {
@@ -158,6 +194,7 @@ int main(int argc, char** argv) {
   if (command == "transfer") return Transfer(args);
   if (command == "show") return Show(args);
   if (command == "undo") return Undo(args);
+  if (command == "unlock") return Unlock(args);
   if (command == "decode") {
     if (args.size() != 1) return Usage("decode erwartet genau eine Datei");
     return DecodeCommand(args[0]);

@@ -157,6 +157,7 @@ bool MainController::FirstPaint() {
   if (!LogOn(pv_)) {
     FreeFilterObjects();
     StopProgram(pv_);
+    EndRunFiles(pv_);
     ended_ = true;
     return false;
   }

@@ -362,11 +362,18 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     return result;
   }
   TSList& chart = *input.charts;
+  result.chart = chartName;
 
+  // A chart protected against writing (as labs protect a closed chart) is not
+  // replaced behind its protection.
+  if (FileExists(chartName) && !MayRewrite(chartName)) {
+    chart.Clear();
+    log.AddIndented(LogNoAccess());
+    return result;
+  }
   // A preview reads the chart under its lock and lets the lock go at once; a chart
   // an earlier entry of the preview changed is taken as that entry left it.
   const bool preview = input.sink != nullptr && input.sink->Preview();
-  result.chart = chartName;
   const bool previewed = preview && input.sink->PreviewedChart(chartName, chart);
   if (!previewed && !chart.LoadFromFile(chartName, 1, 2)) {
     log.AddIndented(LogNoAccess());

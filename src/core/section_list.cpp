@@ -1,5 +1,6 @@
 #include "core/section_list.h"
 
+#include "core/busy_wait.h"
 #include "core/file_unit.h"
 #include "core/line_codec.h"
 #include "core/messages.h"
@@ -44,7 +45,7 @@ bool TSList::LoadFromFile(const std::string& name, int coded, int lockMode) {
   OpenMode = lockMode != 0 ? kShareExclusive : kShareShared;
   if (lockMode == 2) {
     // Another process may create its lock between the test and ours.
-    if (IsLocked(name) || !SetLock(name)) {
+    if (!RetryWhileBusy([&] { return !IsLocked(name) && SetLock(name); })) {
       ErrorMsg(lockMessage);
       return false;
     }

@@ -64,6 +64,7 @@ TEST(Locks, SetTestRelease) {
   EXPECT_TRUE(SetLock(f));
   EXPECT_EQ(ReadRaw(lock), "Locked\r\n");
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Dir()) / "karte.§mw"));
+  EXPECT_EQ(dir.Count(), 1);  // the lock alone: the name it was written under first is gone
   EXPECT_TRUE(IsLocked(f));
   EXPECT_TRUE(SetLock(f));  // our own lock is renewed
   ReleaseLock(f);
