@@ -1,5 +1,7 @@
 #include "core/text_util.h"
 
+#include <array>
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -265,10 +267,21 @@ bool IsReservedPrintChar(char c) {
   return false;
 }
 
+char CleanChar(char c) {
+  static const auto table = [] {
+    std::array<char, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+      const char c = static_cast<char>(i);
+      t[static_cast<std::size_t>(i)] = i < 32 || IsReservedPrintChar(c) ? '.' : c;
+    }
+    return t;
+  }();
+  return table[static_cast<unsigned char>(c)];
+}
+
 std::string CleanText(std::string_view text) {
   std::string s = ShortText(text);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 32 || IsReservedPrintChar(c)) c = '.';
+  for (char& c : s) c = CleanChar(c);
   return s;
 }
 

@@ -59,6 +59,8 @@ std::string LowerText(std::string_view text);
 bool IsReservedPrintChar(char c);
 // Every character below 32 and every reserved print character replaced by ".".
 std::string CleanText(std::string_view text);
+// CleanText's rule for one character.
+char CleanChar(char c);
 // Splits at every separator, each part trimmed at both ends (no quoting); a trailing
 // separator gives an empty last part, an empty text one empty part; empty parts are
 // appended up to minCount. The input is not cut; each part is cut to kShortMax.
