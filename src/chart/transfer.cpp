@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "chart/handover_values.h"
+#include "chart/merge_keys.h"
 #include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/file_unit.h"
@@ -163,7 +165,8 @@ ChartFingerprint TakeFingerprint(const std::string& name) {
   platform::FileHandle h = platform::kNoFile;
   if (platform::FileOpen(name, platform::kAccessRead | platform::kShareDenyNone, h) != 0) return fp;
   std::string content;
-  char buf[8192];
+  content.reserve(static_cast<std::size_t>(fp.size) + 1);
+  char buf[65536];
   bool ok = true;
   for (;;) {
     std::size_t done = 0;
@@ -181,44 +184,73 @@ ChartFingerprint TakeFingerprint(const std::string& name) {
   return fp;
 }
 
-// The entry-number field of a hand-over line (its second "^" field), untrimmed;
-// empty when the line has none.
-std::string_view EntryField(std::string_view line) {
-  const std::size_t first = line.find('^');
-  if (first == std::string_view::npos) return {};
-  line.remove_prefix(first + 1);
-  return line.substr(0, line.find('^'));
+// The fingerprint of content as just read from the file: its size and hash, and
+// the file's time taken after the read. A change after the read shows in the time
+// or in the content, so it is never taken for the state that was loaded.
+ChartFingerprint FingerprintOfRead(const std::string& name, const std::string& content) {
+  ChartFingerprint fp;
+  if (name.empty() || !platform::FileModified(name, fp.modified)) return fp;
+  fp.size = static_cast<std::int64_t>(content.size());
+  fp.contentHash = std::hash<std::string>{}(content);
+  fp.readable = true;
+  return fp;
+}
+
+// The parts of a data line that make a value the same value, as views into it:
+// SplitText's four trimmed fields, the origin cut to the text after its first "/".
+struct LineParts {
+  std::string_view value, key, origin, remark;
+};
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s.substr(0, kShortMax);
+}
+
+LineParts SplitParts(std::string_view line) {
+  std::string_view f[4];
+  for (auto& part : f) {
+    const std::size_t caret = line.find('^');
+    part = Trimmed(line.substr(0, caret));
+    line = caret == std::string_view::npos ? std::string_view() : line.substr(caret + 1);
+  }
+  std::string_view origin = f[2];
+  const std::size_t slash = origin.find('/');
+  if (slash != std::string_view::npos) origin = Trimmed(origin.substr(slash + 1));
+  return {f[0], f[1], origin, f[3]};
 }
 
 // Value, date-time, origin part and remark of a data line: what makes a value the
 // same value. The origin part is the text after the first "/" (the user is not compared).
-std::string LineIdentity(const std::string& line, std::vector<std::string>& fields) {
-  SplitText(line, fields, '^', 4);
-  std::string origin = fields[2];
-  std::size_t slash = origin.find('/');
-  if (slash != std::string::npos) origin = TrimText(origin.substr(slash + 1), kTrimBoth);
-  return fields[0] + "^" + fields[1] + "^" + origin + "^" + fields[3];
+std::string LineIdentity(const LineParts& p) {
+  std::string id;
+  id.reserve(p.value.size() + p.key.size() + p.origin.size() + p.remark.size() + 3);
+  id.append(p.value).append(1, '^').append(p.key).append(1, '^').append(p.origin).append(1, '^').append(p.remark);
+  return id;
 }
 
 class EntryTransfer {
 public:
-  EntryTransfer(const TransferInput& input, int row, TransferState& state, TSList& chart, int data)
-      : in_(input), r_(row), st_(state), chart_(chart), data_(data) {
+  EntryTransfer(const TransferInput& input, int row, TransferState& state, TSList& chart, int data,
+                std::vector<std::string_view> newValues)
+      : in_(input), r_(row), st_(state), chart_(chart), data_(data), newValues_(std::move(newValues)) {
     origin_ = TrimText(input.userName, kTrimBoth) + " / " + SourceFilePart(input.sourceFile);
   }
 
   void Run() {
     st_.FirstNew = 0;
     st_.Fields.clear();
-    chart_.CopySection(data_, st_.OldLines);
-    chart_.ClearSection(data_);
-    reader_.Open(in_.handOverFile, kShareExclusive);
+    // The section is rebuilt by the merge from the lines it held.
+    auto& section = chart_.Sections[static_cast<std::size_t>(data_ - 1)];
+    st_.OldLines = std::move(section);
+    section.clear();
+    section.reserve(st_.OldLines.size() + newValues_.size());
     lastDay_ = "00.00.00";
     dayCount_ = 0;
     ReadNextNew();
     ReadNextOld();
     Merge();
-    reader_.Close();
     st_.OldLines.clear();
     st_.Fields.clear();
   }
@@ -228,16 +260,13 @@ public:
 
 private:
   // Next value of this entry from the hand-over file that the per-day selection lets
-  // through; newDone_ once the file is exhausted.
+  // through; newDone_ once the entry's values are exhausted.
   void ReadNextNew() {
-    while (!reader_.AtEof) {
-      std::string line = reader_.ReadLn();
-      // Every entry reads the whole file: lines of other entries are recognised by
-      // their number alone, without splitting them.
-      if (ParseNumber(EntryField(line)).intValue != r_) continue;
+    while (newIndex_ < newValues_.size()) {
+      const std::string_view line = newValues_[newIndex_++];
       SplitText(line, st_.Fields, '^', 4);
-      std::string key = st_.Fields[0];
-      std::string day = key.substr(0, std::min<std::size_t>(8, key.size()));
+      const std::string& key = st_.Fields[0];
+      const std::string_view day = std::string_view(key).substr(0, 8);
       if (day != lastDay_) {
         lastDay_ = day;
         dayCount_ = 0;
@@ -245,38 +274,38 @@ private:
       ++dayCount_;
       if (dayCount_ < in_.fromNumber) continue;
       if (in_.valuesPerDay > 0 && dayCount_ > in_.fromNumber + in_.valuesPerDay - 1) continue;
-      const std::string value = st_.Fields[2];
+      const std::string& value = st_.Fields[2];
       if (value.empty()) continue;
       // The line exactly as the chart will hold it, so that a value taken once is
       // recognised as present in every later run.
       newLine_ = CleanText(ShortText(value + "^" + key + "^" + origin_ + "^" + st_.Fields[3]));
-      newIdentity_ = LineIdentity(newLine_, st_.Fields);
-      newKey_ = st_.Fields[1];
+      const LineParts parts = SplitParts(newLine_);
+      newIdentity_ = LineIdentity(parts);
+      newKey_ = DateTimeKey(parts.key);
       ++candidates_;
       return;
     }
     newDone_ = true;
-    newKey_.clear();
     newLine_.clear();
   }
 
   void ReadNextOld() {
     if (oldIndex_ >= st_.OldLines.size()) {
       oldDone_ = true;
-      oldKey_.clear();
       oldLine_.clear();
       return;
     }
     oldLine_ = TrimText(st_.OldLines[oldIndex_++], kTrimBoth);
-    oldIdentity_ = LineIdentity(oldLine_, st_.Fields);
-    oldKey_ = st_.Fields[1];
+    const LineParts parts = SplitParts(oldLine_);
+    oldIdentity_ = LineIdentity(parts);
+    oldKey_ = DateTimeKey(parts.key);
   }
 
   // Each side has its own end, so keys of any date are merged in time order and
   // every existing line is written back.
   void Merge() {
     while (!(newDone_ && oldDone_)) {
-      int cmp = newDone_ ? -1 : oldDone_ ? +1 : CompareDateTime(newKey_, oldKey_);
+      int cmp = newDone_ ? -1 : oldDone_ ? +1 : CompareKeys(newKey_, oldKey_);
       if (cmp <= 0) {
         // An existing line of an earlier or the same time goes first.
         PassOld();
@@ -297,15 +326,15 @@ private:
   void PassOld() {
     chart_.AddLine(data_, oldLine_);
     ++oldWritten_;
-    if (passed_.empty() || CompareDateTime(passedKey_, oldKey_) != 0) {
+    if (passed_.empty() || passedKey_ != oldKey_) {
       passed_.clear();
       passedKey_ = oldKey_;
     }
-    passed_.push_back(oldIdentity_);
+    passed_.push_back(std::move(oldIdentity_));
   }
 
   bool MatchPassed() {
-    if (passed_.empty() || CompareDateTime(passedKey_, newKey_) != 0) return false;
+    if (passed_.empty() || passedKey_ != newKey_) return false;
     auto it = std::find(passed_.begin(), passed_.end(), newIdentity_);
     if (it == passed_.end()) return false;
     passed_.erase(it);
@@ -318,15 +347,18 @@ private:
   TSList& chart_;
   const int data_;
   std::string origin_;
-  TTxtRFile reader_;
+  const std::vector<std::string_view> newValues_;  // this entry's hand-over lines
+  std::size_t newIndex_ = 0;
 
-  std::string newKey_, newLine_, newIdentity_;
+  std::int64_t newKey_ = 0;
+  std::string newLine_, newIdentity_;
   bool newDone_ = false;
-  std::string oldKey_, oldLine_, oldIdentity_;
+  std::int64_t oldKey_ = 0;
+  std::string oldLine_, oldIdentity_;
   std::size_t oldIndex_ = 0;
   bool oldDone_ = false;
   // Identities of the existing lines of the time last passed, not yet matched.
-  std::string passedKey_;
+  std::int64_t passedKey_ = 0;
   std::vector<std::string> passed_;
 
   std::string lastDay_;
@@ -354,7 +386,10 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   }
   TSList& chart = *input.charts;
 
-  if (!chart.LoadFromFile(chartName, 1, 2)) {
+  // Loaded once, under the lock; the fingerprint is taken from the same read, so
+  // every change after that read is noticed before writing.
+  std::string content;
+  if (!chart.LoadFromFile(chartName, 1, 2, &content)) {
     log.AddIndented(LogNoAccess());
     return result;
   }
@@ -367,10 +402,9 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   };
   // The chart is looked at only while the lock is ours: a look before it could
   // take another user's finished rewrite for a change behind the lock, or hold the
-  // file open just when that user replaces it. It is loaded once more after the
-  // look, so every change after the look is noticed before writing.
-  const ChartFingerprint loaded = TakeFingerprint(chartName);
-  if (!chart.LoadFromFile(chartName, 1, 1)) return refuse(EntryOutcome::NoAccess, LogNoAccess());
+  // file open just when that user replaces it.
+  const ChartFingerprint loaded = FingerprintOfRead(chartName, content);
+  content = std::string();
 
   if (chart.SectCount < 2) return refuse(EntryOutcome::NotAChart, LogNotAChart());
 
@@ -400,7 +434,12 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     log.AddIndented(LogOver3000());
   }
 
-  EntryTransfer transfer(input, r, state, chart, data);
+  // The hand-over file is read once per run (RunTransfer keeps it), or here for
+  // this entry alone; a file that cannot be read gives no values.
+  HandOverValues ownValues;
+  HandOverValues& values = input.handOverValues != nullptr ? *input.handOverValues : ownValues;
+  if (!values.Loaded()) values.Read(input.handOverFile);
+  EntryTransfer transfer(input, r, state, chart, data, values.Lines(r));
   transfer.Run();
   result.taken = transfer.Taken();
   result.candidates = transfer.Candidates();
@@ -428,10 +467,14 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   return result;
 }
 
-TransferLog RunTransfer(const TransferInput& input, TransferLogView* view) {
+TransferLog RunTransfer(const TransferInput& runInput, TransferLogView* view) {
   TransferLog log;
-  log.WriteHead(input.exportFile);
+  log.WriteHead(runInput.exportFile);
   TransferState state;
+  // Every entry takes its values from one reading of the hand-over file.
+  HandOverValues values;
+  TransferInput input = runInput;
+  if (input.handOverValues == nullptr) input.handOverValues = &values;
   if (input.grid != nullptr) {
     for (int r = 1; r < input.grid->rowCount; ++r) {
       if (TrimText(input.grid->Cell(fsgValue, r), kTrimBoth).empty()) break;

@@ -13,6 +13,7 @@
 
 namespace quintrel {
 
+class HandOverValues;
 class TSList;
 struct StringGrid;
 
@@ -26,6 +27,9 @@ struct TransferInput {
   int fromNumber = 1;               // "ab lfd. Nr." 1..99
   int valuesPerDay = 0;             // "Werte pro Tag", 0 = all
   TSList* charts = nullptr;         // the shared section-file object
+  // The hand-over file read once for the whole run (RunTransfer sets it up when
+  // not given); without it each entry reads the file itself.
+  HandOverValues* handOverValues = nullptr;
 };
 
 // One chart's settings carried through the transfer of an entry.

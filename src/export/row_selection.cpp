@@ -120,6 +120,7 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
   }
   std::vector<std::string> conditionTexts(conditionColumns.size());
 
+  std::string handOver;  // the lines of the hand-over file, each ending in CR LF
   std::vector<std::string> fields;
   while (!reader.AtEof && !anyError) {
     SplitFields(reader.ReadLongLn(), fields, params.separator);
@@ -185,11 +186,18 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
           errorField = entry.valueColumn;
         }
       }
-      writer.WriteLn(ShortText(current + "^" + std::to_string(k) + "^" + shortened + "^" + remark));
+      // Collected and written in one piece at the end: a write per line costs more
+      // than all the rest of the run.
+      const std::size_t at = handOver.size();
+      handOver.append(current).append(1, '^').append(std::to_string(k)).append(1, '^').append(shortened);
+      handOver.append(1, '^').append(remark);
+      if (handOver.size() - at > kShortMax) handOver.resize(at + kShortMax);
+      handOver += "\r\n";
       ++written;
     }
   }
 
+  if (!handOver.empty()) writer.WriteBlock(handOver.data(), static_cast<int32_t>(handOver.size()));
   const bool readFailed = reader.Failed;
   const bool writeFailed = writer.Failed;
   reader.Close();
