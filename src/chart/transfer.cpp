@@ -476,6 +476,8 @@ TransferLog RunTransfer(const TransferInput& runInput, TransferLogView* view) {
   TransferInput input = runInput;
   if (input.handOverValues == nullptr) input.handOverValues = &values;
   if (input.grid != nullptr) {
+    // The charts' directories are synced once, before the log reports the run.
+    DirSyncGroup syncs;
     for (int r = 1; r < input.grid->rowCount; ++r) {
       if (TrimText(input.grid->Cell(fsgValue, r), kTrimBoth).empty()) break;
       TransferToChart(log, r, input, state);
