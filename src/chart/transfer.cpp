@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "chart/handover_values.h"
-#include "chart/merge_keys.h"
 #include "core/cp1252.h"
 #include "core/date_time.h"
+#include "core/date_time_key.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
 #include "core/section_list.h"
@@ -208,26 +208,29 @@ std::string_view Trimmed(std::string_view s) {
   return s.substr(0, kShortMax);
 }
 
-LineParts SplitParts(std::string_view line) {
-  std::string_view f[4];
+// The first four "^" fields of a line as SplitText gives them (trimmed, cut to
+// the short-text limit; missing ones empty), as views into it.
+void SplitFour(std::string_view line, std::string_view (&f)[4]) {
   for (auto& part : f) {
     const std::size_t caret = line.find('^');
     part = Trimmed(line.substr(0, caret));
     line = caret == std::string_view::npos ? std::string_view() : line.substr(caret + 1);
   }
+}
+
+LineParts SplitParts(std::string_view line) {
+  std::string_view f[4];
+  SplitFour(line, f);
   std::string_view origin = f[2];
   const std::size_t slash = origin.find('/');
   if (slash != std::string_view::npos) origin = Trimmed(origin.substr(slash + 1));
   return {f[0], f[1], origin, f[3]};
 }
 
-// Value, date-time, origin part and remark of a data line: what makes a value the
-// same value. The origin part is the text after the first "/" (the user is not compared).
-std::string LineIdentity(const LineParts& p) {
-  std::string id;
-  id.reserve(p.value.size() + p.key.size() + p.origin.size() + p.remark.size() + 3);
-  id.append(p.value).append(1, '^').append(p.key).append(1, '^').append(p.origin).append(1, '^').append(p.remark);
-  return id;
+// The same identity: no part holds a "^", so the parts are equal exactly when the
+// joined identity texts are.
+bool SameIdentity(const LineParts& a, const LineParts& b) {
+  return a.value == b.value && a.key == b.key && a.origin == b.origin && a.remark == b.remark;
 }
 
 class EntryTransfer {
@@ -262,11 +265,11 @@ private:
   // Next value of this entry from the hand-over file that the per-day selection lets
   // through; newDone_ once the entry's values are exhausted.
   void ReadNextNew() {
+    std::string_view f[4];
     while (newIndex_ < newValues_.size()) {
-      const std::string_view line = newValues_[newIndex_++];
-      SplitText(line, st_.Fields, '^', 4);
-      const std::string& key = st_.Fields[0];
-      const std::string_view day = std::string_view(key).substr(0, 8);
+      SplitFour(newValues_[newIndex_++], f);
+      const std::string_view key = f[0];
+      const std::string_view day = key.substr(0, 8);
       if (day != lastDay_) {
         lastDay_ = day;
         dayCount_ = 0;
@@ -274,14 +277,16 @@ private:
       ++dayCount_;
       if (dayCount_ < in_.fromNumber) continue;
       if (in_.valuesPerDay > 0 && dayCount_ > in_.fromNumber + in_.valuesPerDay - 1) continue;
-      const std::string& value = st_.Fields[2];
+      const std::string_view value = f[2];
       if (value.empty()) continue;
       // The line exactly as the chart will hold it, so that a value taken once is
       // recognised as present in every later run.
-      newLine_ = CleanText(ShortText(value + "^" + key + "^" + origin_ + "^" + st_.Fields[3]));
-      const LineParts parts = SplitParts(newLine_);
-      newIdentity_ = LineIdentity(parts);
-      newKey_ = DateTimeKey(parts.key);
+      newLine_.clear();
+      newLine_.append(value).append(1, '^').append(key).append(1, '^').append(origin_).append(1, '^').append(f[3]);
+      if (newLine_.size() > kShortMax) newLine_.resize(kShortMax);
+      for (char& c : newLine_) c = CleanChar(c);
+      newParts_ = SplitParts(newLine_);
+      newKey_ = DateTimeKey(newParts_.key);
       ++candidates_;
       return;
     }
@@ -295,10 +300,17 @@ private:
       oldLine_.clear();
       return;
     }
-    oldLine_ = TrimText(st_.OldLines[oldIndex_++], kTrimBoth);
-    const LineParts parts = SplitParts(oldLine_);
-    oldIdentity_ = LineIdentity(parts);
-    oldKey_ = DateTimeKey(parts.key);
+    // Trimmed and cut as TrimText does, in place.
+    oldLine_ = std::move(st_.OldLines[oldIndex_++]);
+    const std::size_t lead = oldLine_.find_first_not_of(' ');
+    if (lead == std::string::npos) {
+      oldLine_.clear();
+    } else {
+      oldLine_.erase(oldLine_.find_last_not_of(' ') + 1);
+      oldLine_.erase(0, lead);
+      if (oldLine_.size() > kShortMax) oldLine_.resize(kShortMax);
+    }
+    oldKey_ = DateTimeKey(SplitParts(oldLine_).key);
   }
 
   // Each side has its own end, so keys of any date are merged in time order and
@@ -324,22 +336,27 @@ private:
   }
 
   void PassOld() {
-    chart_.AddLine(data_, oldLine_);
-    ++oldWritten_;
     if (passed_.empty() || passedKey_ != oldKey_) {
       passed_.clear();
       passedKey_ = oldKey_;
     }
-    passed_.push_back(std::move(oldIdentity_));
+    auto& section = chart_.Sections[static_cast<std::size_t>(data_ - 1)];
+    passed_.push_back(section.size());
+    section.push_back(std::move(oldLine_));
+    ++oldWritten_;
   }
 
   bool MatchPassed() {
     if (passed_.empty() || passedKey_ != newKey_) return false;
-    auto it = std::find(passed_.begin(), passed_.end(), newIdentity_);
+    const auto& section = Section();
+    auto it = std::find_if(passed_.begin(), passed_.end(),
+                           [&](std::size_t i) { return SameIdentity(SplitParts(section[i]), newParts_); });
     if (it == passed_.end()) return false;
     passed_.erase(it);
     return true;
   }
+
+  const std::vector<std::string>& Section() const { return chart_.Sections[static_cast<std::size_t>(data_ - 1)]; }
 
   const TransferInput& in_;
   const int r_;
@@ -351,15 +368,17 @@ private:
   std::size_t newIndex_ = 0;
 
   std::int64_t newKey_ = 0;
-  std::string newLine_, newIdentity_;
+  std::string newLine_;
+  LineParts newParts_;  // views into newLine_
   bool newDone_ = false;
   std::int64_t oldKey_ = 0;
-  std::string oldLine_, oldIdentity_;
+  std::string oldLine_;
   std::size_t oldIndex_ = 0;
   bool oldDone_ = false;
-  // Identities of the existing lines of the time last passed, not yet matched.
+  // The existing lines of the time last passed that no new value matched yet, by
+  // their index in the rebuilt section.
   std::int64_t passedKey_ = 0;
-  std::vector<std::string> passed_;
+  std::vector<std::size_t> passed_;
 
   std::string lastDay_;
   int dayCount_ = 0;

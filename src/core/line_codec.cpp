@@ -80,10 +80,12 @@ void AppendCodedLine(std::string& out, std::string_view text, int16_t lineNo, bo
   const std::size_t at = out.size();
   out.resize(at + n);
   char* dst = out.data() + at;
-  int k = Mod(lineNo + 1, kKeyCycle);  // key of position 1
+  const auto* src = reinterpret_cast<const uint8_t*>(text.data());
+  const auto* row = codes.data() + Mod(lineNo + 1, kKeyCycle);  // key of position 1
+  const auto* const last = codes.data() + kKeyCycle;
   for (std::size_t j = 0; j < n; ++j) {
-    dst[j] = static_cast<char>(codes[static_cast<std::size_t>(k)][static_cast<uint8_t>(text[j])]);
-    if (++k == kKeyCycle) k = 0;
+    dst[j] = static_cast<char>((*row)[src[j]]);
+    if (++row == last) row = codes.data();
   }
 }
 

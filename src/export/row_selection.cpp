@@ -4,6 +4,7 @@
 
 #include "core/cp1252.h"
 #include "core/date_time.h"
+#include "core/date_time_key.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
 #include "core/text_util.h"
@@ -73,7 +74,7 @@ std::string SourceFilePart(std::string_view name) {
 bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName) {
   struct EntryState {
     int count = 0;
-    std::string last;  // date-time of the last line taken
+    std::int64_t last = 0;  // date-time of the last line taken (DateTimeKey)
   };
   const int entryCount = std::min(table.Count(), kMaxTransferEntries);
   std::vector<EntryState> state(static_cast<std::size_t>(std::max(entryCount, 0)));
@@ -158,6 +159,7 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
       continue;
     }
 
+    const std::int64_t currentKey = DateTimeKey(current);
     const std::string remark = FieldAt(fields, params.remarkColumn, last);
     for (std::size_t i = 0; i < conditionColumns.size(); ++i)
       conditionTexts[i] = UpperText(FieldAt(fields, conditionColumns[i], last));
@@ -170,11 +172,11 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
         continue;
 
       ++es.count;
-      if (es.count > 1 && CompareDateTime(es.last, current) < 0) {
+      if (es.count > 1 && currentKey < es.last) {
         sequenceError = anyError = true;
         errorLine = lineNo;
       }
-      es.last = current;
+      es.last = currentKey;
       if (anyError) continue;
 
       const std::string v = FieldAt(fields, entry.valueColumn, last);

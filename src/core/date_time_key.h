@@ -1,6 +1,7 @@
 #pragma once
-// Keys of the merge: a date-time text read once into a number, so that the merge
-// compares numbers where CompareDateTime would read both texts on every call.
+// A date-time text read once into a number, for code that compares the same
+// date-times many times (the merge of the transfer, the time-order check of the
+// row selection): CompareDateTime reads both texts on every call.
 #include <cstdint>
 #include <string_view>
 

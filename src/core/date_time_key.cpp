@@ -1,4 +1,4 @@
-#include "chart/merge_keys.h"
+#include "core/date_time_key.h"
 
 #include <string>
 
