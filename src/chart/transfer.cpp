@@ -227,6 +227,14 @@ LineParts SplitParts(std::string_view line) {
   return {f[0], f[1], origin, f[3]};
 }
 
+// The date-time field alone (the second), as SplitFour gives it.
+std::string_view KeyField(std::string_view line) {
+  const std::size_t first = line.find('^');
+  if (first == std::string_view::npos) return {};
+  line.remove_prefix(first + 1);
+  return Trimmed(line.substr(0, line.find('^')));
+}
+
 // The same identity: no part holds a "^", so the parts are equal exactly when the
 // joined identity texts are.
 bool SameIdentity(const LineParts& a, const LineParts& b) {
@@ -310,7 +318,7 @@ private:
       oldLine_.erase(0, lead);
       if (oldLine_.size() > kShortMax) oldLine_.resize(kShortMax);
     }
-    oldKey_ = DateTimeKey(SplitParts(oldLine_).key);
+    oldKey_ = DateTimeKey(KeyField(oldLine_));
   }
 
   // Each side has its own end, so keys of any date are merged in time order and

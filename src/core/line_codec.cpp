@@ -1,5 +1,6 @@
 #include "core/line_codec.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/text_util.h"
@@ -81,11 +82,13 @@ void AppendCodedLine(std::string& out, std::string_view text, int16_t lineNo, bo
   out.resize(at + n);
   char* dst = out.data() + at;
   const auto* src = reinterpret_cast<const uint8_t*>(text.data());
-  const auto* row = codes.data() + Mod(lineNo + 1, kKeyCycle);  // key of position 1
-  const auto* const last = codes.data() + kKeyCycle;
-  for (std::size_t j = 0; j < n; ++j) {
-    dst[j] = static_cast<char>((*row)[src[j]]);
-    if (++row == last) row = codes.data();
+  // In runs up to the end of the key cycle, so the inner loop needs no wrap test.
+  std::size_t k = static_cast<std::size_t>(Mod(lineNo + 1, kKeyCycle));  // key of position 1
+  for (std::size_t j = 0; j < n; k = 0) {
+    const std::size_t run = std::min(n - j, kKeyCycle - k);
+    const auto* rows = codes.data() + k;
+    for (std::size_t i = 0; i < run; ++i) dst[j + i] = static_cast<char>(rows[i][src[j + i]]);
+    j += run;
   }
 }
 
