@@ -2,8 +2,8 @@
 
 #include "core/file_unit.h"
 #include "core/line_codec.h"
-#include "core/text_lines.h"
 #include "core/messages.h"
+#include "core/text_lines.h"
 #include "core/text_util.h"
 
 namespace quintrel {
@@ -60,12 +60,6 @@ bool TSList::LoadFromFile(const std::string& name, int coded, int lockMode, std:
   }
   TakeLines(bytes, coded);
   if (content != nullptr) *content = std::move(bytes);
-  return true;
-}
-
-bool TSList::LoadFromText(std::string_view bytes, int coded) {
-  Clear();
-  TakeLines(bytes, coded);
   return true;
 }
 

@@ -32,9 +32,6 @@ public:
   // lock set here is released), so a half-read file is never written back.
   // content (if given) receives the file's bytes as they were read.
   bool LoadFromFile(const std::string& name, int coded, int lockMode, std::string* content = nullptr);
-  // Takes the content of a section file held in memory, as LoadFromFile takes the
-  // file (no lock, no file).
-  bool LoadFromText(std::string_view bytes, int coded);
 
   // Writes the whole object: title (if any), then every section that holds
   // lines, each line through CleanText (and a blank in front of a line that
