@@ -91,14 +91,17 @@ void RecalcLimits(TSList& chart, const TransferState& state) {
   int data = 0, dataCount = 0;
   chart.FindSection(kDataSection, data, dataCount);
 
-  std::vector<std::string> fields;
+  if (data == 0) return;  // no data section: no full period either
+  const std::vector<std::string>& dataLines = chart.Sections[static_cast<std::size_t>(data - 1)];
   std::vector<double> values;
   while (end <= dataCount) {
     values.clear();
     double sum = 0.0;
     for (int i = start; i <= end; ++i) {
-      SplitText(chart.GetLine(data, i - 1), fields, '^', 4);
-      double x = ParseNumber(fields[0]).value;  // unreadable text counts as 0
+      // The value field of the line as read (cut to a short string); unreadable
+      // text counts as 0.
+      const std::string_view line = std::string_view(dataLines[static_cast<std::size_t>(i - 1)]).substr(0, kShortMax);
+      double x = ParseNumber(line.substr(0, line.find('^'))).value;
       values.push_back(x);
       sum += x;
     }

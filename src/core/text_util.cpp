@@ -267,18 +267,6 @@ bool IsReservedPrintChar(char c) {
   return false;
 }
 
-char CleanChar(char c) {
-  static const auto table = [] {
-    std::array<char, 256> t{};
-    for (int i = 0; i < 256; ++i) {
-      const char c = static_cast<char>(i);
-      t[static_cast<std::size_t>(i)] = i < 32 || IsReservedPrintChar(c) ? '.' : c;
-    }
-    return t;
-  }();
-  return table[static_cast<unsigned char>(c)];
-}
-
 std::string CleanText(std::string_view text) {
   std::string s = ShortText(text);
   for (char& c : s) c = CleanChar(c);
