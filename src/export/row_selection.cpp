@@ -1,6 +1,7 @@
 #include "export/row_selection.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/cp1252.h"
 #include "core/date_time.h"
@@ -120,6 +121,19 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     if (it == conditionColumns.end()) conditionColumns.push_back(col);
   }
   std::vector<std::string> conditionTexts(conditionColumns.size());
+  // Contents without "*" must equal the column's text: each slot finds its entries
+  // of that kind by the text at once instead of comparing it with every content.
+  // Entries with "*" are matched one by one; an empty content matches nothing.
+  std::vector<std::unordered_map<std::string, std::vector<int>>> exactEntries(conditionColumns.size());
+  std::vector<bool> exact(state.size(), false);
+  for (int k = 0; k < entryCount; ++k) {
+    const int slot = conditionSlot[static_cast<std::size_t>(k)];
+    const std::string& content = table.entries[static_cast<std::size_t>(k)].conditionContent;
+    if (slot < 0 || content.empty() || content.back() == '*') continue;
+    exact[static_cast<std::size_t>(k)] = true;
+    exactEntries[static_cast<std::size_t>(slot)][content].push_back(k);
+  }
+  std::vector<bool> exactMet(state.size(), false);
 
   std::string handOver;  // the lines of the hand-over file, each ending in CR LF
   std::vector<std::string> fields;
@@ -161,14 +175,21 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
 
     const std::int64_t currentKey = DateTimeKey(current);
     const std::string remark = FieldAt(fields, params.remarkColumn, last);
-    for (std::size_t i = 0; i < conditionColumns.size(); ++i)
+    std::fill(exactMet.begin(), exactMet.end(), false);
+    for (std::size_t i = 0; i < conditionColumns.size(); ++i) {
       conditionTexts[i] = UpperText(FieldAt(fields, conditionColumns[i], last));
+      const auto found = exactEntries[i].find(conditionTexts[i]);
+      if (found != exactEntries[i].end())
+        for (int k : found->second) exactMet[static_cast<std::size_t>(k)] = true;
+    }
 
     for (int k = 1; k <= entryCount; ++k) {
       const TransferRow& entry = table.entries[static_cast<std::size_t>(k - 1)];
       EntryState& es = state[static_cast<std::size_t>(k - 1)];
-      const int slot = conditionSlot[static_cast<std::size_t>(k - 1)];
-      if (slot >= 0 && !MatchTerm(conditionTexts[static_cast<std::size_t>(slot)], entry.conditionContent))
+      const std::size_t e = static_cast<std::size_t>(k - 1);
+      const int slot = conditionSlot[e];
+      if (slot >= 0 && !(exact[e] ? exactMet[e]
+                                  : MatchTerm(conditionTexts[static_cast<std::size_t>(slot)], entry.conditionContent)))
         continue;
 
       ++es.count;
