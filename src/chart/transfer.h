@@ -14,6 +14,7 @@
 
 namespace quintrel {
 
+class HandOverValues;
 class TSList;
 struct StringGrid;
 
@@ -29,6 +30,9 @@ struct TransferInput {
   int valuesPerDay = 0;             // "Werte pro Tag", 0 = all
   TSList* charts = nullptr;         // the shared section-file object
   TransferSink* sink = nullptr;     // preview, journal; none: a plain run
+  // The hand-over file read once for the whole run (RunTransfer sets it up when
+  // not given); without it each entry reads the file itself.
+  HandOverValues* handOverValues = nullptr;
 };
 
 // One chart's settings carried through the transfer of an entry.

@@ -355,9 +355,34 @@ bool TTxtWFile::Commit(bool backup) {
   }
   RecordTempGone(pendingTemp_);
   pendingTemp_.clear();
-  platform::DirSync(ExtractDir(target));
+  SyncDirectory(ExtractDir(target));
   DropReplacement();
   return true;
+}
+
+namespace {
+
+DirSyncGroup*& OpenSyncGroup() {
+  static DirSyncGroup* open = nullptr;
+  return open;
+}
+
+} // namespace
+
+DirSyncGroup::DirSyncGroup() : outer_(OpenSyncGroup()) { OpenSyncGroup() = this; }
+
+DirSyncGroup::~DirSyncGroup() {
+  OpenSyncGroup() = outer_;
+  for (const std::string& dir : dirs_) SyncDirectory(dir);
+}
+
+void SyncDirectory(const std::string& dir) {
+  DirSyncGroup* group = OpenSyncGroup();
+  if (group == nullptr) {
+    platform::DirSync(dir);
+    return;
+  }
+  if (std::find(group->dirs_.begin(), group->dirs_.end(), dir) == group->dirs_.end()) group->dirs_.push_back(dir);
 }
 
 bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines, int share,

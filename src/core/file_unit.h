@@ -120,6 +120,27 @@ public:
   const std::string& TempName() const { return pendingTemp_; }
 };
 
+// While a DirSyncGroup lives, the sync of a directory after a file in it was
+// replaced (TTxtWFile::Commit) waits for the end of the group, which syncs every
+// such directory once: a run that rewrites fifty charts of one directory syncs it
+// once, before it reports, instead of fifty times. Groups nest; the outermost one
+// syncs.
+class DirSyncGroup {
+public:
+  DirSyncGroup();
+  ~DirSyncGroup();
+  DirSyncGroup(const DirSyncGroup&) = delete;
+  DirSyncGroup& operator=(const DirSyncGroup&) = delete;
+
+private:
+  DirSyncGroup* outer_;
+  std::vector<std::string> dirs_;
+  friend void SyncDirectory(const std::string& dir);
+};
+
+// Syncs the directory now, or at the end of the DirSyncGroup that is open.
+void SyncDirectory(const std::string& dir);
+
 // Replaces a file whole by the given lines (each written with CR LF) as
 // TTxtWFile::OpenReplace/Commit do. Messages as there; false on any failure.
 bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines,
