@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/file_unit.h"
+#include "core/run_record.h"
 #include "platform/platform.h"
 
 namespace quintrel {
@@ -31,26 +32,19 @@ bool ReadFileBytes(const std::string& name, std::string& bytes, int share) {
 
 bool WriteFileSafely(const std::string& name, const std::string& bytes) {
   const std::string dir = ExtractDir(name);
-  const std::string base = ExtractName(name);
+  // The temporary name is taken by creating it and noted in the run's record, so a
+  // killed run's leftover is cleared by the next start.
   platform::FileHandle h = platform::kNoFile;
-  std::string temp;
-  for (int attempt = 0; attempt < 20 && h == platform::kNoFile; ++attempt) {
-    temp = JoinPath(dir, "~" + base + "." + UniqueName() + ".tmp");
-    const int rc = platform::FileCreateNew(temp, h);
-    if (rc == 0) break;
-    h = platform::kNoFile;
-    if (rc != platform::ExistsErrorCode()) return false;
-  }
-  if (h == platform::kNoFile) return false;
+  const std::string temp = CreateUniqueFile(dir, "~" + ExtractName(name) + ".", ".tmp", &h);
+  if (temp.empty()) return false;
   std::size_t done = 0;
   bool ok = bytes.empty() || platform::FileWrite(h, bytes.data(), bytes.size(), done) == 0;
   ok = ok && platform::FileSync(h) == 0;
   ok = platform::FileClose(h) == 0 && ok;
   ok = ok && platform::FileRename(temp, name);
-  if (!ok) {
-    platform::FileDelete(temp);
-    return false;
-  }
+  if (!ok) platform::FileDelete(temp);
+  RecordTempGone(temp);
+  if (!ok) return false;
   platform::DirSync(dir);
   return true;
 }

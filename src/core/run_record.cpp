@@ -78,6 +78,7 @@ bool MakeOwnRecord() {
   if (!platform::DirCreate(own.dir)) return false;
   const std::string host = platform::HostName();
   const std::uint32_t pid = platform::ProcessId();
+  bool madeAgain = false;
   for (int n = 1; n <= 50 && own.path.empty(); ++n) {
     // A record of the same name is one of a dead process that had this id before.
     const std::string path = JoinPath(own.dir, OwnStem() + "_" + std::to_string(n) + kRecordExt);
@@ -86,7 +87,11 @@ bool MakeOwnRecord() {
       own.path = path;
     } else {
       own.handle = platform::kNoFile;
-      if (rc != platform::ExistsErrorCode()) return false;
+      if (rc == platform::ExistsErrorCode()) continue;
+      // Another run's end may just have removed the folder, which it does when empty.
+      if (madeAgain || !platform::DirCreate(own.dir)) return false;
+      madeAgain = true;
+      --n;
     }
   }
   if (own.path.empty()) return false;
@@ -326,7 +331,12 @@ void EndRunRecord() {
   OwnRecord& own = Own();
   if (own.handle != platform::kNoFile) platform::FileClose(own.handle);
   own.handle = platform::kNoFile;
-  if (!own.path.empty()) platform::FileDelete(own.path);
+  if (!own.path.empty()) {
+    platform::FileDelete(own.path);
+    // The folder goes with the last record, so a run leaves the program directory
+    // as it found it.
+    platform::DirDelete(own.dir);
+  }
   own.path.clear();
   own.dir.clear();
   own.failed = false;

@@ -136,7 +136,9 @@ TEST_F(TransferPreviewTest, FullChartWarnsInThePreviewWithoutADialog) {
   const TransferPreview p = PreviewTransfer(in);
   ASSERT_EQ(p.entries.size(), 1u);
   EXPECT_EQ(p.entries[0].outcomeLines, std::vector<std::string>{"1 von 1 Werten"});
-  EXPECT_EQ(p.entries[0].notes, std::vector<std::string>{LogOver3000()});
+  // The warning comes first; the QC notes on the recomputed limits follow it.
+  ASSERT_FALSE(p.entries[0].notes.empty());
+  EXPECT_EQ(p.entries[0].notes.front(), LogOver3000());
   EXPECT_TRUE(messages.dialogs.empty());
   ExpectPredicted("full chart");
 }

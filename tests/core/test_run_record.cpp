@@ -91,8 +91,10 @@ private:
   RunNoticeSink previous_;
 };
 
+// A folder that is gone has no entries: the last record's end removes the records' folder.
 std::vector<std::string> Entries(const std::string& dir) {
   std::vector<std::string> out;
+  if (!std::filesystem::exists(dir)) return out;
   for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
   return out;
 }
@@ -133,7 +135,7 @@ TEST(RunRecord, CleanEndLeavesNothing) {
   RecordTempGone(temp);
   ReleaseLock(chart);
   EndRunRecord();
-  EXPECT_TRUE(Entries(home.Dir() + "/laeufe").empty());
+  EXPECT_FALSE(Exists(home.File("laeufe")));
   EXPECT_EQ(Entries(data.Dir()).size(), 2u);  // the chart and its backup
   EXPECT_TRUE(notices.lines.empty());
 }
