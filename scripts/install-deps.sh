@@ -11,6 +11,7 @@ pkgs=(
   poppler-utils xvfb xauth
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  qt6-translations-l10n
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -435,7 +435,7 @@ TransferLog RunTransfer(const TransferInput& input, TransferLogView* view) {
   if (input.grid != nullptr) {
     for (int r = 1; r < input.grid->rowCount; ++r) {
       if (TrimText(input.grid->Cell(fsgValue, r), kTrimBoth).empty()) break;
-      TransferToChart(log, r, input, state);
+      if (TransferToChart(log, r, input, state).outcome != EntryOutcome::Written) log.CountRefused();
     }
   }
   log.WriteClosing();

@@ -23,10 +23,19 @@ public:
 
   const std::vector<std::string>& Lines() const { return lines_; }
   bool Empty() const { return lines_.empty(); }
-  void Clear() { lines_.clear(); }
+  void Clear() {
+    lines_.clear();
+    refused_ = 0;
+  }
+
+  // Entries that wrote nothing into their chart (no access, no chart, preliminary
+  // period, too large, changed on disk, write failure).
+  void CountRefused() { ++refused_; }
+  int RefusedEntries() const { return refused_; }
 
 private:
   std::vector<std::string> lines_;
+  int refused_ = 0;
 };
 
 // 60 underscores, above and below the entries.

@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, FailedLogOnEndsTheProgram) {
   EXPECT_TRUE(ctl->Ended());
   EXPECT_EQ(ctl->Values().PrnManager, nullptr);
   EXPECT_EQ(ctl->Values().SysParams, nullptr);
-  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Ungültiges Passwort!"});
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Ungültiges Passwort!\r\rNoch 7 Versuche."});
   EXPECT_TRUE(ctl->CloseQuery());  // nothing is asked any more
   EXPECT_EQ(messages.dialogs.size(), 1u);
 }
