@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QSplitter>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -190,6 +191,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("HelpWindow"));
   setWindowTitle(QStringLiteral("Hilfe"));
   resize(900, 620);
+  // An open help window does not keep the program running once the main window is
+  // closed: the program ends and takes the help with it.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
 
   // The program's styled buttons, as in every other window.
   auto* back = new TPGradBtn(QStringLiteral("Zurück"), this);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "gui/german_translations.h"
 #include "gui/main_form.h"
 #include "gui/qt_ports.h"
 #include "gui/qt_printer_canvas.h"
@@ -11,8 +12,9 @@ using namespace quintrel;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // No display name: the window system would add it to every title a second time.
   QApplication::setApplicationName(QStringLiteral("QUINTREL"));
-  QApplication::setApplicationDisplayName(QStringLiteral("QUINTREL"));
+  InstallGermanTranslations(app);
 
   QtPorts ports;
   MainFormOptions options;

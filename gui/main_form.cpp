@@ -144,6 +144,7 @@ void TMainForm::ShowEnabling() {
       if (w->isVisible() != e.Visible(c) && isVisible()) w->setVisible(e.Visible(c));
     }
   }
+  MShowLastLog->setEnabled(logView_.HasLog());
 }
 
 
@@ -156,6 +157,7 @@ void TMainForm::RepaintNow() {
 
 void TMainForm::ExportGridReloaded() {
   exportModel_->Sync();
+  FitExportColumns();
   SGCSV->scrollToTop();
   SGCSV->horizontalScrollBar()->setValue(0);
   if (exportModel_->rowCount() > 0) SGCSV->setCurrentIndex(exportModel_->index(0, 0));
@@ -281,19 +283,6 @@ void TMainForm::ApplyLayout() {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  // Alt+X ends the program even though "E&xport-Datei" carries the same mnemonic.
-  if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && isActiveWindow() &&
-      QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr) {
-    auto* ke = static_cast<QKeyEvent*>(event);
-    if (ke->key() == Qt::Key_X && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
-      event->accept();
-      if (type == QEvent::KeyPress) {
-        if (!ke->isAutoRepeat()) ExitCommand();
-        return true;
-      }
-      return true;
-    }
-  }
   if (type == QEvent::Resize && (watched == FilAZo || watched == FilWZo || watched == FSG)) {
     ApplyLayout();
     return false;

@@ -111,4 +111,15 @@ bool TMainForm::DropOnTarget(DropTarget target) {
 }
 
 
+void TMainForm::FitExportColumns() {
+  // Every column as wide as its header and the rows read, within a cap that keeps a
+  // long remark from pushing the other columns out of sight.
+  const int cap = std::max(kExportColumnCap, SGCSV->viewport()->width() / 3);
+  const int least = SGCSV->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8;
+  for (int c = 0; c < exportModel_->columnCount(); ++c) {
+    SGCSV->resizeColumnToContents(c);
+    SGCSV->setColumnWidth(c, std::clamp(SGCSV->columnWidth(c), least, cap));
+  }
+}
+
 } // namespace quintrel

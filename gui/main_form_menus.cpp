@@ -1,40 +1,35 @@
-// The main window's toolbar and menus.
+// The main window's toolbar and menus: one function per menu. A new menu command
+// goes into its menu's function with MenuCommand (controls of the enabling model) or
+// a plain QAction (commands of the window alone); a new toolbar button into
+// BuildToolbar.
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QPainter>
-#include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTimer>
-#include <QVBoxLayout>
 
-#include "app/layout.h"
-#include "app/logon.h"
-#include "core/text_util.h"
-#include "gui/about_window.h"
-#include "gui/export_table_model.h"
+#include "dialogs/help.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
-#include "gui/qt_text.h"
 #include "gui/main_form_parts.h"
+#include "gui/qt_text.h"
 
 namespace quintrel {
 
 using namespace main_form;
+
+namespace {
+
+const ControlInfo* InfoOf(MainControl c) {
+  for (const ControlInfo& i : MainControls())
+    if (i.control == c) return &i;
+  return nullptr;
+}
+
+} // namespace
 
 void TMainForm::BuildToolbar() {
   PTools = new TPGradPanel(this);
@@ -76,51 +71,60 @@ void TMainForm::BuildToolbar() {
 
 
 void TMainForm::BuildMenus() {
-  QMenuBar* bar = menuBar();
-  const std::vector<ControlInfo>& infos = MainControls();
-  auto infoOf = [&](MainControl c) -> const ControlInfo* {
-    for (const ControlInfo& i : infos)
-      if (i.control == c) return &i;
-    return nullptr;
-  };
-  auto menu = [&](MainControl c, const char* fallback) {
-    const ControlInfo* i = infoOf(c);
-    QMenu* m = bar->addMenu(i ? ToQt(i->caption.empty() ? i->menu : i->caption) : QString::fromUtf8(fallback));
-    m->setToolTipsVisible(true);
-    controls_[c] = m;
-    return m;
-  };
-  auto item = [&](QMenu* m, MainControl c, auto&& command) {
-    const ControlInfo* i = infoOf(c);
-    QAction* a = m->addAction(i ? ToQt(i->caption) : QString());
-    if (i) {
-      a->setObjectName(QString::fromStdString(i->name));
-      if (!i->hint.empty()) {
-        a->setToolTip(ShortHint(i->hint));
-        a->setStatusTip(LongHint(i->hint));
-      }
-    }
-    controls_[c] = a;
-    connect(a, &QAction::triggered, this, [this, command] { Run(command); });
-    return a;
-  };
+  BuildFileMenu();
+  BuildFilterMenu();
+  BuildExportMenu();
+  BuildHelpMenu();
+  BindControlHints();
 
-  MDatei = menu(ctlMDatei, "&Datei");
-  item(MDatei, ctlMFilNew, [this] { ctrl_.NewFilterCmd(); });
-  item(MDatei, ctlMFilOpen, [this] { ctrl_.OpenFilterCmd(); });
-  item(MDatei, ctlMFilSave, [this] { ctrl_.SaveFilterCmd(); });
-  item(MDatei, ctlMFilSaveAs, [this] { ctrl_.SaveFilterAsCmd(); });
+  // F1 shows the help page of the part of the window being worked in.
+  auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
+  f1->setContext(Qt::WindowShortcut);
+  connect(f1, &QShortcut::activated, this, [this] { ContextHelp(); });
+}
+
+QMenu* TMainForm::AddMenu(MainControl c) {
+  const ControlInfo* i = InfoOf(c);
+  QMenu* m = menuBar()->addMenu(i ? ToQt(i->caption.empty() ? i->menu : i->caption) : QString());
+  m->setToolTipsVisible(true);
+  controls_[c] = m;
+  return m;
+}
+
+QAction* TMainForm::MenuCommand(QMenu* m, MainControl c, std::function<void()> command, const QKeySequence& keys) {
+  const ControlInfo* i = InfoOf(c);
+  QAction* a = m->addAction(i ? ToQt(i->caption) : QString());
+  if (i) {
+    a->setObjectName(QString::fromStdString(i->name));
+    if (!i->hint.empty()) {
+      a->setToolTip(ShortHint(i->hint));
+      a->setStatusTip(LongHint(i->hint));
+    }
+  }
+  if (!keys.isEmpty()) a->setShortcut(keys);
+  controls_[c] = a;
+  connect(a, &QAction::triggered, this, [this, command = std::move(command)] { Run(command); });
+  return a;
+}
+
+void TMainForm::BuildFileMenu() {
+  MDatei = AddMenu(ctlMDatei);
+  MenuCommand(MDatei, ctlMFilNew, [this] { ctrl_.NewFilterCmd(); }, QKeySequence::New);
+  MenuCommand(MDatei, ctlMFilOpen, [this] { ctrl_.OpenFilterCmd(); }, QKeySequence::Open);
+  MenuCommand(MDatei, ctlMFilSave, [this] { ctrl_.SaveFilterCmd(); }, QKeySequence::Save);
+  MenuCommand(MDatei, ctlMFilSaveAs, [this] { ctrl_.SaveFilterAsCmd(); });
   MDatei->addSeparator();
-  item(MDatei, ctlMFilPrint, [this] { ctrl_.PrintFilterCmd(); });
+  MenuCommand(MDatei, ctlMFilPrint, [this] { ctrl_.PrintFilterCmd(); }, QKeySequence::Print);
   MDatei->addSeparator();
-  item(MDatei, ctlMFilterDir, [this] { ctrl_.SetFilterDirCmd(); });
-  item(MDatei, ctlMExportDir, [this] { ctrl_.SetExportDirCmd(); });
-  item(MDatei, ctlMChartDir, [this] { ctrl_.SetChartDirCmd(); });
+  MenuCommand(MDatei, ctlMFilterDir, [this] { ctrl_.SetFilterDirCmd(); });
+  MenuCommand(MDatei, ctlMExportDir, [this] { ctrl_.SetExportDirCmd(); });
+  MenuCommand(MDatei, ctlMChartDir, [this] { ctrl_.SetChartDirCmd(); });
   MDatei->addSeparator();
-  item(MDatei, ctlMBaseData, [this] { ctrl_.ConnectBaseDataCmd(); });
+  MenuCommand(MDatei, ctlMBaseData, [this] { ctrl_.ConnectBaseDataCmd(); });
   {
-    const ControlInfo* i = infoOf(ctlMChangeUser);
+    const ControlInfo* i = InfoOf(ctlMChangeUser);
     QAction* a = MDatei->addAction(i ? ToQt(i->caption) : QString());
+    a->setObjectName(QStringLiteral("MChangeUser"));
     controls_[ctlMChangeUser] = a;
     connect(a, &QAction::triggered, this, [this] {
       if (!ctrl_.ChangeUserCmd() || ctrl_.Ended()) {
@@ -132,10 +136,10 @@ void TMainForm::BuildMenus() {
   }
   MDatei->addSeparator();
   {
-    // Alt+X is taken by the window itself (eventFilter): the menu "E&xport-Datei"
-    // has the same mnemonic, and the command's shortcut comes first.
-    const ControlInfo* i = infoOf(ctlMExit);
-    QAction* a = MDatei->addAction((i ? ToQt(i->caption) : QString()) + QStringLiteral("\tAlt+X"));
+    const ControlInfo* i = InfoOf(ctlMExit);
+    QAction* a = MDatei->addAction(i ? ToQt(i->caption) : QString());
+    a->setObjectName(QStringLiteral("MExit"));
+    a->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     if (i && !i->hint.empty()) {
       a->setToolTip(ShortHint(i->hint));
       a->setStatusTip(ShortHint(i->hint));
@@ -143,24 +147,38 @@ void TMainForm::BuildMenus() {
     controls_[ctlMExit] = a;
     connect(a, &QAction::triggered, this, [this] { ExitCommand(); });
   }
+}
 
-  MFilterEdit = menu(ctlMFilterEdit, "&Filterbearbeitung");
-  item(MFilterEdit, ctlMChooseChart, [this] { ctrl_.ChooseChartCmd(); });
-  item(MFilterEdit, ctlMTakeEntry, [this] { ctrl_.TakeEntryCmd(); });
-  item(MFilterEdit, ctlMAbortEdit, [this] { ctrl_.AbortEditCmd(); });
+void TMainForm::BuildFilterMenu() {
+  MFilterEdit = AddMenu(ctlMFilterEdit);
+  MenuCommand(MFilterEdit, ctlMChooseChart, [this] { ctrl_.ChooseChartCmd(); });
+  MenuCommand(MFilterEdit, ctlMTakeEntry, [this] { ctrl_.TakeEntryCmd(); });
+  MenuCommand(MFilterEdit, ctlMAbortEdit, [this] { ctrl_.AbortEditCmd(); });
   MFilterEdit->addSeparator();
-  item(MFilterEdit, ctlMEditEntry, [this] { ctrl_.EditEntryCmd(); });
-  item(MFilterEdit, ctlMDeleteEntry, [this] { ctrl_.DeleteEntryCmd(); });
+  MenuCommand(MFilterEdit, ctlMEditEntry, [this] { ctrl_.EditEntryCmd(); });
+  MenuCommand(MFilterEdit, ctlMDeleteEntry, [this] { ctrl_.DeleteEntryCmd(); });
+}
 
-  MExport = menu(ctlMExport, "E&xport-Datei");
-  item(MExport, ctlMExpOpen, [this] { ctrl_.OpenExportFileCmd(); });
-  item(MExport, ctlMExpRun, [this] { ctrl_.ExportCmd(); });
+void TMainForm::BuildExportMenu() {
+  MExport = AddMenu(ctlMExport);
+  MenuCommand(MExport, ctlMExpOpen, [this] { ctrl_.OpenExportFileCmd(); });
+  MenuCommand(MExport, ctlMExpRun, [this] { ctrl_.ExportCmd(); });
+  MExport->addSeparator();
+  // The window's own command: the log window of the last transfer, again.
+  MShowLastLog = MExport->addAction(QStringLiteral("Letztes &Protokoll anzeigen"));
+  MShowLastLog->setObjectName(QStringLiteral("MShowLastLog"));
+  MShowLastLog->setStatusTip(QString::fromUtf8("Zeigt das Übernahme-Protokoll der letzten Übernahme"));
+  connect(MShowLastLog, &QAction::triggered, this, [this] { logView_.ShowLastLog(); });
+}
 
-  MHelp = menu(ctlMHelp, "&Hilfe");
-  item(MHelp, ctlMHelpContents, [this] { ctrl_.HelpContentsCmd(); });
-  item(MHelp, ctlMHelpInfo, [this] { ctrl_.AboutCmd(); });
+void TMainForm::BuildHelpMenu() {
+  MHelp = AddMenu(ctlMHelp);
+  MenuCommand(MHelp, ctlMHelpContents, [this] { ctrl_.HelpContentsCmd(); });
+  MenuCommand(MHelp, ctlMHelpInfo, [this] { ctrl_.AboutCmd(); });
+}
 
-  // Buttons and the filter panel.
+// Buttons and the filter panel: their place in the enabling model and their hints.
+void TMainForm::BindControlHints() {
   const std::pair<MainControl, QWidget*> widgets[] = {
       {ctlFilNewBtn, FilNewBtn}, {ctlFilOpenBtn, FilOpenBtn}, {ctlFilSavBtn, FilSavBtn},
       {ctlFilPrBtn, FilPrBtn},   {ctlCSVBtn, CSVBtn},         {ctlExpBtn, ExpBtn},
@@ -168,14 +186,31 @@ void TMainForm::BuildMenus() {
       {ctlBtnEdAbr, BtnEdAbr},   {ctlBtnTake, BtnTake},       {ctlBtnUp, BtnUp},
       {ctlBtnDown, BtnDown},     {ctlBtnEdit, BtnEdit},       {ctlBtnDel, BtnDel},
       {ctlPFilter, PFilter}};
+  // The keys of the toolbar buttons' commands, shown in their hints.
+  const std::pair<QWidget*, QKeySequence> keys[] = {
+      {FilNewBtn, QKeySequence::New}, {FilOpenBtn, QKeySequence::Open}, {FilSavBtn, QKeySequence::Save},
+      {FilPrBtn, QKeySequence::Print}, {HlpBtn, QKeySequence::HelpContents},
+      {ExitBtn, QKeySequence(Qt::ALT | Qt::Key_X)}};
   for (const auto& [c, w] : widgets) {
     controls_[c] = w;
-    if (const ControlInfo* i = infoOf(c); i && !i->hint.empty()) {
-      w->setToolTip(ShortHint(i->hint));
+    if (const ControlInfo* i = InfoOf(c); i && !i->hint.empty()) {
+      QString tip = ShortHint(i->hint);
+      for (const auto& [kw, k] : keys)
+        if (kw == w) tip += QStringLiteral(" (%1)").arg(k.toString(QKeySequence::NativeText));
+      w->setToolTip(tip);
       w->setStatusTip(LongHint(i->hint));
     }
   }
 }
 
+void TMainForm::ContextHelp() {
+  // The filter pages have their own page; everything else the page of the work
+  // going on, as the help button shows it.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && PFilter->isAncestorOf(focus))
+    ShowHelpTopic(ctrl_.Values().HelpFile, kFilterHelpContext);
+  else
+    Run([this] { ctrl_.HelpButtonCmd(); });
+}
 
 } // namespace quintrel

@@ -19,6 +19,9 @@ inline const char* const kDropTargetProperty = "quintrelDropTarget";
 constexpr int kRowH = 24;       // height of edits and lists
 constexpr int kNotebookHeight = 143;
 constexpr int kToolbarHeight = 41;
+constexpr int kExportColumnCap = 260;  // widest export column before it cuts
+// The help page of the filter pages and the transfer list.
+constexpr int32_t kFilterHelpContext = 2000;
 
 // A glyph for the gradient buttons: the picture on a plain background whose colour
 // (the bottom-left pixel) the button treats as transparent.

@@ -123,7 +123,7 @@ public:
   void MoveEntryUpCmd();
   void MoveEntryDownCmd();
 
-  // --- "E&xport-Datei" ---
+  // --- "&Export-Datei" ---
   void OpenExportFileCmd();
   void ExportCmd();
   // Reads ExportFile into the export grid with the editor's separator, date

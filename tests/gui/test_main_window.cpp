@@ -246,7 +246,7 @@ void MainWindowTest::firstPaintLogsOnAndSetsUpTheWindow() {
 
   // Menus with their accelerator marks; hints as tooltips.
   QCOMPARE(form->MDatei->title(), QStringLiteral("&Datei"));
-  QCOMPARE(form->MExport->title(), QStringLiteral("E&xport-Datei"));
+  QCOMPARE(form->MExport->title(), QStringLiteral("&Export-Datei"));
   QCOMPARE(form->Action(ctlMExpRun)->text(), QStringLiteral("&Daten in Kontrollkarten exportieren"));
   QVERIFY(form->Action(ctlMExit)->text().startsWith(QStringLiteral("&Ende")));
   QCOMPARE(form->FilNewBtn->toolTip(), QStringLiteral("Filter neu anlegen"));
