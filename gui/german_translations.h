@@ -5,6 +5,10 @@ class QCoreApplication;
 
 namespace quintrel {
 
+// Before the application object exists: Qt's own dates and sizes (the file dialog's
+// columns) follow the German conventions even on a machine set to another language.
+void PrepareGermanLocale();
+
 // Installs Qt's German translations into the application once; false when they are
 // not installed on this machine (the program's own texts are German anyway).
 bool InstallGermanTranslations(QCoreApplication& app);

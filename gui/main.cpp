@@ -11,6 +11,7 @@
 using namespace quintrel;
 
 int main(int argc, char** argv) {
+  PrepareGermanLocale();
   QApplication app(argc, argv);
   // No display name: the window system would add it to every title a second time.
   QApplication::setApplicationName(QStringLiteral("QUINTREL"));

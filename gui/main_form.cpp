@@ -123,7 +123,10 @@ void TMainForm::ShowModel() {
 
   LbUser->setText(ToQt(ctrl_.UserLabelText()));
   LBCsvFile->setText(ToQt(ctrl_.ExportLabelText()));
-  setWindowTitle(ToQt(ctrl_.Caption()));
+  // The caption's double blank before the dash is no blank the title bar needs.
+  QString title = ToQt(ctrl_.Caption());
+  title.replace(QStringLiteral("  - "), QStringLiteral(" - "));
+  setWindowTitle(title);
   ShowEnabling();
   showing_ = false;
 }
@@ -238,55 +241,14 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TMainForm::ApplyLayout() {
-  // The pages' right-hand parts follow the page width first.
-  const int pageW = FilAZo->width();
-  const int pageH = FilAZo->height();
-  PRightAZo->move(std::max(0, pageW - PRightAZo->width()), std::max(0, (pageH - PRightAZo->height()) / 2));
-  const int btnPanel = 166;
-  const int wzW = FilWZo->width();
-  GBxWert->setGeometry(2, 0, std::max(200, wzW - btnPanel - 4), std::max(60, FilWZo->height() - 4));
-  const int bx = GBxWert->x() + GBxWert->width() + 8;
-  ChartFBtn->move(bx, 8);
-  BtnEdAbr->move(bx, 8 + 42);
-  BtnTake->move(bx, 8 + 84);
-
-  LayoutInput in;
-  in.windowHeight = height();
-  in.gridWidth = FSG->width();
-  in.col0 = FSG->columnWidth(fsgNumber);
-  in.col1 = FSG->columnWidth(fsgValue);
-  in.col2 = FSG->columnWidth(fsgCondition);
-  in.groupWidth = GBxWert->width();
-  in.chartFileLeft = EChartFile->x();
-  in.notebookWidth = NBFil->width();
-  in.rightPanelWidth = PRightAZo->width();
-  in.titleFieldLeft = EFiBez->x();
-  in.comboWidthNpd = CBxnpd->width();
-  in.labelWidthNpd = Lbnpd->width();
-  in.comboWidthAbNr = CBxabNr->width();
-  in.labelWidthAbNr = LbabNr->width();
-  const LayoutResult r = ComputeLayout(in);
-
-  PFilter->setFixedHeight(std::max(r.filterPanelHeight, kNotebookHeight + 80));
-  FSG->setColumnWidth(fsgChart, std::max(60, r.chartColumnWidth));
-  EChartFile->resize(std::max(60, r.chartFieldWidth), kRowH);
-  EChartBez->resize(std::max(60, r.chartFieldWidth), kRowH);
-  const int titleW = std::max(120, r.titleFieldWidth);
-  EFiBez->resize(titleW, kRowH);
-  ESBG->resize(titleW, kRowH);
-  CBxnpd->move(r.npd.listLeft, CBxnpd->y());
-  Lbnpd->move(r.npd.labelLeft, Lbnpd->y());
-  CBxabNr->move(r.abNr.listLeft, CBxabNr->y());
-  LbabNr->move(r.abNr.labelLeft, LbabNr->y());
-  EBed->resize(std::clamp(r.chartFieldWidth, 60, 240), kRowH);
+  // The filter panel takes half the window, but never less than its controls need;
+  // everything inside follows its layouts.
+  const int wanted = FilterPanelHeight(height());
+  PFilter->setFixedHeight(std::max(wanted, PFilter->minimumSizeHint().height()));
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type == QEvent::Resize && (watched == FilAZo || watched == FilWZo || watched == FSG)) {
-    ApplyLayout();
-    return false;
-  }
   if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop ||
       type == QEvent::DragLeave) {
     auto* w = qobject_cast<QWidget*>(watched);

@@ -44,7 +44,6 @@ void TMainForm::BuildFilterPanel() {
   col->setSpacing(2);
 
   NBFil = new QTabWidget(PFilter);
-  NBFil->setFixedHeight(kNotebookHeight);
   // The pages are switched by the editing commands only, like a notebook without tabs.
   NBFil->tabBar()->hide();
   FilAZo = new QWidget;
@@ -55,14 +54,14 @@ void TMainForm::BuildFilterPanel() {
   NBFil->addTab(FilWZo, QStringLiteral("Wertzuordnung"));
   BuildPageAZo();
   BuildPageWZo();
+  // As high as the taller page needs, never squeezed.
+  NBFil->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  NBFil->setMinimumHeight(kNotebookHeight);
   col->addWidget(NBFil);
 
   auto* strip = new QWidget(PFilter);
   BuildTransferStrip(strip);
   col->addWidget(strip, 1);
-
-  FilAZo->installEventFilter(this);
-  FilWZo->installEventFilter(this);
 }
 
 void TMainForm::BuildPageAZo() {
@@ -75,37 +74,49 @@ void TMainForm::BuildPageAZo() {
   LbabNr = MakeLabel(QStringLiteral("ab lfd. Nr. : "), pg);
   Lbnpd = MakeLabel(QStringLiteral("Werte pro Tag : "), pg);
 
-  const int x0 = 8 + std::max({LFiBez->width(), LBSBG->width(), LbDFormat->width(), LbSPC2->width()}) + 4;
-  const int ys[] = {8, 38, 68, 100};
-  LFiBez->move(8, ys[0]);
-  LBSBG->move(8, ys[1]);
-  LbDFormat->move(8, ys[2]);
-  LbSPC->resize(LbSPC->width(), 16);
-  LbSPC2->resize(LbSPC2->width(), 16);
-  LbSPC->move(8, ys[3] - 6);
-  LbSPC2->move(8, ys[3] + 10);
-
   EFiBez = new QLineEdit(pg);
   EFiBez->setObjectName(QStringLiteral("EFiBez"));
-  EFiBez->setGeometry(x0, ys[0], 400, kRowH);
   ESBG = new QLineEdit(pg);
   ESBG->setObjectName(QStringLiteral("ESBG"));
-  ESBG->setGeometry(x0, ys[1], 400, kRowH);
-  CBxDFormat = MakeList(pg, 190);
+  CBxDFormat = MakeList(pg, 150);
   CBxDFormat->setObjectName(QStringLiteral("CBxDFormat"));
-  CBxDFormat->move(x0, ys[2]);
   EdSPC = new TSeparatorEdit(pg);
   EdSPC->setObjectName(QStringLiteral("EdSPC"));
-  EdSPC->setGeometry(x0, ys[3], 44, kRowH);
+  EdSPC->setFixedWidth(44);
   EdSPC->setToolTip(QString::fromUtf8("Tabulator: Tab-Taste (angezeigt als →)"));
   CBxabNr = MakeList(pg, 60);
   CBxabNr->setObjectName(QStringLiteral("CBxabNr"));
-  CBxabNr->move(x0 + 300, ys[2]);
-  LbabNr->move(x0 + 220, ys[2]);
   CBxnpd = MakeList(pg, 60);
   CBxnpd->setObjectName(QStringLiteral("CBxnpd"));
-  CBxnpd->move(x0 + 300, ys[3]);
-  Lbnpd->move(x0 + 220, ys[3]);
+  for (QLineEdit* e : {EFiBez, ESBG}) e->setMinimumWidth(120);
+
+  // The separator's label is two lines beside its field.
+  auto* spcLabel = new QVBoxLayout;
+  spcLabel->setSpacing(0);
+  spcLabel->addWidget(LbSPC);
+  spcLabel->addWidget(LbSPC2);
+  for (QLabel* l : {LbSPC, LbSPC2}) l->setMinimumHeight(0);
+
+  // Left: title, selection term and the reading settings; the lists "ab lfd. Nr."
+  // and "Werte pro Tag" stand right-aligned under the fields.
+  auto* left = new QGridLayout;
+  left->setContentsMargins(0, 0, 0, 0);
+  left->setHorizontalSpacing(6);
+  left->setVerticalSpacing(4);
+  left->addWidget(LFiBez, 0, 0);
+  left->addWidget(EFiBez, 0, 1, 1, 4);
+  left->addWidget(LBSBG, 1, 0);
+  left->addWidget(ESBG, 1, 1, 1, 4);
+  left->addWidget(LbDFormat, 2, 0);
+  left->addWidget(CBxDFormat, 2, 1, 1, 3, Qt::AlignLeft);
+  left->addLayout(spcLabel, 3, 0);
+  left->addWidget(EdSPC, 3, 1, Qt::AlignLeft);
+  left->addWidget(LbabNr, 3, 3, Qt::AlignRight);
+  left->addWidget(CBxabNr, 3, 4);
+  left->addWidget(Lbnpd, 4, 3, Qt::AlignRight);
+  left->addWidget(CBxnpd, 4, 4);
+  left->setColumnStretch(2, 1);
+  left->setRowStretch(5, 1);
 
   // Right-hand panel: the column assignment.
   PRightAZo = new QWidget(pg);
@@ -129,25 +140,36 @@ void TMainForm::BuildPageAZo() {
   CBxOFZ = MakeList(g, 60);
   CBxOFZ->setObjectName(QStringLiteral("CBxOFZ"));
 
-  const int gy[] = {24, 56, 94};
-  const int xa = 10 + std::max(LbSBG2->width(), LbDatum->width()) + 2;
-  LbSBG2->move(10, gy[0]);
-  CBxSBG->move(xa, gy[0]);
-  LbDatum->move(10, gy[1]);
-  CBxDatum->move(xa, gy[1]);
-  const int xbLabel = xa + CBxSBG->width() + 16;
-  const int xb = xbLabel + std::max(LbBem->width(), LbZeit->width()) + 2;
-  LbBem->move(xbLabel, gy[0]);
-  CBxBem->move(xb, gy[0]);
-  LbZeit->move(xbLabel, gy[1]);
-  CBxZeit->move(xb, gy[1]);
-  LbOFile->move(10, gy[2]);
-  const int xo = 10 + LbOFile->width() + 2;
-  CBxOFS->move(xo, gy[2]);
-  CBxOFZ->move(xo + CBxOFS->width() + 6, gy[2]);
-  const int groupW = std::max(xb + CBxBem->width(), CBxOFZ->x() + CBxOFZ->width()) + 10;
-  GBxFil->setGeometry(0, 0, groupW, 130);
-  PRightAZo->resize(groupW + 6, 134);
+  auto* cols = new QGridLayout(GBxFil);
+  cols->setContentsMargins(8, 6, 8, 6);
+  cols->setHorizontalSpacing(4);
+  cols->setVerticalSpacing(6);
+  cols->addWidget(LbSBG2, 0, 0);
+  cols->addWidget(CBxSBG, 0, 1);
+  cols->addWidget(LbBem, 0, 3);
+  cols->addWidget(CBxBem, 0, 4);
+  cols->addWidget(LbDatum, 1, 0);
+  cols->addWidget(CBxDatum, 1, 1);
+  cols->addWidget(LbZeit, 1, 3);
+  cols->addWidget(CBxZeit, 1, 4);
+  cols->setColumnMinimumWidth(2, 12);
+  auto* origin = new QHBoxLayout;
+  origin->setSpacing(6);
+  origin->addWidget(LbOFile);
+  origin->addWidget(CBxOFS);
+  origin->addWidget(CBxOFZ);
+  origin->addStretch(1);
+  cols->addLayout(origin, 2, 0, 1, 5);
+  auto* right = new QVBoxLayout(PRightAZo);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->addWidget(GBxFil);
+  right->addStretch(1);
+
+  auto* page = new QHBoxLayout(pg);
+  page->setContentsMargins(6, 6, 6, 4);
+  page->setSpacing(12);
+  page->addLayout(left, 1);
+  page->addWidget(PRightAZo, 0, Qt::AlignTop);
 }
 
 void TMainForm::BuildPageWZo() {
@@ -163,8 +185,6 @@ void TMainForm::BuildPageWZo() {
     QFont f = LbBed->font();
     f.setUnderline(true);
     LbBed->setFont(f);
-    LbBed->adjustSize();
-    LbBed->resize(LbBed->width() + 2, kRowH);
   }
   LbBedSp = MakeLabel(QStringLiteral("Spalte : "), g);
   LbBedInh = MakeLabel(QStringLiteral("Inhalt :"), g);
@@ -180,32 +200,41 @@ void TMainForm::BuildPageWZo() {
   EChartBez->setReadOnly(true);
   EBed = new QLineEdit(g);
   EBed->setObjectName(QStringLiteral("EBed"));
+  EBed->setMaximumWidth(240);
   for (QLineEdit* e : {EChartFile, EChartBez}) {
     QPalette pal = e->palette();
     pal.setColor(QPalette::Base, QColor(240, 240, 240));
     e->setPalette(pal);
+    e->setMinimumWidth(140);
   }
+  EBed->setMinimumWidth(60);
 
-  const int gy[] = {24, 56, 94};
-  LbWert->move(10, gy[0]);
-  CBxWert->move(10 + LbWert->width() + 2, gy[0]);
-  LbArrow->move(CBxWert->x() + CBxWert->width() + 8, gy[0]);
-  LbChartFile->move(LbArrow->x() + LbArrow->width() + 8, gy[0]);
-  const int chartLeft = LbChartFile->x() + LbChartFile->width() + 2;
-  EChartFile->setGeometry(chartLeft, gy[0], 300, kRowH);
-  LbChartBez->move(chartLeft - 2 - LbChartBez->width(), gy[1]);
-  EChartBez->setGeometry(chartLeft, gy[1], 300, kRowH);
-  LbBed->move(10, gy[2]);
-  LbBedSp->move(LbBed->x() + LbBed->width() + 14, gy[2]);
-  CBxBed->move(LbBedSp->x() + LbBedSp->width() + 2, gy[2]);
-  LbBedInh->move(chartLeft - 2 - LbBedInh->width(), gy[2]);
-  EBed->setGeometry(chartLeft, gy[2], 240, kRowH);
+  // Columns: the value column and the condition's column on the left, the chart
+  // fields on the right with their labels right-aligned before them.
+  auto* grid = new QGridLayout(GBxWert);
+  grid->setContentsMargins(8, 6, 8, 6);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(8);
+  grid->addWidget(LbWert, 0, 0);
+  grid->addWidget(CBxWert, 0, 1, 1, 2, Qt::AlignLeft);
+  grid->addWidget(LbArrow, 0, 3);
+  grid->addWidget(LbChartFile, 0, 4, Qt::AlignRight);
+  grid->addWidget(EChartFile, 0, 5);
+  grid->addWidget(LbChartBez, 1, 4, Qt::AlignRight);
+  grid->addWidget(EChartBez, 1, 5);
+  grid->addWidget(LbBed, 2, 0);
+  grid->addWidget(LbBedSp, 2, 1);
+  grid->addWidget(CBxBed, 2, 2);
+  grid->addWidget(LbBedInh, 2, 4, Qt::AlignRight);
+  grid->addWidget(EBed, 2, 5, Qt::AlignLeft);
+  grid->setColumnStretch(5, 1);
+  grid->setRowStretch(3, 1);
 
   auto button = [&](TPGradBtn*& b, const char* name, const QString& caption, const QPixmap& glyph) {
     b = new TPGradBtn(caption, pg);
     b->setObjectName(QLatin1String(name));
     b->setGlyph(glyph);
-    b->resize(150, 32);
+    b->setFixedSize(150, 32);
   };
   QStyle* st = style();
   button(ChartFBtn, "ChartFBtn", QStringLiteral("Kontrollkarte"),
@@ -217,8 +246,19 @@ void TMainForm::BuildPageWZo() {
   connect(ChartFBtn, &QPushButton::clicked, this, [this] { Run([this] { ctrl_.ChooseChartCmd(); }); });
   connect(BtnEdAbr, &QPushButton::clicked, this, [this] { Run([this] { ctrl_.AbortEditCmd(); }); });
   connect(BtnTake, &QPushButton::clicked, this, [this] { Run([this] { ctrl_.TakeEntryCmd(); }); });
-}
 
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(10);
+  buttons->addWidget(ChartFBtn);
+  buttons->addWidget(BtnEdAbr);
+  buttons->addWidget(BtnTake);
+  buttons->addStretch(1);
+  auto* page = new QHBoxLayout(pg);
+  page->setContentsMargins(2, 0, 6, 4);
+  page->setSpacing(8);
+  page->addWidget(GBxWert, 1);
+  page->addLayout(buttons);
+}
 
 void TMainForm::FillLists() {
   const EditorModel& f = ctrl_.Form();

@@ -100,16 +100,17 @@ QPixmap PencilGlyph() {
 
 QLabel* MakeLabel(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
-  l->adjustSize();
-  l->resize(l->width() + 2, kRowH);
   l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  l->setMinimumHeight(kRowH);
+  // A label never gives up its text for a field beside it.
+  l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   return l;
 }
 
 QComboBox* MakeList(QWidget* parent, int width) {
   auto* c = new QComboBox(parent);
   c->setEditable(false);
-  c->resize(width, kRowH);
+  c->setMinimumWidth(width);
   c->setMaxVisibleItems(20);
   return c;
 }

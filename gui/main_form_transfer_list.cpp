@@ -84,8 +84,8 @@ void TMainForm::BuildTransferStrip(QWidget* strip) {
   FSG->setColumnWidth(fsgNumber, 30);
   FSG->setColumnWidth(fsgValue, 49);
   FSG->setColumnWidth(fsgCondition, 170);
-  FSG->setColumnWidth(fsgChart, 302);
-  FSG->installEventFilter(this);
+  // The chart column takes the rest of the width.
+  FSG->horizontalHeader()->setStretchLastSection(true);
   body->addWidget(FSG, 1);
 
   auto* buttons = new QGridLayout;
