@@ -169,6 +169,7 @@ void TMainForm::BuildExportMenu() {
   MShowLastLog->setObjectName(QStringLiteral("MShowLastLog"));
   MShowLastLog->setStatusTip(QString::fromUtf8("Zeigt das Übernahme-Protokoll der letzten Übernahme"));
   connect(MShowLastLog, &QAction::triggered, this, [this] { logView_.ShowLastLog(); });
+  logView_.shown = [this] { MShowLastLog->setEnabled(true); };
 }
 
 void TMainForm::BuildHelpMenu() {
@@ -186,18 +187,10 @@ void TMainForm::BindControlHints() {
       {ctlBtnEdAbr, BtnEdAbr},   {ctlBtnTake, BtnTake},       {ctlBtnUp, BtnUp},
       {ctlBtnDown, BtnDown},     {ctlBtnEdit, BtnEdit},       {ctlBtnDel, BtnDel},
       {ctlPFilter, PFilter}};
-  // The keys of the toolbar buttons' commands, shown in their hints.
-  const std::pair<QWidget*, QKeySequence> keys[] = {
-      {FilNewBtn, QKeySequence::New}, {FilOpenBtn, QKeySequence::Open}, {FilSavBtn, QKeySequence::Save},
-      {FilPrBtn, QKeySequence::Print}, {HlpBtn, QKeySequence::HelpContents},
-      {ExitBtn, QKeySequence(Qt::ALT | Qt::Key_X)}};
   for (const auto& [c, w] : widgets) {
     controls_[c] = w;
     if (const ControlInfo* i = InfoOf(c); i && !i->hint.empty()) {
-      QString tip = ShortHint(i->hint);
-      for (const auto& [kw, k] : keys)
-        if (kw == w) tip += QStringLiteral(" (%1)").arg(k.toString(QKeySequence::NativeText));
-      w->setToolTip(tip);
+      w->setToolTip(ShortHint(i->hint));
       w->setStatusTip(LongHint(i->hint));
     }
   }

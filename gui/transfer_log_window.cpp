@@ -174,6 +174,7 @@ void QtTransferLogView::Present() {
   window_->show();
   window_->raise();
   window_->activateWindow();
+  if (shown) shown();
 }
 
 } // namespace quintrel

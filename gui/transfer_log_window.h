@@ -69,6 +69,8 @@ public:
 
   // Runs with the window just before it is shown (tests, screenshots).
   std::function<void(TMChInpDlg&)> beforeShow;
+  // Runs once a log is shown (the main window offers it again from then on).
+  std::function<void()> shown;
 
 private:
   void Present();
