@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "support/chart_fixture.h"
-#include "../extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using quintrel::test::ScratchDir;

@@ -11,7 +11,7 @@
 #include "support/chart_fixture.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
-#include "../extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 namespace fs = std::filesystem;
