@@ -7,12 +7,14 @@
 // as demo/prepare.sh builds it; the program file is taken to lie there.
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "core/cp1252.h"
@@ -163,8 +165,17 @@ int main(int argc, char** argv) {
   // The first size, as a user without a maximised window meets it.
   form.resize(780, 641);
   form.show();
-  QTimer::singleShot(500, &form, [&] {
-    if (!form.FirstPaintSetUp()) {
+  // The log-on runs from the window's first paint, in its own loop: the pictures
+  // are taken from the main loop once it has returned (never nested inside it).
+  std::function<void()> afterLogOn;
+  QTimer::singleShot(500, &form, [&] { afterLogOn(); });
+  afterLogOn = [&] {
+    const bool loggedOn = !form.Controller().UserLabelText().empty();
+    if (!form.Ended() && !loggedOn) {
+      QTimer::singleShot(100, &form, [&] { afterLogOn(); });
+      return;
+    }
+    if (form.Ended()) {
       std::printf("log-on failed\n");
       app.exit(1);
       return;
@@ -209,6 +220,6 @@ int main(int argc, char** argv) {
     SetFileChooser(qtFiles);
     form.close();
     app.exit(failures ? 1 : 0);
-  });
+  };
   return app.exec();
 }
