@@ -251,7 +251,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   split->addWidget(tabs_);
   split->addWidget(browser_);
   split->setStretchFactor(1, 1);
-  split->setSizes({230, 670});
+  // Wide enough for the longest topic title of the contents.
+  split->setSizes({300, 600});
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
