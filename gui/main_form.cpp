@@ -1,7 +1,7 @@
-#include "gui/main_form.h"
 // The main window: construction, showing the model, enabling, life cycle and layout.
 // Its parts are built in main_form_menus.cpp (toolbar, menus), main_form_filter_pages.cpp,
 // main_form_transfer_list.cpp and main_form_export_panel.cpp.
+#include "gui/main_form.h"
 
 #include <QAction>
 #include <QApplication>
