@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
   TMainForm form(options);
   if (!form.StartOK()) return 1;
   ports.SetHelpFile(form.Controller().Values().HelpFile);
+  // Maximised on start; back to normal it takes its first size.
+  form.resize(780, 641);
   form.showMaximized();
   return app.exec();
 }
