@@ -1,6 +1,7 @@
 #pragma once
 // The commands of quintrel-batch. Each returns the process's exit status:
-// 0 done, 1 refused by a check, the selection or the log-on, 2 usage error.
+// 0 every entry written, 1 refused by a check, the selection or the log-on,
+// 2 usage error, 3 the run went through but at least one entry was refused.
 #include <string>
 
 #include "chart/chart_view_data.h"
@@ -10,6 +11,7 @@ namespace quintrel::batch {
 inline constexpr int kExitOK = 0;
 inline constexpr int kExitRefused = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitEntryRefused = 3;
 
 // Paths are as given on the command line (UTF-8).
 struct TransferArgs {

@@ -79,8 +79,16 @@ const char* const kHelp =
     "encode     verschlüsselt eine Klartextdatei (UTF-8) zeilenweise, z. B. um eine\n"
     "           Karte vorzubereiten; eine vorhandene Zieldatei wird vorher gesichert.\n"
     "\n"
-    "Rückgabewert: 0 Übernahme gelaufen, 1 abgelehnt (Prüfung, Auswahl oder\n"
-    "Anmeldung), 2 falscher Aufruf.\n";
+    "Rückgabewerte:\n"
+    "  0  Übernahme gelaufen, jeder Eintrag der Übertragungsliste geschrieben\n"
+    "     (auch wenn keine neuen Werte dabei waren)\n"
+    "  1  abgelehnt, nichts geschrieben (Anmeldung, Basisdaten, Filter, Export-Datei,\n"
+    "     Zeilenauswahl); bei decode/encode: Datei nicht lesbar oder ungeeignet\n"
+    "  2  falscher Aufruf\n"
+    "  3  Übernahme gelaufen, aber mindestens ein Eintrag abgelehnt (kein Zugriff\n"
+    "     auf die Karte, keine Kontrollkarte, Vorperiode nicht abgeschlossen,\n"
+    "     mehr als 3300 Einträge, Karte zwischendurch geändert, Schreibfehler);\n"
+    "     das Übernahme-Protokoll nennt die Einträge\n";
 
 int Usage(const std::string& problem) {
   Print(stderr, "quintrel-batch: " + problem + "\n" +
@@ -110,7 +118,7 @@ int Transfer(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& target) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) return false;
       target = args[++i];
       return true;
     };

@@ -33,7 +33,7 @@ QWidget* Margin(QWidget* parent) {
 
 TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent), manager_(manager) {
   setWindowTitle(QStringLiteral("Daten - Export"));
-  setModal(true);
+  setModal(false);
   QFont f(QStringLiteral("MS Sans Serif"));
   f.setStyleHint(QFont::SansSerif);
   f.setPixelSize(14);
@@ -76,7 +76,8 @@ TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent),
   memoRow->addWidget(Panel4);
   PMemo = new QPlainTextEdit(this);
   PMemo->setReadOnly(true);
-  PMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  PMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  PMemo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   PMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memoRow->addWidget(PMemo, 1);
   left->addLayout(memoRow, 1);
@@ -107,9 +108,26 @@ TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent),
   connect(BtnPrn, &QPushButton::clicked, this, &TMChInpDlg::BtnPrnClick);
   connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
 
-  // 860 x 500 at 120 pixels per inch.
+  // 860 x 500 at 120 pixels per inch: the first size, and the smallest.
   const qreal scale = logicalDpiX() > 0 ? logicalDpiX() / 120.0 : 0.8;
-  setFixedSize(qRound(860 * qMax<qreal>(scale, 0.8)), qRound(500 * qMax<qreal>(scale, 0.8)));
+  const QSize first(qRound(860 * qMax<qreal>(scale, 0.8)), qRound(500 * qMax<qreal>(scale, 0.8)));
+  setMinimumSize(first);
+  resize(first);
+  setSizeGripEnabled(true);
+}
+
+QString TMChInpDlg::ShownLine(const std::string& line) {
+  const QString text = ToQt(line);
+  for (const QString& mark : {QStringLiteral("---> "), QStringLiteral("Export-Datei: ")}) {
+    const int at = text.indexOf(mark);
+    if (at < 0) continue;
+    const int start = at + mark.size();
+    const QString path = text.mid(start).trimmed();
+    const int sep = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    if (sep <= 0 || sep == path.size() - 1) return text;
+    return text.left(start) + path.mid(sep + 1) + QStringLiteral("   (") + path.left(sep) + QLatin1Char(')');
+  }
+  return text;
 }
 
 void TMChInpDlg::SetLog(const TransferLog& log) {
@@ -119,7 +137,7 @@ void TMChInpDlg::SetLog(const TransferLog& log) {
   QStringList all;
   for (const std::string& l : log.Lines()) {
     lines_.push_back(l);
-    all << ToQt(l);
+    all << ShownLine(l);
   }
   PMemo->setPlainText(all.join(QLatin1Char('\n')));
   PMemo->moveCursor(QTextCursor::Start);
@@ -153,18 +171,39 @@ void TMChInpDlg::BtnPrnClick() {
   PrintTransferLog(*manager_, log_);
 }
 
+QtTransferLogView::~QtTransferLogView() { delete window_.data(); }
+
 void QtTransferLogView::ShowLog(const TransferLog& log, int position) {
   RememberTransfer(log);
-  TMChInpDlg dlg(manager_ ? manager_() : nullptr, parent_);
-  dlg.SetLog(log);
-  if (QScreen* s = parent_ && parent_->screen() ? parent_->screen() : QGuiApplication::primaryScreen()) {
-    const QRect sg = s->geometry();
-    // The frame is not known before showing; the client size stands for it.
-    const DlgPlace p = PlaceDlgBox(sg.width(), sg.height(), dlg.width(), dlg.height(), position);
-    dlg.move(sg.left() + p.left, sg.top() + p.top);
+  const bool first = !window_;
+  if (first) window_ = new TMChInpDlg(nullptr, parent_);
+  window_->SetManager(manager_ ? manager_() : nullptr);
+  window_->SetLog(log);
+  hasLog_ = true;
+  if (first) {
+    if (QScreen* s = parent_ && parent_->screen() ? parent_->screen() : QGuiApplication::primaryScreen()) {
+      const QRect sg = s->availableGeometry();
+      // The frame is not known before showing; the client size stands for it.
+      const DlgPlace p = PlaceDlgBox(sg.width(), sg.height(), window_->width(), window_->height(), position);
+      window_->move(sg.left() + p.left, sg.top() + p.top);
+    }
   }
-  if (beforeShow) beforeShow(dlg);
-  dlg.exec();
+  Present();
+}
+
+bool QtTransferLogView::ShowLastLog() {
+  if (!hasLog_ || !window_) return false;
+  window_->SetManager(manager_ ? manager_() : nullptr);
+  Present();
+  return true;
+}
+
+void QtTransferLogView::Present() {
+  if (beforeShow) beforeShow(*window_);
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  if (shown) shown();
 }
 
 } // namespace quintrel

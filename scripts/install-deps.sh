@@ -8,9 +8,10 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6svg6
   libgl-dev
   fp-utils libchm-dev
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth openbox
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  qt6-translations-l10n
 )
 missing=()
 for p in "${pkgs[@]}"; do

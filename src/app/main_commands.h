@@ -126,7 +126,7 @@ public:
   void MoveEntryUpCmd();
   void MoveEntryDownCmd();
 
-  // --- "E&xport-Datei" ---
+  // --- "&Export-Datei" ---
   void OpenExportFileCmd();
   void ExportCmd();
   // "Vorschau der Übernahme" and "Letzte Übernahme rückgängig machen"

@@ -557,6 +557,7 @@ TransferLog RunTransfer(const TransferInput& runInput, TransferLogView* view) {
     for (int r = 1; r < input.grid->rowCount; ++r) {
       if (TrimText(input.grid->Cell(fsgValue, r), kTrimBoth).empty()) break;
       const EntryResult result = TransferToChart(log, r, input, state);
+      if (result.outcome != EntryOutcome::Written) log.CountRefused();
       if (input.sink) input.sink->EntryDone(r, result, log);
     }
   }

@@ -56,13 +56,20 @@ public:
   void Clear() {
     lines_.clear();
     entries_.clear();
+    refused_ = 0;
   }
+
+  // Entries that wrote nothing into their chart (no access, no chart, preliminary
+  // period, too large, changed on disk, write failure).
+  void CountRefused() { ++refused_; }
+  int RefusedEntries() const { return refused_; }
 
 private:
   std::vector<std::string> lines_;
   std::vector<LogEntryInfo> entries_;
   std::string user_;
   std::string filterFile_;
+  int refused_ = 0;
 };
 
 // 60 underscores, above and below the entries.

@@ -175,8 +175,9 @@ bool ReadExportFile(ExportTable& grid, const std::string& fileName, char separat
   TExportRFile reader;
   reader.Open(fileName, kShareShared);
   if (reader.AtEof) {
+    const bool reported = reader.Failed;  // the open failure has been told already
     reader.Close();
-    ErrorMsg(Ansi("Datei ist leer!"));
+    if (!reported) ErrorMsg(Ansi("Datei ist leer!"));
     return false;
   }
 

@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "support/chart_fixture.h"
-#include "../extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using quintrel::test::ScratchDir;
@@ -137,11 +138,49 @@ TEST_F(BatchCli, LogOn) {
   EXPECT_NE(unknown.err.find("Niemand"), std::string::npos);
   EXPECT_EQ(ChartsSnapshot(), before);
 
+  // A wrong password is told once: the run ends, no tries are offered.
+  EXPECT_EQ(Count(wrong.err, "Versuch"), 0);
+
   Result other = Transfer("messen", "--user 'tom schulz'");  // typed in the field's capitals
   EXPECT_EQ(other.rc, 0) << other.err;
   EXPECT_EQ(Section("sulfat_sw.spk", "[DATA]").back(),
             "0,47^08.03.24  09:05^Tom Schulz / LAUF0304.DAT^Brunnen 3 doppelt");
   EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(BatchCli, WithoutBaseDataTheUserIsToldWhereTheyWereLookedFor) {
+  const std::string bare = scratch.File("ohne");
+  fs::create_directories(bare);
+  const std::string linked = scratch.File("verwaist");
+  fs::create_directories(linked);
+  quintrel::test::WriteRaw(linked + "/quintrel.fil", "/nirgends/orvbasis.dat\r\n");
+  struct Case {
+    std::string home, user, looked;
+  } cases[] = {
+      {bare, "", bare + "/quintrel.fil"},
+      {bare, "--user 'Dr. Anna Berger'", bare + "/quintrel.fil"},
+      {linked, "", "/nirgends/orvbasis.dat"},
+  };
+  const std::string before = ChartsSnapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.home + " " + c.user);
+    Result r = Run("transfer --filter " + Quote(filter) + " --export " + Quote(exportFile) + " --home " +
+                       Quote(c.home) + " " + c.user,
+                   "LABOR\n");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("Keine Basisdaten gefunden!"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.looked), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Passwort"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(ChartsSnapshot(), before);
+}
+
+TEST_F(BatchCli, AMissingExportFileIsToldOnce) {
+  exportFile = home + "/export/fehlt.csv";
+  Result r = Transfer("LABOR");
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.err, "Fehler: " + exportFile + ": Datei kann nicht geöffnet werden!\n");
 }
 
 TEST_F(BatchCli, UsageErrors) {
@@ -166,10 +205,24 @@ TEST_F(BatchCli, UsageErrors) {
   }
   EXPECT_TRUE(Section("nitrat.mwk", "[DATA]").size() == 23u);
 
+  // An option where a value belongs is no value.
+  const std::pair<std::string, std::string> missingValues[] = {
+      {"transfer --filter --export " + Quote(exportFile), "quintrel-batch: --filter braucht einen Wert\n"},
+      {"transfer --filter " + Quote(filter) + " --export --yes", "quintrel-batch: --export braucht einen Wert\n"},
+      {"transfer" + files + " --home --yes", "quintrel-batch: --home braucht einen Wert\n"},
+  };
+  for (const auto& [args, message] : missingValues) {
+    SCOPED_TRACE(args);
+    Result r = Run(args, "LABOR\n");
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), message);
+  }
+
   Result help = Run("--help");
   EXPECT_EQ(help.rc, 0);
   EXPECT_NE(help.out.find("Aufruf:"), std::string::npos);
   EXPECT_NE(help.out.find("Standardeingabe"), std::string::npos);
+  for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  "}) EXPECT_NE(help.out.find(code), std::string::npos) << code;
 }
 
 TEST_F(BatchCli, RefusedExportFilesLeaveTheChartsUntouched) {
@@ -205,7 +258,7 @@ TEST_F(BatchCli, LocksOfOtherUsersAreRespected) {
   quintrel::test::WriteRaw(chartLock, "Locked\r\n");
   const std::string lockedChart = Read(Chart("sulfat.mwk"));
   Result r = Transfer("LABOR");
-  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.rc, 3) << "one entry refused, the others written: " << r.err;
   EXPECT_NE(r.out.find("Kein Zugriff auf Kontrollkarte. Datenübernahme nicht möglich!"), std::string::npos);
   EXPECT_EQ(Count(r.out, "Werten übernommen"), 4);
   EXPECT_NE(r.err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos);
@@ -261,6 +314,36 @@ TEST_F(BatchCli, DecodeAndEncodeRoundTrip) {
   Result missing = Run("decode " + Quote(scratch.File("fehlt.mwk")));
   EXPECT_EQ(missing.rc, 1);
   EXPECT_NE(missing.err.find("Fehler: "), std::string::npos);
+
+  // Files that are no encoded chart are refused instead of printed as garbage.
+  quintrel::test::WriteRaw(scratch.File("leer.mwk"), "");
+  for (const std::string& file : {exportFile, filter, scratch.File("plain.txt"), scratch.File("leer.mwk")}) {
+    SCOPED_TRACE(file);
+    Result r = Run("decode " + Quote(file));
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Datei ist keine verschlüsselte Kontrollkarte oder Basisdatei!"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(BatchCli, ARunWithARefusedEntryEndsWithThree) {
+  // The other entries are written; the exit code tells the script that one was not.
+  struct Case {
+    std::string what, logLine;
+    std::function<void()> breakChart;
+  } cases[] = {
+      {"chart missing", "Kein Zugriff auf Kontrollkarte.", [&] { fs::remove(Chart("nitrat_blind.bwk")); }},
+      {"no chart", "Keine ORV-Datei. Datenübernahme nicht möglich!",
+       [&] { quintrel::test::WriteRaw(Chart("nitrat_blind.bwk"), "kaputt\r\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.breakChart();
+    Result r = Transfer("LABOR");
+    EXPECT_EQ(r.rc, 3) << r.err;
+    EXPECT_NE(r.out.find(c.logLine), std::string::npos) << r.out;
+    EXPECT_EQ(Count(r.out, "Werten übernommen") + Count(r.out, "Keine Werte übernommen"), 4) << r.out;
+  }
 }
 
 TEST_F(BatchCli, ShowTellsEveryKindOfChartItsLimitsAndFindings) {

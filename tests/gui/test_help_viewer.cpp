@@ -91,6 +91,16 @@ private slots:
     QCOMPARE(window.Contents()->topLevelItemCount(), 0);
   }
 
+  // Esc closes the help window; it never keeps the program running on its own.
+  void escapeClosesAndTheProgramDoesNotWaitForIt() {
+    HelpWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(!w.testAttribute(Qt::WA_QuitOnClose));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QTRY_VERIFY(!w.isVisible());
+  }
+
   void decodesByTheDeclaredCharset() {
     QCOMPARE(DecodeHelpHtml(QByteArray("<meta charset=windows-1252><p>\xDC" "ber</p>")),
              QStringLiteral("<meta charset=windows-1252><p>Über</p>"));

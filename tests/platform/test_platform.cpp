@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "core/cp1252.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "platform/platform.h"
 
 using namespace quintrel;
