@@ -33,6 +33,22 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
+std::string WithoutNotes(const std::string& log) {
+  const std::string noteStart(36, ' ');
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < log.size()) {
+    std::size_t end = log.find('\n', pos);
+    end = end == std::string::npos ? log.size() : end + 1;
+    const std::string line = log.substr(pos, end - pos);
+    if (line.compare(0, noteStart.size(), noteStart) != 0 || line.size() <= noteStart.size() ||
+        line[noteStart.size()] == ' ' || line[noteStart.size()] == '\r' || line[noteStart.size()] == '\n')
+      out += line;
+    pos = end;
+  }
+  return out;
+}
+
 } // namespace
 
 std::vector<std::string> CheckDigest(const std::string& batchExe, const fs::path& dir, int exportLines) {
@@ -44,9 +60,13 @@ std::vector<std::string> CheckDigest(const std::string& batchExe, const fs::path
     const int rc = std::system(BatchCommand(batchExe, ws, log).c_str());
     digest.push_back("run" + std::to_string(run) + " exit " + std::to_string(rc));
     // The log names the export file and the charts by their paths in this workspace.
-    digest.push_back(DigestLine(run, "log", ReplaceAll(ReadText(log), dir.string(), "<ws>")));
+    // QC notes (indented deeper than an entry's own lines) came later than the
+    // reference and are left out; the log's own lines must stay as they were.
+    digest.push_back(DigestLine(run, "log", ReplaceAll(WithoutNotes(ReadText(log)), dir.string(), "<ws>")));
+    // Charts and backups; the hidden history folder beside them is not compared.
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir / "karten")) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir / "karten"))
+      if (e.is_regular_file()) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) digest.push_back(DigestLine(run, "karten/" + name, ReadText(dir / "karten" / name)));
   }

@@ -122,7 +122,7 @@ void TMainForm::BuildFileMenu() {
   MDatei->addSeparator();
   MenuCommand(MDatei, ctlMFilPrint, [this] { ctrl_.PrintFilterCmd(); }, QKeySequence::Print);
   {
-    QAction* a = MDatei->addAction(QString::fromUtf8("Kontrollkarte anzeigen …"));
+    QAction* a = MDatei->addAction(QString::fromUtf8("K&ontrollkarte anzeigen …"));
     a->setObjectName(QStringLiteral("MChartShow"));
     connect(a, &QAction::triggered, this, [this] { ShowChartFromMenu(this, ctrl_.Values().ChartDir); });
   }

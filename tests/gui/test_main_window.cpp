@@ -719,7 +719,7 @@ void MainWindowTest::dateiMenuShowsAChart() {
   ShowAndLogOn();
   QAction* show = form->findChild<QAction*>(QStringLiteral("MChartShow"));
   QVERIFY(show);
-  QCOMPARE(show->text(), QString::fromUtf8("Kontrollkarte anzeigen …"));
+  QCOMPARE(show->text(), QString::fromUtf8("K&ontrollkarte anzeigen …"));
   QVERIFY(form->MDatei->actions().contains(show));
   files->Pick(chart);
   show->trigger();

@@ -148,7 +148,7 @@ TEST(BatchWait, ABusyFileIsWaitedForOnlyWithWait) {
     int exit;
     const char* nitrat;  // outcome of the nitrate chart, "" when the run is refused
   } cases[] = {
-      {"chart locked", false, 0, "no access"},
+      {"chart locked", false, 3, "no access"},  // exit 3: an entry was refused
       {"chart locked", true, 0, "taken"},
       {"filter locked", false, 1, ""},
       {"filter locked", true, 0, "taken"},
