@@ -4,7 +4,7 @@
 
 #include "chart/chart_history.h"
 #include "core/file_bytes.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "platform/platform.h"
 
 using namespace quintrel;

@@ -5,7 +5,7 @@
 
 #include "chart/handover_values.h"
 #include "core/cp1252.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/fake_messages.h"
 
 using namespace quintrel;

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "chart/transfer_preview.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 using namespace quintrel::test;

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "core/file_unit.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/fake_messages.h"
 
 using namespace quintrel;

@@ -13,7 +13,7 @@
 #include "core/file_unit.h"
 #include "core/run_record.h"
 #include "core/section_list.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "platform/platform.h"
 #include "support/fake_messages.h"
 

@@ -7,7 +7,7 @@
 #include "core/file_unit.h"
 #include "core/section_image.h"
 #include "core/section_list.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/fake_messages.h"
 
 namespace quintrel::test {

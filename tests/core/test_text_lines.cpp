@@ -7,7 +7,7 @@
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/text_lines.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/fake_messages.h"
 
 using namespace quintrel;

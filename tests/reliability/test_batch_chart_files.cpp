@@ -6,7 +6,7 @@
 
 #include "batch_workspace.h"
 #include "core/file_unit.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace quintrel::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "batch_workspace.h"
 #include "core/file_unit.h"
 #include "core/run_record.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "platform/platform.h"
 
 namespace quintrel::test {

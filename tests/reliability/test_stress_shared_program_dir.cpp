@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "batch_workspace.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace quintrel::test {
 namespace {
