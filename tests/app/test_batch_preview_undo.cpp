@@ -13,7 +13,7 @@
 #include "core/cp1252.h"
 
 #include "support/chart_fixture.h"
-#include "../extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using quintrel::test::ReadRaw;

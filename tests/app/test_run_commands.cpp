@@ -15,7 +15,7 @@
 #include "support/fake_app_ports.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
-#include "../extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 using namespace quintrel::test;

@@ -14,7 +14,7 @@
 #include "core/file_bytes.h"
 #include "core/file_unit.h"
 #include "support/fake_messages.h"
-#include "../extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 using namespace quintrel::test;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "batch_workspace.h"
 
 namespace quintrel::test {
