@@ -20,6 +20,13 @@ std::string HistoryDir(const std::string& chart);
 // newest kHistoryKeep. Returns the generation's path, "" when it could not be written.
 std::string KeepGeneration(const std::string& chart, const std::string& bytes);
 
+// As KeepGeneration for bytes that the chart file holds now and that a rewrite by
+// rename is about to replace: the generation is then a second name of the chart's
+// file (the file a symbolic link points to), which the rename leaves unchanged,
+// so nothing is copied. Where no second name can be made, the bytes are written.
+// The folder's entry is made durable with the run's directory syncs.
+std::string KeepGenerationOfFile(const std::string& chart, const std::string& bytes);
+
 // Paths of the chart's generations, oldest first.
 std::vector<std::string> Generations(const std::string& chart);
 

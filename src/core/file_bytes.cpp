@@ -45,7 +45,7 @@ bool WriteFileSafely(const std::string& name, const std::string& bytes) {
   if (!ok) platform::FileDelete(temp);
   RecordTempGone(temp);
   if (!ok) return false;
-  platform::DirSync(dir);
+  SyncDirectory(dir);
   return true;
 }
 
