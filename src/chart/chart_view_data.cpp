@@ -131,15 +131,18 @@ ChartViewData ChartViewFromSections(const TSList& chart, const std::string& file
   for (int i = 0; i < count; ++i) {
     ChartPoint p;
     p.entry = i + 1;
-    p.line = TrimText(chart.GetLine(data, i), kTrimBoth);
+    // As GetLine gives it (cut to the short-text limit), trimmed; the fields are
+    // moved out, SplitText makes them anew for the next line.
+    const std::string& raw = chart.Sections[static_cast<std::size_t>(data - 1)][static_cast<std::size_t>(i)];
+    p.line = TrimText(std::string_view(raw).substr(0, kShortMax), kTrimBoth);
     SplitText(p.line, fields, '^', 4);
-    p.valueText = fields[0];
     const ParsedNumber n = ParseNumber(fields[0]);
     p.numeric = n.status >= 0;
     p.value = p.numeric ? n.value : 0.0;
-    p.dateTime = fields[1];
-    p.origin = fields[2];
-    p.remark = fields[3];
+    p.valueText = std::move(fields[0]);
+    p.dateTime = std::move(fields[1]);
+    p.origin = std::move(fields[2]);
+    p.remark = std::move(fields[3]);
     v.points.push_back(std::move(p));
   }
   return v;
