@@ -2,7 +2,8 @@
 // The history of a chart: before a chart is rewritten with a different content, its
 // previous content is kept as a generation in a hidden folder beside it,
 //   <chart directory>/.quintrel-verlauf/<chart file name>/<YYYYMMDD-HHMMSS-mmm>.<extension>
-// written crash-safe, the newest kHistoryKeep per chart. Nothing else is ever
+// written crash-safe or made a second name of the chart's old file, the newest
+// kHistoryKeep per chart. Nothing else is ever
 // removed from there. The chart product and other readers of the chart directory
 // see one hidden folder more; charts and backups stay as they are.
 #include <string>
