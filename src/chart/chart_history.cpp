@@ -111,6 +111,8 @@ std::string KeepGenerationOfFile(const std::string& chart, const std::string& by
     linked = false;
   }
   if (linked) {
+    // With the run's directory syncs, once per folder: a name lost to a crash before
+    // then is found missing by the undo, which checks every generation's fingerprint.
     SyncDirectory(HistoryDir(chart));
   } else if (!WriteFileSafely(path, bytes)) {
     return "";
