@@ -202,7 +202,9 @@ Pair RunPair(const std::string& exe, const Workspace& pristine, const fs::path& 
     runSync();
     runTransfer();
   }
-  p.again = timed(BatchCommand(exe, a, log2) + " 2> /dev/null");
+  // Exit code 3 says an entry was refused: the full charts of the scaled case; the
+  // log is counted below.
+  p.again = timed(BatchCommand(exe, a, log2) + " 2> /dev/null; r=$?; [ $r -eq 0 ] || [ $r -eq 3 ]");
   p.rssKb = std::atol(ReadText(rss).c_str());
   const std::string first = ReadText(log1), second = ReadText(log2);
   // Charts that grew past 3300 entries refuse the second run; that is its answer too.

@@ -58,7 +58,10 @@ int ConsoleMessages::ShowDialog(const DlgRequest& request) {
 
 void ConsoleLogView::ShowLog(const TransferLog& log, int /*position*/) {
   refused_ = log.RefusedEntries();
-  for (const std::string& line : log.Lines()) Print(out_, TerminalText(line) + "\n");
+  // One write for the whole log: a long run's log has thousands of lines.
+  std::string text;
+  for (const std::string& line : log.Lines()) text += TerminalText(line) + "\n";
+  Print(out_, text);
 }
 
 } // namespace quintrel::batch

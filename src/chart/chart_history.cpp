@@ -1,6 +1,7 @@
 #include "chart/chart_history.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/cp1252.h"
@@ -33,15 +34,39 @@ std::string StampText(const platform::LocalTime& t) {
 }
 
 // Creates the folder levels that are missing; the top one is hidden where a dot
-// alone does not hide it.
+// alone does not hide it. A new level's entry is made durable with its parent.
 bool MakeHistoryDir(const std::string& chart) {
   const std::string top = JoinPath(ExtractDir(chart), kHistoryFolder);
   if (!platform::DirExists(top)) {
     if (!platform::DirCreate(top)) return false;
     platform::SetHidden(top);
+    SyncDirectory(ExtractDir(chart));
   }
   const std::string dir = HistoryDir(chart);
-  return platform::DirExists(dir) || platform::DirCreate(dir);
+  if (platform::DirExists(dir)) return true;
+  if (!platform::DirCreate(dir)) return false;
+  SyncDirectory(top);
+  return true;
+}
+
+// A free name for the newest generation, "" when none is found.
+std::string NewGenerationPath(const std::string& chart) {
+  const std::string ext = ExtensionOf(chart);
+  const std::string stamp = StampText(platform::Now());
+  const std::string dir = HistoryDir(chart);
+  for (int n = 1; n < 100; ++n) {
+    std::string name = stamp + (n > 1 ? "~" + std::to_string(n) : "") + (ext.empty() ? "" : "." + ext);
+    std::string path = JoinPath(dir, name);
+    if (!platform::FileExists(path)) return path;
+  }
+  return "";
+}
+
+// Drops the generations past the newest kHistoryKeep, never the one just kept.
+void DropOldGenerations(const std::string& chart, const std::string& kept) {
+  std::vector<std::string> all = Generations(chart);
+  for (std::size_t i = 0; i + kHistoryKeep < all.size(); ++i)
+    if (all[i] != kept) platform::FileDelete(all[i]);  // a clock set back must not cost the new one
 }
 
 } // namespace
@@ -66,20 +91,33 @@ std::vector<std::string> Generations(const std::string& chart) {
 
 std::string KeepGeneration(const std::string& chart, const std::string& bytes) {
   if (chart.empty() || !MakeHistoryDir(chart)) return "";
-  const std::string ext = ExtensionOf(chart);
-  const std::string stamp = StampText(platform::Now());
-  std::string path;
-  for (int n = 1; n < 100; ++n) {
-    std::string name = stamp + (n > 1 ? "~" + std::to_string(n) : "") + (ext.empty() ? "" : "." + ext);
-    path = JoinPath(HistoryDir(chart), name);
-    if (!platform::FileExists(path)) break;
-    path.clear();
-  }
+  const std::string path = NewGenerationPath(chart);
   if (path.empty() || !WriteFileSafely(path, bytes)) return "";
+  DropOldGenerations(chart, path);
+  return path;
+}
 
-  std::vector<std::string> all = Generations(chart);
-  for (std::size_t i = 0; i + kHistoryKeep < all.size(); ++i)
-    if (all[i] != path) platform::FileDelete(all[i]);  // a clock set back must not cost the new one
+std::string KeepGenerationOfFile(const std::string& chart, const std::string& bytes) {
+  if (chart.empty() || !MakeHistoryDir(chart)) return "";
+  const std::string path = NewGenerationPath(chart);
+  if (path.empty()) return "";
+  // The rewrite puts a new file in the chart's place, so the bytes under this
+  // name never change afterwards (the backup relies on the same). A file that
+  // no longer has the size of the bytes was changed behind the lock: it is not
+  // taken for them.
+  bool linked = platform::FileLink(platform::LinkTarget(chart), path);
+  if (linked && platform::FileSize(path) != static_cast<std::int64_t>(bytes.size())) {
+    platform::FileDelete(path);
+    linked = false;
+  }
+  if (linked) {
+    // With the run's directory syncs, once per folder: a name lost to a crash before
+    // then is found missing by the undo, which checks every generation's fingerprint.
+    SyncDirectory(HistoryDir(chart));
+  } else if (!WriteFileSafely(path, bytes)) {
+    return "";
+  }
+  DropOldGenerations(chart, path);
   return path;
 }
 

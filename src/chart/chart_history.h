@@ -2,7 +2,8 @@
 // The history of a chart: before a chart is rewritten with a different content, its
 // previous content is kept as a generation in a hidden folder beside it,
 //   <chart directory>/.quintrel-verlauf/<chart file name>/<YYYYMMDD-HHMMSS-mmm>.<extension>
-// written crash-safe, the newest kHistoryKeep per chart. Nothing else is ever
+// written crash-safe or made a second name of the chart's old file, the newest
+// kHistoryKeep per chart. Nothing else is ever
 // removed from there. The chart product and other readers of the chart directory
 // see one hidden folder more; charts and backups stay as they are.
 #include <string>
@@ -19,6 +20,13 @@ std::string HistoryDir(const std::string& chart);
 // Keeps bytes as the newest generation of chart and drops the generations past the
 // newest kHistoryKeep. Returns the generation's path, "" when it could not be written.
 std::string KeepGeneration(const std::string& chart, const std::string& bytes);
+
+// As KeepGeneration for bytes that the chart file holds now and that a rewrite by
+// rename is about to replace: the generation is then a second name of the chart's
+// file (the file a symbolic link points to), which the rename leaves unchanged,
+// so nothing is copied. Where no second name can be made, the bytes are written.
+// The folder's entry is made durable with the run's directory syncs.
+std::string KeepGenerationOfFile(const std::string& chart, const std::string& bytes);
 
 // Paths of the chart's generations, oldest first.
 std::vector<std::string> Generations(const std::string& chart);

@@ -10,6 +10,23 @@
 
 namespace quintrel {
 
+namespace {
+
+// The first four "^" fields of a line as SplitText gives them (trimmed, cut to the
+// short-text limit, missing ones empty), as views into it.
+void SplitFourFields(std::string_view line, std::string_view (&f)[4]) {
+  for (auto& part : f) {
+    const std::size_t caret = line.find('^');
+    std::string_view s = line.substr(0, caret);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    part = s.substr(0, kShortMax);
+    line = caret == std::string_view::npos ? std::string_view() : line.substr(caret + 1);
+  }
+}
+
+} // namespace
+
 int ChartViewData::LimitsIndexAt(int entry) const {
   int best = -1;
   for (std::size_t i = 0; i < limits.size(); ++i) {
@@ -127,19 +144,21 @@ ChartViewData ChartViewFromSections(const TSList& chart, const std::string& file
   int data = 0;
   chart.FindSection(kDataSection, data, count);
   v.points.reserve(static_cast<std::size_t>(count));
-  std::vector<std::string> fields;
   for (int i = 0; i < count; ++i) {
     ChartPoint p;
     p.entry = i + 1;
-    p.line = TrimText(chart.GetLine(data, i), kTrimBoth);
-    SplitText(p.line, fields, '^', 4);
-    p.valueText = fields[0];
-    const ParsedNumber n = ParseNumber(fields[0]);
+    // As GetLine gives it (cut to the short-text limit), trimmed.
+    const std::string& raw = chart.Sections[static_cast<std::size_t>(data - 1)][static_cast<std::size_t>(i)];
+    p.line = TrimText(std::string_view(raw).substr(0, kShortMax), kTrimBoth);
+    std::string_view f[4];
+    SplitFourFields(p.line, f);
+    const ParsedNumber n = ParseNumber(f[0]);
     p.numeric = n.status >= 0;
     p.value = p.numeric ? n.value : 0.0;
-    p.dateTime = fields[1];
-    p.origin = fields[2];
-    p.remark = fields[3];
+    p.valueText = f[0];
+    p.dateTime = f[1];
+    p.origin = f[2];
+    p.remark = f[3];
     v.points.push_back(std::move(p));
   }
   return v;

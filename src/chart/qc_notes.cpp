@@ -27,12 +27,23 @@ ChartSnapshot TakeChartSnapshot(const TSList& chart) {
   return {SectionCopy(chart, kDataSection), SectionCopy(chart, kLimitsSection)};
 }
 
+namespace {
+
+// The line as TrimText gives it, as a view into it.
+std::string_view TrimmedView(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s.substr(0, kShortMax);
+}
+
+} // namespace
+
 std::vector<int> NewEntryNumbers(const std::vector<std::string>& before, const std::vector<std::string>& after) {
   std::vector<int> fresh;
   std::size_t j = 0;
   for (std::size_t i = 0; i < after.size(); ++i) {
     // Existing lines are written back trimmed.
-    if (j < before.size() && TrimText(after[i], kTrimBoth) == TrimText(before[j], kTrimBoth))
+    if (j < before.size() && TrimmedView(after[i]) == TrimmedView(before[j]))
       ++j;
     else
       fresh.push_back(static_cast<int>(i) + 1);

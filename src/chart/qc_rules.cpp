@@ -1,6 +1,10 @@
 #include "chart/qc_rules.h"
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
 #include <cmath>
+#include <utility>
 
 #include "core/cp1252.h"
 
@@ -44,6 +48,29 @@ const ChartLimits* JudgingLimits(const ChartViewData& chart, int entry) {
   return l;
 }
 
+// JudgingLimits for every value of a chart: the limits lines sorted once by their
+// start entry (a later line first among equal starts, as LimitsAt takes it), then
+// found by halving instead of a look at every line per value.
+class LimitsLookup {
+public:
+  explicit LimitsLookup(const ChartViewData& chart) : chart_(chart) {
+    order_.reserve(chart.limits.size());
+    for (std::size_t i = 0; i < chart.limits.size(); ++i) order_.emplace_back(chart.limits[i].startEntry, i);
+    std::sort(order_.begin(), order_.end());
+  }
+  const ChartLimits* Judging(int entry) const {
+    const auto it = std::upper_bound(order_.begin(), order_.end(), std::make_pair(entry, std::numeric_limits<std::size_t>::max()));
+    if (it == order_.begin()) return nullptr;
+    const ChartLimits* l = &chart_.limits[std::prev(it)->second];
+    if (!l->valid || !(l->s > 0)) return nullptr;
+    return l;
+  }
+
+private:
+  const ChartViewData& chart_;
+  std::vector<std::pair<int, std::size_t>> order_;
+};
+
 // A run of values that is reported once, when it first reaches its length.
 struct Run {
   int length = 0;
@@ -82,9 +109,10 @@ std::vector<QcFinding> CheckQcRules(const ChartViewData& chart, int fromEntry) {
   int previousSide = 0;  // +1 above x̄+2s, -1 below x̄-2s, 0 otherwise or unjudged
   double previousValue = 0;
 
+  const LimitsLookup limits(chart);
   for (const ChartPoint& p : chart.points) {
     if (!p.numeric) continue;  // neither breaks nor continues a run
-    const ChartLimits* l = JudgingLimits(chart, p.entry);
+    const ChartLimits* l = limits.Judging(p.entry);
     if (l == nullptr) {
       // A value without limits to judge it by ends every run.
       for (Run* r : {&high2, &low2, &high1, &low1, &above, &below, &swing}) r->Extend(false);

@@ -12,7 +12,6 @@
 #include "core/date_time_key.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
-#include "core/section_image.h"
 #include "core/section_list.h"
 #include "core/text_util.h"
 #include "export/row_selection.h"
@@ -518,16 +517,16 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
 
   // The content read under the lock goes into the chart's history when the rewrite
   // changes it.
-  const std::string newBytes = SectionFileImage(chart, 1);
+  const std::string newBytes = chart.FileImage(1);
   std::string generation;
   const bool changes = newBytes != loaded.content;
-  if (changes) generation = KeepGeneration(chartName, loaded.content);
+  if (changes) generation = KeepGenerationOfFile(chartName, loaded.content);
   if (changes && generation.empty()) log.AddIndented(LogNoHistory());
   if (input.sink) input.sink->ChartReplacing(chartName, loaded.content, newBytes, generation);
 
   // Rewritten whole with a backup of the old file; the count is logged only once the
   // chart really holds the values.
-  const bool written = chart.SaveToFile(chartName, 1, 1);
+  const bool written = chart.SaveImage(chartName, newBytes, 1);
   ReleaseLock(chartName);
   if (input.sink) input.sink->ChartReplaced(chartName, written);
   if (!written) {

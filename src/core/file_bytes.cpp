@@ -45,6 +45,8 @@ bool WriteFileSafely(const std::string& name, const std::string& bytes) {
   if (!ok) platform::FileDelete(temp);
   RecordTempGone(temp);
   if (!ok) return false;
+  // At once, also during a run: the transfer journal must be durable before the
+  // chart it names is replaced, or an undo after a crash could miss that chart.
   platform::DirSync(dir);
   return true;
 }

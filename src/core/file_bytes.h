@@ -13,7 +13,8 @@ bool ReadFileBytes(const std::string& name, std::string& bytes, int share);
 
 // Replaces (or creates) name with bytes: at every moment the path holds the old
 // content or the complete new one. False when anything failed; the old file is then
-// untouched and no temporary file is left.
+// untouched and no temporary file is left. The new content is synced before the
+// rename, the directory after it.
 bool WriteFileSafely(const std::string& name, const std::string& bytes);
 
 // Size and a 64-bit hash of the bytes as text ("1234-0123456789abcdef").

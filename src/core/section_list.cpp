@@ -93,12 +93,8 @@ void TSList::TakeLines(std::string_view bytes, int coded) {
   });
 }
 
-bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool backup) {
-  OpenMode = lockMode != 0 ? kShareExclusive : kShareShared;
-  TTxtWFile writer;
-  writer.OpenReplace(name, OpenMode);
+std::string TSList::FileImage(int coded) const {
   int lineNo = 0;
-  // The whole file is built here and handed over in one write.
   std::string out;
   auto put = [&](std::string_view line, bool clean = false) {
     if (coded > 0) {
@@ -111,17 +107,17 @@ bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool b
     out += "\r\n";
     ++lineNo;
   };
-  Title = TrimText(Title, kTrimBoth);
-  if (!Title.empty()) {
+  const std::string trimmed = TrimText(Title, kTrimBoth);
+  if (!trimmed.empty()) {
     // A title that reads like a header would come back as a section; a blank in
     // front keeps it the title (loading trims it off again).
-    std::string title = CleanText(Title);
+    std::string title = CleanText(trimmed);
     if (IsSectionHeader(title)) {
       title = title.size() < kShortMax ? " " + title : " " + title.substr(0, kShortMax - 2) + title.back();
     }
     put(title);
   }
-  for (int n = 1; n <= SectCount && !writer.Failed; ++n) {
+  for (int n = 1; n <= SectCount; ++n) {
     const auto& lines = Sections[static_cast<std::size_t>(n - 1)];
     if (lines.empty()) continue;
     put(CleanText(Names[static_cast<std::size_t>(n - 1)]));
@@ -135,7 +131,20 @@ bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool b
       }
     }
   }
-  if (!out.empty()) writer.WriteBlock(out.data(), static_cast<int32_t>(out.size()));
+  return out;
+}
+
+bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool backup) {
+  return SaveImage(name, FileImage(coded), lockMode, backup);
+}
+
+bool TSList::SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup) {
+  OpenMode = lockMode != 0 ? kShareExclusive : kShareShared;
+  Title = TrimText(Title, kTrimBoth);
+  TTxtWFile writer;
+  writer.OpenReplace(name, OpenMode);
+  // The whole file is handed over in one write.
+  if (!writer.Failed && !image.empty()) writer.WriteBlock(image.data(), static_cast<int32_t>(image.size()));
   bool ok = false;
   if (writer.Failed) {
     writer.Close();

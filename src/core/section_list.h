@@ -40,6 +40,10 @@ public:
   // but does no harm). lockMode 2 releases the lock afterwards. False after a message
   // when the file could not be written; the old file is then untouched.
   bool SaveToFile(const std::string& name, int coded, int lockMode, bool backup = true);
+  // The bytes SaveToFile writes, and SaveToFile for bytes built that way before (a
+  // caller that needs the bytes anyway builds them once).
+  std::string FileImage(int coded) const;
+  bool SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup = true);
 
   // Section number 1..SectCount (header compared without regard to case) and its
   // line count; 0 and 0 when absent.

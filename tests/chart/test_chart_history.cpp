@@ -109,4 +109,58 @@ TEST_F(ChartHistoryTest, AnUnwritableHistoryStopsNothingButTheLogSaysSo) {
   EXPECT_EQ(Transfer().size(), 2u);
 }
 
+// A generation taken from the chart file is a second name of it: the chart's
+// rewrite must leave it holding the old bytes, also behind a symbolic link.
+TEST_F(ChartHistoryTest, GenerationOfTheChartFileKeepsTheOldBytesAfterTheRewrite) {
+  for (const bool behindLink : {false, true}) {
+    SCOPED_TRACE(behindLink);
+    const std::string name = behindLink ? "link.mwk" : "direkt.mwk";
+    std::string chart = MakeChart(name);
+    std::string real = chart;
+    if (behindLink) {
+      std::filesystem::create_directories(Path("archiv"));
+      real = Path("archiv/" + name);
+      std::filesystem::rename(chart, real);
+      std::filesystem::create_symlink(real, chart);
+    }
+    const std::string original = ReadRaw(chart);
+    Entry(1, " D", "", chart);
+    HandOver({Ho("10.01.24  08:00", 1, "4.5")});
+    Transfer();
+    EXPECT_EQ(std::filesystem::is_symlink(chart), behindLink);
+    EXPECT_NE(ReadRaw(real), original);
+    EXPECT_EQ(GenerationBytes(chart), std::vector<std::string>{original});
+    // A later rewrite of the chart changes nothing in the generation either.
+    HandOver({Ho("11.01.24  08:00", 1, "4.7")});
+    Transfer();
+    EXPECT_EQ(GenerationBytes(chart), (std::vector<std::string>{original, ReadRaw(BackupName(chart))}));
+  }
+}
+
+// Bytes the chart file does not hold (it was changed or is gone) are written as
+// they are instead.
+TEST_F(ChartHistoryTest, GenerationOfBytesTheFileDoesNotHoldIsWrittenAsThey) {
+  struct Case {
+    const char* what;
+    const char* file;  // nullptr: no chart file
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"other size", "neu und laenger", "alt"},
+      {"no file", nullptr, "alt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string chart = Path(std::string(c.what) == "no file" ? "fehlt.mwk" : "anders.mwk");
+    if (c.file) WriteRaw(chart, c.file);
+    const std::string g = KeepGenerationOfFile(chart, c.bytes);
+    ASSERT_FALSE(g.empty());
+    EXPECT_EQ(ReadRaw(g), c.bytes);
+    if (c.file) {
+      WriteRaw(chart, "ueberschrieben");
+      EXPECT_EQ(ReadRaw(g), c.bytes);
+    }
+  }
+}
+
 } // namespace

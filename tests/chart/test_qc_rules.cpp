@@ -2,6 +2,7 @@
 // once, values without limits or not numbers, and limits that change between periods.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +158,25 @@ TEST(QcRules, FindingsFromAnEntryOnFollowRunsFromTheStart) {
   const ChartViewData c = Chart({"11.2", "11.5", "11.1", "11.9", "12.5"}, {Limits(1, 10, 1)});
   EXPECT_EQ(Findings(c, 4), (Found{{4, QcRule::Four1s}, {5, QcRule::Warn2s}}));
   EXPECT_EQ(Findings(c, 5), (Found{{5, QcRule::Warn2s}}));
+}
+
+// Limits lines need not be in order, and two may name the same start: a value is
+// judged by the line of the greatest start at or before it, the later of two equal
+// ones, as a single value's level is.
+TEST(QcRules, LimitsOutOfOrderOrWithEqualStartsJudgeAsTheValueLevelDoes) {
+  const ChartViewData c = Chart({"10", "14", "10", "14", "10", "25", "10", "41"},
+                                {Limits(5, 10, 5), Limits(3, 10, 2), Limits(1, 10, 1), Limits(5, 10, 4),
+                                 Limits(7, 10, 9), Limits(3, 10, 1)});
+  const Found found = Findings(c);
+  for (const ChartPoint& p : c.points) {
+    SCOPED_TRACE(p.entry);
+    const bool control = std::find(found.begin(), found.end(), std::make_pair(p.entry, QcRule::Control3s)) != found.end();
+    EXPECT_EQ(control, ValueLevel(c, p) == QcLevel::OutOfControl);
+  }
+  // 14 against s 1 (entry 2), 14 against the later s 1 of start 3 (entry 4), 25 against
+  // the later s 4 of start 5 (entry 6), 41 against s 9 of start 7 (entry 8).
+  EXPECT_EQ(found, (Found{{2, QcRule::Control3s}, {4, QcRule::Control3s}, {6, QcRule::Control3s},
+                          {8, QcRule::Control3s}}));
 }
 
 TEST(QcRules, FindingsSayWhatHappenedInGerman) {

@@ -126,13 +126,17 @@ void MakeHistoryDirs(const std::string& chart) {
   platform::DirCreate(HistoryDir(chart));
 }
 
-// Counts the file operations of keeping a generation whose folders exist.
+// Counts the file operations of keeping a chart file's content as a generation
+// whose folders exist.
 int HistoryOperations(const std::string& dir) {
   std::string probe = dir + "/probe.mwk";
   MakeHistoryDirs(probe);
+  std::ofstream(probe, std::ios::binary) << "x";
   platform::ClearFault();
-  KeepGeneration(probe, "x");
-  return platform::MutatingOpCount();
+  KeepGenerationOfFile(probe, "x");
+  const int n = platform::MutatingOpCount();
+  RemoveFile(probe);
+  return n;
 }
 
 TEST_F(TransferRunTest, ChartThatCannotBeRewrittenKeepsItsContentAndGetsNoCount) {
