@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <set>
@@ -67,6 +68,18 @@ const std::string& LockContent() {
   return content;
 }
 
+// Size and modification time of a file, "" when it is missing: what tells that
+// someone wrote it.
+std::string FileStamp(const std::string& name) {
+  platform::LocalTime t;
+  const std::int64_t size = platform::FileSize(name);
+  if (size < 0 || !platform::FileModified(name, t)) return std::string();
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%lld %04d%02d%02d%02d%02d%02d.%03d", static_cast<long long>(size), t.year,
+                t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
+  return buf;
+}
+
 bool WriteAll(platform::FileHandle h, const std::string& data) {
   std::size_t done = 0;
   return platform::FileWrite(h, data.data(), data.size(), done) == 0 && done == data.size();
@@ -85,6 +98,10 @@ TGFile::~TGFile() {
 void TGFile::DropReplacement() {
   if (!pendingTemp_.empty()) platform::FileDelete(pendingTemp_);
   pendingTemp_.clear();
+  ReleaseTarget();
+}
+
+void TGFile::ReleaseTarget() {
   if (heldTarget_ != platform::kNoFile) platform::FileClose(heldTarget_);
   heldTarget_ = platform::kNoFile;
 }
@@ -278,6 +295,7 @@ void TTxtWFile::OpenReplace(const std::string& name, int share) {
       return;
     }
   }
+  heldStamp_ = FileStamp(Name);
   std::string dir = ExtractDir(Name);
   std::string base = ExtractName(Name);
   for (int attempt = 0; attempt < 20; ++attempt) {
@@ -312,6 +330,9 @@ bool TTxtWFile::Commit(bool backup) {
     DropReplacement();
     return false;
   }
+  // No handle of ours stays open on the old file for the rename: Windows refuses
+  // to replace an open file. The lock file keeps other users out meanwhile.
+  ReleaseTarget();
   if (backup && platform::FileExists(Name)) {
     std::string b = BackupName(Name);
     platform::FileDelete(b);
@@ -321,7 +342,9 @@ bool TTxtWFile::Commit(bool backup) {
       return false;
     }
   }
-  if (!platform::FileRename(pendingTemp_, Name)) {
+  // Someone who ignores the lock file may have written the file since it was let
+  // go (or while it was held shared): that content is kept.
+  if (FileStamp(Name) != heldStamp_ || !platform::FileRename(pendingTemp_, Name)) {
     Error(Ansi("Datei kann nicht ersetzt werden!"));
     return false;
   }

@@ -52,7 +52,11 @@ protected:
   // closing without commit removes, and the old file held with the share flag.
   std::string pendingTemp_;
   platform::FileHandle heldTarget_ = platform::kNoFile;
+  // Size and time of the old file when it was taken hold of ("" when there was
+  // none): it is let go before the rename, and a change after that refuses the rename.
+  std::string heldStamp_;
   void DropReplacement();
+  void ReleaseTarget();
   // The error dialog and the failed state, without closing.
   void Report(const std::string& message);
   // Closes the handle only (no replacement clean-up); false after a reported failure.
@@ -103,8 +107,10 @@ public:
 // syncs it, keeps the old file as its backup (MakeBackup's name) and puts the new
 // file in its place with one rename. At every moment the path holds either the
 // complete old or the complete new content. The share flag is applied to the
-// existing file for the whole time, so a file another process holds exclusively
-// is refused with "Datei kann nicht geöffnet werden!". Close (or destruction)
+// existing file while the lines are written, so a file another process holds
+// exclusively is refused with "Datei kann nicht geöffnet werden!"; Commit lets it
+// go before the rename (Windows replaces no open file) and refuses with "Datei
+// kann nicht ersetzt werden!" when its size or time changed. Close (or destruction)
 // without a successful Commit removes the temporary file and leaves the old one.
 class TTxtWFile : public TTxtOFile {
 public:
