@@ -21,7 +21,7 @@ function(quintrel_tests folder lib)
     get_filename_component(n ${t} NAME_WE)
     set(target ${folder}_${n})
     add_executable(${target} ${t})
-    target_link_libraries(${target} PRIVATE ${lib} quintrel_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${lib} quintrel_test_main quintrel_testsupport GTest::gtest GTest::gmock)
     # gtest_discover_tests passes only one environment entry through, so the
     # directories also reach the tests as compile definitions.
     quintrel_test_path(data ${CMAKE_CURRENT_SOURCE_DIR}/data)

@@ -471,7 +471,18 @@ void SleepMs(int ms) {
 }
 
 // --- time and sound ----------------------------------------------------------
-std::uint32_t TickCount() { return static_cast<std::uint32_t>(::GetTickCount()); }
+// Milliseconds like GetTickCount, but from the performance counter: GetTickCount
+// moves in steps of up to 16 ms, which makes short waits end early.
+std::uint32_t TickCount() {
+  static const std::uint64_t frequency = [] {
+    LARGE_INTEGER f;
+    return ::QueryPerformanceFrequency(&f) && f.QuadPart > 0 ? static_cast<std::uint64_t>(f.QuadPart) : 0;
+  }();
+  LARGE_INTEGER c;
+  if (frequency == 0 || !::QueryPerformanceCounter(&c)) return static_cast<std::uint32_t>(::GetTickCount());
+  const std::uint64_t ticks = static_cast<std::uint64_t>(c.QuadPart);
+  return static_cast<std::uint32_t>(ticks / frequency * 1000 + ticks % frequency * 1000 / frequency);
+}
 
 LocalTime Now() {
   SYSTEMTIME st;
@@ -496,7 +507,8 @@ void WarningSound() {
 
 namespace detail {
 void KillThisProcess() {
-  ::TerminateProcess(::GetCurrentProcess(), 9);
+  // The exit status a shell reports for a process ended by SIGKILL.
+  ::TerminateProcess(::GetCurrentProcess(), 128 + 9);
   std::abort();
 }
 } // namespace detail

@@ -2,12 +2,17 @@
 // gives the tool's path and the demo directory (QUINTREL_BATCH_EXE, QUINTREL_DEMO_DIR).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "platform/cp1252.h"
+#include "platform/platform.h"
 #include "support/chart_fixture.h"
+#include "support/child_process.h"
 #include "../extra/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -15,11 +20,55 @@ using quintrel::test::ScratchDir;
 
 namespace {
 
+using Args = std::vector<std::string>;
+
+Args operator+(Args a, const Args& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A path as the tool prints it: with the platform's separator.
+std::string Printed(std::string path) {
+  if (quintrel::platform::kPathSep == '\\') std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+#ifdef _WIN32
+// What demo/prepare.sh does, for a test program that has no shell at hand.
+void PrepareDemo(const std::string& home, const std::string& bin) {
+  const std::string src = std::string(QUINTREL_DEMO_DIR) + "/src/";
+  auto ansi = [](const std::string& utf8) {
+    std::string out;
+    std::istringstream in(utf8);
+    for (std::string line; std::getline(in, line);) out += quintrel::Ansi(line) + "\r\n";
+    return out;
+  };
+  for (const char* sub : {"orv", "karten", "filter", "export"}) fs::create_directories(home + "/" + sub);
+  quintrel::test::WriteRaw(home + "/quintrel.fil", ansi(home + "/orv/orvbasis.dat"));
+  quintrel::test::WriteRaw(home + "/quintrel.pth", ansi(home + "/export"));
+  quintrel::test::WriteRaw(home + "/quintrel.flt", ansi(home + "/filter"));
+  quintrel::test::WriteRaw(home + "/quintrel.pch", ansi(home + "/karten"));
+  auto encode = [&](const std::string& from, const std::string& to) {
+    quintrel::test::ChildProcess p;
+    ASSERT_TRUE(p.Start(bin, {"encode", src + from, to}));
+    ASSERT_EQ(p.Wait(), 0) << from;
+  };
+  encode("orvbasis.dat.txt", home + "/orv/orvbasis.dat");
+  for (const char* chart : {"nitrat.mwk", "sulfat.mwk", "nitrat_blind.bwk", "nitrat_wfr.wfk", "sulfat_sw.spk"})
+    encode(std::string(chart) + ".txt", home + "/karten/" + chart);
+  std::string xfl = quintrel::test::ReadRaw(src + "wasser.xfl.txt");
+  for (std::size_t p = xfl.find("@DEMO@"); p != std::string::npos; p = xfl.find("@DEMO@", p + home.size()))
+    xfl.replace(p, 6, home);
+  quintrel::test::WriteRaw(home + "/filter/wasser.xfl", ansi(xfl));
+  quintrel::test::WriteRaw(home + "/export/labor_2024-03.csv", ansi(quintrel::test::ReadRaw(src + "labor_2024-03.csv.txt")));
+}
+#else
 std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
+#endif
 
 std::string Read(const std::string& path) { return quintrel::test::ReadRaw(path); }
 
@@ -40,31 +89,31 @@ protected:
     bin = QUINTREL_BATCH_EXE;
     ASSERT_TRUE(fs::exists(bin)) << bin << " is not built";
     home = scratch.File("demo");
+#ifdef _WIN32
+    PrepareDemo(home, bin);
+#else
     const std::string prepare = "bash " + Quote(std::string(QUINTREL_DEMO_DIR) + "/prepare.sh") + " " +
                                 Quote(home) + " " + Quote(bin) + " >/dev/null";
     ASSERT_EQ(std::system(prepare.c_str()), 0);
+#endif
     filter = home + "/filter/wasser.xfl";
     exportFile = home + "/export/labor_2024-03.csv";
   }
 
-  Result Run(const std::string& args, const std::string& input = "") {
-    const std::string in = scratch.File("stdin"), out = scratch.File("stdout"), err = scratch.File("stderr"),
-                      rc = scratch.File("rc");
+  Result Run(const Args& args, const std::string& input = "") {
+    const std::string in = scratch.File("stdin"), out = scratch.File("stdout"), err = scratch.File("stderr");
     quintrel::test::WriteRaw(in, input);
-    const std::string cmd = Quote(bin) + " " + args + " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err) +
-                            "; echo $? >" + Quote(rc);
-    std::system(cmd.c_str());
+    quintrel::test::ChildProcess tool;
     Result r;
-    r.rc = std::atoi(Read(rc).c_str());
+    if (!tool.Start(bin, args, {in, out, err, {}})) return r;
+    r.rc = tool.Wait();
     r.out = Read(out);
     r.err = Read(err);
     return r;
   }
 
-  Result Transfer(const std::string& password, const std::string& more = "") {
-    return Run("transfer --filter " + Quote(filter) + " --export " + Quote(exportFile) + " --home " + Quote(home) +
-                   (more.empty() ? "" : " " + more),
-               password + "\n");
+  Result Transfer(const std::string& password, const Args& more = {}) {
+    return Run(Args{"transfer", "--filter", filter, "--export", exportFile, "--home", home} + more, password + "\n");
   }
 
   std::string Chart(const std::string& name) const { return home + "/karten/" + name; }
@@ -85,7 +134,8 @@ protected:
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> found;
     for (const auto& e : fs::recursive_directory_iterator(home)) {
-      const std::string n = e.path().filename().string();
+      const std::u8string u8 = e.path().filename().u8string();
+      const std::string n(u8.begin(), u8.end());
       if (n.find("\xC2\xA7") != std::string::npos || e.path().extension() == ".tfl") found.push_back(n);
     }
     return found;
@@ -101,7 +151,7 @@ TEST_F(BatchCli, TransferTakesEveryValueOnce) {
   Result first = Transfer("LABOR");
   EXPECT_EQ(first.rc, 0) << first.err;
   EXPECT_EQ(first.err, "");
-  EXPECT_NE(first.out.find(" Export-Datei: " + exportFile + "\n"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find(" Export-Datei: " + Printed(exportFile) + "\n"), std::string::npos) << first.out;
   EXPECT_EQ(Count(first.out, "7 von 7 Werten übernommen"), 2);
   EXPECT_EQ(Count(first.out, "5 von 5 Werten übernommen"), 3);
   EXPECT_TRUE(Leftovers().empty());
@@ -123,6 +173,39 @@ TEST_F(BatchCli, TransferTakesEveryValueOnce) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
+TEST_F(BatchCli, TwoConcurrentRunsLoseAndDoubleNothing) {
+  // Both runs take the same filter, export file and charts; each either gets a
+  // chart or is refused with the lock message, which a third run then makes good.
+  const Args args = {"transfer", "--filter", filter, "--export", exportFile, "--home", home};
+  const std::string in = scratch.File("password");
+  quintrel::test::WriteRaw(in, "LABOR\n");
+  quintrel::test::ChildProcess runs[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string tag = "run" + std::to_string(i);
+    ASSERT_TRUE(runs[i].Start(bin, args, {in, scratch.File(tag + ".out"), scratch.File(tag + ".err"), {}}));
+  }
+  for (int i = 0; i < 2; ++i) {
+    const int rc = runs[i].Wait();
+    const std::string err = Read(scratch.File("run" + std::to_string(i) + ".err"));
+    if (rc != 0) {
+      EXPECT_EQ(rc, 1) << err;
+      EXPECT_NE(err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos) << err;
+    } else if (!err.empty()) {
+      EXPECT_NE(err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos) << err;
+    }
+  }
+  EXPECT_TRUE(Leftovers().empty());
+  Result last = Transfer("LABOR");
+  EXPECT_EQ(last.rc, 0) << last.err;
+  const std::vector<std::string> data = Section("nitrat.mwk", "[DATA]");
+  EXPECT_EQ(data.size(), 30u);
+  EXPECT_EQ(std::set<std::string>(data.begin(), data.end()).size(), data.size()) << "no value twice";
+  EXPECT_EQ(Section("sulfat_sw.spk", "[DATA]").back(),
+            "0,47^08.03.24  09:05^Dr. Anna Berger / LAUF0304.DAT^Brunnen 3 doppelt");
+  Result again = Transfer("LABOR");
+  EXPECT_EQ(Count(again.out, "Keine Werte übernommen"), 5) << again.out;
+}
+
 TEST_F(BatchCli, LogOn) {
   const std::string before = ChartsSnapshot();
   Result wrong = Transfer("FALSCH");
@@ -131,12 +214,12 @@ TEST_F(BatchCli, LogOn) {
   EXPECT_EQ(wrong.out, "");
   EXPECT_EQ(ChartsSnapshot(), before);
 
-  Result unknown = Transfer("LABOR", "--user Niemand");
+  Result unknown = Transfer("LABOR", {"--user", "Niemand"});
   EXPECT_EQ(unknown.rc, 1);
   EXPECT_NE(unknown.err.find("Niemand"), std::string::npos);
   EXPECT_EQ(ChartsSnapshot(), before);
 
-  Result other = Transfer("messen", "--user 'tom schulz'");  // typed in the field's capitals
+  Result other = Transfer("messen", {"--user", "tom schulz"});  // typed in the field's capitals
   EXPECT_EQ(other.rc, 0) << other.err;
   EXPECT_EQ(Section("sulfat_sw.spk", "[DATA]").back(),
             "0,47^08.03.24  09:05^Tom Schulz / LAUF0304.DAT^Brunnen 3 doppelt");
@@ -144,20 +227,20 @@ TEST_F(BatchCli, LogOn) {
 }
 
 TEST_F(BatchCli, UsageErrors) {
-  const std::string files = " --filter " + Quote(filter) + " --export " + Quote(exportFile);
-  const std::string cases[] = {
-      "",
-      "frobnicate",
-      "transfer --filter " + Quote(filter),
-      "transfer --export " + Quote(exportFile),
-      "transfer" + files + " --password LABOR",
-      "transfer" + files + " --user",
-      "transfer" + files + " --verbose",
-      "decode",
-      "encode nur-eine",
+  const Args files = {"--filter", filter, "--export", exportFile};
+  const Args cases[] = {
+      {},
+      {"frobnicate"},
+      {"transfer", "--filter", filter},
+      {"transfer", "--export", exportFile},
+      Args{"transfer"} + files + Args{"--password", "LABOR"},
+      Args{"transfer"} + files + Args{"--user"},
+      Args{"transfer"} + files + Args{"--verbose"},
+      {"decode"},
+      {"encode", "nur-eine"},
   };
-  for (const std::string& args : cases) {
-    SCOPED_TRACE(args);
+  for (const Args& args : cases) {
+    SCOPED_TRACE(args.empty() ? std::string() : args[0] + " ... " + args.back());
     Result r = Run(args, "LABOR\n");
     EXPECT_EQ(r.rc, 2);
     EXPECT_NE(r.err.find("quintrel-batch: "), std::string::npos);
@@ -165,7 +248,7 @@ TEST_F(BatchCli, UsageErrors) {
   }
   EXPECT_TRUE(Section("nitrat.mwk", "[DATA]").size() == 23u);
 
-  Result help = Run("--help");
+  Result help = Run({"--help"});
   EXPECT_EQ(help.rc, 0);
   EXPECT_NE(help.out.find("Aufruf:"), std::string::npos);
   EXPECT_NE(help.out.find("Standardeingabe"), std::string::npos);
@@ -209,8 +292,8 @@ TEST_F(BatchCli, LocksOfOtherUsersAreRespected) {
   EXPECT_EQ(Count(r.out, "Werten übernommen"), 4);
   EXPECT_NE(r.err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos);
   EXPECT_EQ(Read(Chart("sulfat.mwk")), lockedChart);
-  EXPECT_TRUE(fs::exists(chartLock)) << "another user's lock stays";
-  fs::remove(chartLock);
+  EXPECT_TRUE(quintrel::test::Exists(chartLock)) << "another user's lock stays";
+  fs::remove(quintrel::test::U8Path(chartLock));
 
   const std::string filterLock = home + "/filter/wasser.\xC2\xA7xf";
   quintrel::test::WriteRaw(filterLock, "Locked\r\n");
@@ -219,7 +302,7 @@ TEST_F(BatchCli, LocksOfOtherUsersAreRespected) {
   EXPECT_EQ(refused.rc, 1);
   EXPECT_NE(refused.err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos);
   EXPECT_EQ(ChartsSnapshot(), before);
-  EXPECT_TRUE(fs::exists(filterLock));
+  EXPECT_TRUE(quintrel::test::Exists(filterLock));
 }
 
 TEST_F(BatchCli, ConfirmationsCountAsNoUnlessYesIsGiven) {
@@ -234,7 +317,7 @@ TEST_F(BatchCli, ConfirmationsCountAsNoUnlessYesIsGiven) {
   EXPECT_EQ(no.rc, 1);
   EXPECT_EQ(no.err, "Bestätigen: Auswahlbegriff ist leer. Richtig?\n  -> Nein (ohne --yes)\n");
 
-  Result yes = Transfer("LABOR", "--yes");
+  Result yes = Transfer("LABOR", {"--yes"});
   EXPECT_EQ(yes.rc, 1) << "an empty selection term matches no line";
   EXPECT_NE(yes.err.find("-> Ja (--yes)"), std::string::npos);
   EXPECT_NE(yes.err.find("Fehler: Export-Datei enthält keine Daten zur Übernahme"), std::string::npos);
@@ -243,21 +326,21 @@ TEST_F(BatchCli, ConfirmationsCountAsNoUnlessYesIsGiven) {
 TEST_F(BatchCli, DecodeAndEncodeRoundTrip) {
   const std::string plain = "Bleikarte Brunnen 3\n[HEAD]\nÄrger mit Öl & Süßwasser\n[DATA]\n12,5^01.03.24  08:00^Meier / x.csv^\n";
   quintrel::test::WriteRaw(scratch.File("plain.txt"), plain);
-  Result enc = Run("encode " + Quote(scratch.File("plain.txt")) + " " + Quote(scratch.File("karte.mwk")));
+  Result enc = Run({"encode", scratch.File("plain.txt"), scratch.File("karte.mwk")});
   EXPECT_EQ(enc.rc, 0) << enc.err;
   const std::string encoded = Read(scratch.File("karte.mwk"));
   EXPECT_EQ(Count(encoded, "\r\n"), 5);
   EXPECT_EQ(encoded.find("Bleikarte"), std::string::npos);
   EXPECT_EQ(quintrel::test::ReadEncodedLines(scratch.File("karte.mwk"))[2], "\xC4rger mit \xD6l & S\xFC\xDFwasser");
 
-  Result dec = Run("decode " + Quote(scratch.File("karte.mwk")));
+  Result dec = Run({"decode", scratch.File("karte.mwk")});
   EXPECT_EQ(dec.rc, 0);
   EXPECT_EQ(dec.out, plain);
 
-  Result base = Run("decode " + Quote(home + "/orv/orvbasis.dat"));
+  Result base = Run({"decode", home + "/orv/orvbasis.dat"});
   EXPECT_NE(base.out.find("[PERSONEN]\n0LABOR     Dr. Anna Berger\n"), std::string::npos) << base.out;
 
-  Result missing = Run("decode " + Quote(scratch.File("fehlt.mwk")));
+  Result missing = Run({"decode", scratch.File("fehlt.mwk")});
   EXPECT_EQ(missing.rc, 1);
   EXPECT_NE(missing.err.find("Fehler: "), std::string::npos);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh directory per test, removed with everything in it afterwards.
-#include <cstdlib>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,8 +11,16 @@ namespace quintrel::test {
 class TempDir {
 public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quintrel-dlg-XXXXXX").string();
-    if (char* p = mkdtemp(tmpl.data())) path = p;
+    // A name no other test (or test process) uses at the same time.
+    static std::atomic<int> serial{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; path.empty() && attempt < 100; ++attempt) {
+      const std::filesystem::path p =
+          base / ("quintrel-dlg-" + std::to_string(stamp) + "-" + std::to_string(serial++));
+      std::error_code ec;
+      if (std::filesystem::create_directory(p, ec)) path = p.string();
+    }
   }
   ~TempDir() {
     std::error_code ec;

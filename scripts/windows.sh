@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The Windows build of the logic and of quintrel-batch: installs the cross tools
+# from Debian, builds into build-windows/, runs the Windows tests under wine and
+# packs build-windows/quintrel-batch-windows.zip (program, help, short README).
+#   usage: bash scripts/windows.sh [--no-install] [--no-zip]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+install=1
+zip=1
+for a in "$@"; do
+  case "$a" in
+    --no-install) install=0 ;;
+    --no-zip) zip=0 ;;
+    *) echo "usage: $0 [--no-install] [--no-zip]" >&2; exit 2 ;;
+  esac
+done
+[ "$install" = 1 ] && bash scripts/install-deps.sh
+jobs=$(nproc)
+out=build-windows
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake "${launcher[@]}"
+cmake --build "$out" -j "$jobs"
+
+# wine quietly, in a prefix of its own inside the build tree; a wineserver that
+# stays up keeps every test from paying the start of a new one.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$PWD/$out/wine"
+[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+wineserver -p
+trap 'wineserver -k || true' EXIT
+ctest --test-dir "$out" --output-on-failure -j "$jobs" --timeout 600
+
+if [ "$zip" = 1 ]; then
+  stage="$out/package"
+  rm -rf "$stage" "$out/quintrel-batch-windows.zip"
+  mkdir -p "$stage"
+  cp "$out/quintrel-batch.exe" "$stage/"
+  wine "$out/quintrel-batch.exe" --help | sed 's/$/\r/' > "$stage/HILFE.txt"
+  [ -f "$out/quintrel.chm" ] && cp "$out/quintrel.chm" "$stage/"
+  sed 's/$/\r/' scripts/windows-readme.txt > "$stage/LIESMICH.txt"
+  (cd "$stage" && cmake -E tar cf ../quintrel-batch-windows.zip --format=zip -- *)
+  echo "Packed $out/quintrel-batch-windows.zip"
+fi
