@@ -11,6 +11,7 @@ pkgs=(
   poppler-utils xvfb xauth
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 missing=()
 for p in "${pkgs[@]}"; do

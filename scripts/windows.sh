@@ -32,6 +32,31 @@ wineserver -p
 trap 'wineserver -k || true' EXIT
 ctest --test-dir "$out" --output-on-failure -j "$jobs" --timeout 600
 
+# The demo transfer under wine against the Linux tool, when that is built: the
+# charts must come out byte for byte the same, the log the same but for the form
+# of the export file's path.
+if [ -x build/quintrel-batch ]; then
+  demo="$out/demo-check"
+  rm -rf "$demo"
+  mkdir -p "$demo"
+  linux="$(cd "$demo" && pwd)/linux"
+  windows="$(cd "$demo" && pwd)/windows"
+  bash demo/prepare.sh "$linux" build/quintrel-batch >/dev/null
+  bash demo/prepare.sh "$windows" build/quintrel-batch >/dev/null
+  for run in 1 2; do
+    (cd "$linux" && echo LABOR | ../../../build/quintrel-batch transfer --filter filter/wasser.xfl \
+      --export export/labor_2024-03.csv --home . >"../linux.$run.out" 2>"../linux.$run.err")
+    (cd "$windows" && echo LABOR | wine ../../quintrel-batch.exe transfer --filter filter/wasser.xfl \
+      --export export/labor_2024-03.csv --home . >"../windows.$run.out" 2>"../windows.$run.err")
+    sed -e 's|\\|/|g' -e "s|Z:$windows|$linux|g" -e "s|$windows|$linux|g" \
+      "$demo/windows.$run.out" >"$demo/windows.$run.cmp"
+    cmp "$demo/linux.$run.out" "$demo/windows.$run.cmp"
+    cmp "$demo/linux.$run.err" "$demo/windows.$run.err"
+  done
+  for f in "$linux"/karten/*; do cmp "$f" "$windows/karten/$(basename "$f")"; done
+  echo "Demo transfer under wine: the same charts and log as on Linux"
+fi
+
 if [ "$zip" = 1 ]; then
   stage="$out/package"
   rm -rf "$stage" "$out/quintrel-batch-windows.zip"
