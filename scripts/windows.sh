@@ -28,9 +28,11 @@ cmake --build "$out" -j "$jobs"
 # stays up keeps every test from paying the start of a new one.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$PWD/$out/wine"
 [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
-wineserver -p
+wineserver -p 2>/dev/null || true  # (one may run already for this prefix)
 trap 'wineserver -k || true' EXIT
-ctest --test-dir "$out" --output-on-failure -j "$jobs" --timeout 600
+# The slowest program takes about half a minute; a wine process that hangs now
+# and then at its end gets a second chance instead of failing the run.
+ctest --test-dir "$out" --output-on-failure -j "$jobs" --timeout 300 --repeat after-timeout:2
 
 # The demo transfer under wine against the Linux tool, when that is built: the
 # charts must come out byte for byte the same, the log the same but for the form
@@ -62,6 +64,7 @@ if [ "$zip" = 1 ]; then
   rm -rf "$stage" "$out/quintrel-batch-windows.zip"
   mkdir -p "$stage"
   cp "$out/quintrel-batch.exe" "$stage/"
+  x86_64-w64-mingw32-strip "$stage/quintrel-batch.exe"  # the debug information stays in the build
   wine "$out/quintrel-batch.exe" --help | sed 's/$/\r/' > "$stage/HILFE.txt"
   [ -f "$out/quintrel.chm" ] && cp "$out/quintrel.chm" "$stage/"
   sed 's/$/\r/' scripts/windows-readme.txt > "$stage/LIESMICH.txt"
