@@ -423,6 +423,8 @@ std::string ExtractDir(const std::string& path) {
   std::string dir = path.substr(0, start);
   while (dir.size() > 1 && IsSep(dir.back())) dir.pop_back();
   if (dir.size() == 1 && IsSep(dir[0])) return dir;
+  // A drive root keeps its separator ("C:\"); "D:" alone is the drive's current directory.
+  if (platform::kCaseInsensitiveNames && dir.size() == 2 && dir[1] == ':' && start > 2) return dir + kPathSep;
   if (!dir.empty() && IsSep(dir.back())) dir.pop_back();
   return dir;
 }

@@ -153,7 +153,8 @@ bool DirOK(const std::string& dir);  // empty or existing
 // The directory without trailing separators (the root keeps its one) if it
 // exists, else "".
 std::string ValidDir(const std::string& path);
-// Directory part without trailing separator ("" when none) and name part.
+// Directory part without trailing separator ("" when none; a root, also a drive
+// root such as C:\, keeps its one) and name part.
 std::string ExtractDir(const std::string& path);
 std::string ExtractName(const std::string& path);
 // Lower case only on case-insensitive platforms; unchanged here.

@@ -360,6 +360,8 @@ TEST(FileNames, WindowsRules) {
       {JoinPath("C:\\DIR", "D:\\A.XFL"), "D:\\A.XFL"},
       {JoinPath("C:\\DIR", "\\\\server\\labor\\A.XFL"), "\\\\server\\labor\\A.XFL"},
       {ExtractDir("C:\\DATEN\\K1.MWK"), "C:\\DATEN"},
+      {ExtractDir("C:\\QUINTREL.EXE"), "C:\\"},
+      {ExtractDir("D:K1.MWK"), "D:"},
       {ExtractName("C:/DATEN/K1.MWK"), "K1.MWK"},
       {ExtractName("D:K1.MWK"), "K1.MWK"},
       {ChangeExt("C:\\V1.20\\FILTER", "xfl"), "C:\\V1.20\\FILTER.xfl"},
