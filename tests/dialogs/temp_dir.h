@@ -39,6 +39,13 @@ public:
   std::string path;
 };
 
-inline bool Exists(const std::string& p) { return std::filesystem::exists(p); }
+// Names in UTF-8 (on Windows a plain string would mean the ANSI code page).
+inline bool Exists(const std::string& p) {
+  try {
+    return std::filesystem::exists(std::filesystem::path(std::u8string(p.begin(), p.end())));
+  } catch (const std::exception&) {
+    return std::filesystem::exists(p);
+  }
+}
 
 } // namespace quintrel::test
