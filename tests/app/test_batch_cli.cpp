@@ -188,8 +188,12 @@ TEST_F(BatchCli, TwoConcurrentRunsLoseAndDoubleNothing) {
     const int rc = runs[i].Wait();
     const std::string err = Read(scratch.File("run" + std::to_string(i) + ".err"));
     if (rc != 0) {
+      // Refused by a lock, or at the log-on: the base data are read with the file
+      // held exclusively, so two log-ons at the same moment keep one out.
       EXPECT_EQ(rc, 1) << err;
-      EXPECT_NE(err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos) << err;
+      EXPECT_TRUE(err.find("gerade von einem anderen Benutzer bearbeitet wird!") != std::string::npos ||
+                  err.find("orvbasis.dat: Datei kann nicht geöffnet werden!") != std::string::npos)
+          << err;
     } else if (!err.empty()) {
       EXPECT_NE(err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos) << err;
     }

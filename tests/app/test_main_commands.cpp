@@ -27,6 +27,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string Named(std::string path) {
+  std::replace(path.begin(), path.end(), '/', kPathSep);
+  return PathCase(path);
+}
+
 const std::vector<std::string> kExportLines = {
     "Bezeichnung;Datum;Zeit;Parameter;Wert",
     "PROBE 1;05.03.2024;08:15;NO3;7.5",
@@ -38,14 +43,16 @@ const std::vector<std::string> kExportLines = {
 class MainWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dataDir = dir.File("data");
-    exportDir = dir.File("export");
-    chartDir = dir.File("karten");
-    filterDir = dir.File("filter");
+    // Written as the program keeps paths by the platform's rules (on Windows with
+    // backslashes and in lower case), so they compare equal to what it derives.
+    dataDir = Named(dir.File("data"));
+    exportDir = Named(dir.File("export"));
+    chartDir = Named(dir.File("karten"));
+    filterDir = Named(dir.File("filter"));
     for (const std::string& d : {dataDir, exportDir, chartDir, filterDir}) fs::create_directories(d);
-    exportFile = exportDir + "/messung.csv";
+    exportFile = exportDir + kPathSep + "messung.csv";
     WriteExport(exportFile, kExportLines);
-    chart = chartDir + "/nitrat.mwk";
+    chart = chartDir + kPathSep + "nitrat.mwk";
     ChartLayout layout;
     layout.data = DailyData(3);
     WriteChart(chart, layout);
@@ -84,7 +91,7 @@ protected:
   std::string WriteFilterFile() {
     std::string param = kNewParamLine;
     param[1] = ';';
-    const std::string path = filterDir + "/nitrat.xfl";
+    const std::string path = filterDir + kPathSep + "nitrat.xfl";
     WriteRaw(path, "Nitrat\r\n" + param + "\r\nPROBE*\r\n" +
                        EncodeEntryLine({" E", " D:NO3", chart}) + "\r\n");
     return path;
@@ -319,7 +326,7 @@ TEST_F(MainWindowTest, RestrictedUserUsesButCannotChangeFilters) {
   EXPECT_EQ(ctl->Filter().FileName, filterFile);
   EXPECT_EQ(ctl->Caption(), "Quintrel  - " + filterFile);
   EXPECT_EQ(ctl->Form().EntryCount(), 1);
-  EXPECT_EQ(ctl->Values().FilterDir, filterDir + "/");
+  EXPECT_EQ(ctl->Values().FilterDir, filterDir + kPathSep);
   EXPECT_TRUE(IsLocked(filterFile));
 
   // Nothing that changes the filter.
@@ -478,7 +485,7 @@ TEST_F(MainWindowTest, ExportCommandStopsAtTheFirstFailingStep) {
   // An empty export file: the read fails and the run does not start.
   messages.Clear();
   ctl->Form().CBxSBG.Select(0);
-  const std::string empty = exportDir + "/leer.csv";
+  const std::string empty = exportDir + kPathSep + "leer.csv";
   WriteRaw(empty, "");
   files.Pick(empty);
   ctl->ExportCmd();
