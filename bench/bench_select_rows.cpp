@@ -1,5 +1,7 @@
 // Times SelectRows on a generated export file of 30 000 lines with a transfer list
-// of 50 entries (one per parameter, by condition). Prints the time of each run.
+// of 50 entries (one per parameter, by condition), and the reading of an export file
+// that fills the whole export grid (299 lines of 702 columns). Prints the time of
+// each run and the machine's load.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +11,7 @@
 
 #include "core/cp1252.h"
 #include "core/messages.h"
+#include "export/export_table.h"
 #include "export/row_selection.h"
 
 #include "bench_messages.h"
@@ -39,6 +42,31 @@ void WriteExportFile(const std::string& name) {
         << TwoDigits(i % kEntries + 1) << ';' << value(rng) / 100 << ',' << TwoDigits(value(rng) % 100)
         << ";Lauf " << i / 100 << "\r\n";
   }
+}
+
+// A header and 299 lines of 702 fields each: every cell of the grid is filled.
+void WriteWideExportFile(const std::string& name) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  for (int line = 0; line <= quintrel::ExportTable::kShownLines; ++line) {
+    for (int c = 1; c <= quintrel::kMaxExportColumn; ++c) {
+      if (c > 1) out << ';';
+      if (line == 0) {
+        out << "Spalte " << c;
+      } else if (c == 2) {
+        out << TwoDigits(line % 28 + 1) << ".03.2024";
+      } else {
+        out << line * 1000 + c << ',' << c % 100;
+      }
+    }
+    out << "\r\n";
+  }
+}
+
+std::string Load() {
+  std::ifstream in("/proc/loadavg");
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return a + " " + b + " " + c;
 }
 
 } // namespace
@@ -80,6 +108,21 @@ int main() {
                 ok ? "ok" : "FAILED", kLines, kEntries, ms, size);
     if (!ok) ++failures;
   }
+
+  const std::string wide = (dir / "breit.csv").string();
+  WriteWideExportFile(wide);
+  for (int run = 1; run <= kRuns; ++run) {
+    quintrel::ExportTable grid;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = quintrel::ReadExportFile(grid, wide, ';', 0, 1, -1);
+    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("ReadExportFile run %d: %s, grid of %d lines x %d columns in %.1f ms\n", run,
+                ok && !grid.Cell(quintrel::kMaxExportColumn, quintrel::ExportTable::kShownLines).empty() ? "ok"
+                                                                                                       : "FAILED",
+                quintrel::ExportTable::kShownLines, quintrel::kMaxExportColumn, ms);
+    if (!ok) ++failures;
+  }
+  std::printf("load: %s\n", Load().c_str());
 
   std::error_code ec;
   fs::remove_all(dir, ec);

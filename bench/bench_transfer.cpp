@@ -1,60 +1,52 @@
 // Times a large transfer against copying the same files.
 //
-// Workspace: an export file of 30 000 lines (one parameter per line, 50 parameters),
-// a filter with 50 entries (value column E, condition D:PARnn), and 50 encoded
-// mean-value charts, one per entry, each holding 2400 values (four a day over 600
-// days before the export starts) and the limits lines of every full period of 15.
-// The export adds about 570 values to each chart, so each ends near 2970 entries,
-// just under the 3000-entry warning.
+// Workspace: see bench_workspace.h (30 000 export lines, 50 entries, charts of 2400
+// values).
 //
 // Printed:
 //   - SelectRows and RunTransfer in this process (fresh workspace per run), and a
 //     second run over the same export (every value already present);
-//   - copying the 50 charts and the export file (each read and written whole);
-//   - the ratio transfer/copy;
-//   - with /usr/bin/time -v: a whole `quintrel-batch transfer` process on a fresh
-//     workspace against `cp -r` of the workspace (wall time and peak memory).
+//   - whole processes, in paired runs on fresh copies: a copy of the export and the
+//     50 charts followed by `quintrel-batch transfer`, the same copy followed by an
+//     fsync of every copied file (`sync FILE...`, the floor of a crash-safe
+//     rewrite), and the plain copy; the medians of the ratios of each pair, the
+//     second transfer over the same export, and the peak memory of the transfer;
+//   - the same transfer over an export of 300 000 lines, against the 30 000-line case.
 //
-//   usage: bench_transfer [--keep]   (--keep leaves the workspaces in /tmp)
+//   usage: bench_transfer [--keep] [--runs N] [--no-scale]
+//          bench_transfer --check [REFERENCE]            compares the workspace's charts,
+//          bench_transfer --write-reference [REFERENCE]  backups and logs of two runs
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
+#include "bench_workspace.h"
 #include "chart/transfer.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
 #include "core/section_list.h"
 #include "core/text_util.h"
-#include "export/export_table.h"
 #include "export/row_selection.h"
 #include "filter/editor_model.h"
 #include "filter/filter_def.h"
 #include "platform/platform.h"
-#include "support/chart_fixture.h"
 
 #include "bench_messages.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using namespace bench;
 
 namespace {
 
 constexpr int kLines = 30000;
-constexpr int kEntries = 50;
-constexpr int kOldValues = 2400;
-constexpr int kOldPerDay = 4;
-constexpr int kPeriod = 15;
-constexpr int kRuns = 3;
-constexpr const char* kPassword = "LABOR";
+constexpr int kLargeLines = 300000;
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -64,122 +56,10 @@ double MsSince(Clock::time_point start) {
 // other people's work and the disk's syncs.
 double CpuMsSince(std::clock_t start) { return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
-std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
-std::string Param(int k) { return "PAR" + TwoDigits(k); }
-
-// Canonical "DD.MM.YY" of a day counted from 01.05.2022.
-std::string OldDay(int index) {
-  using namespace std::chrono;
-  const year_month_day d{sys_days{2022y / May / 1} + days{index}};
-  return TwoDigits(static_cast<unsigned>(d.day())) + "." + TwoDigits(static_cast<unsigned>(d.month())) + "." +
-         TwoDigits(static_cast<int>(d.year()) % 100);
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) {
-    std::fprintf(stderr, "cannot write %s\n", file.c_str());
-    std::exit(2);
-  }
-}
-
-// The export file: the generator of the row-selection benchmark (one line in twenty
-// is a calibration line that the selection term skips), times rising by 7 minutes
-// from 01.01.2024 on.
-void WriteExportFile(const fs::path& file) {
-  std::ostringstream out;
-  out << "Bezeichnung;Datum;Zeit;Parameter;Wert;Bemerkung\r\n";
-  std::mt19937 rng(42);
-  std::uniform_int_distribution<int> value(0, 99999);
-  for (int i = 1; i < kLines; ++i) {
-    if (i % 20 == 0) {
-      out << "Kalibrierung;01.01.2024;00:00;PAR01;1;\r\n";
-      continue;
-    }
-    const int minutes = i * 7;
-    const int day = minutes / 1440;
-    const int month = day / 28 + 1;
-    out << "Probe " << i << ';' << TwoDigits(day % 28 + 1) << '.' << TwoDigits(month) << ".2024;"
-        << TwoDigits(minutes / 60 % 24) << ':' << TwoDigits(minutes % 60) << ';' << Param(i % kEntries + 1)
-        << ';' << value(rng) / 100 << ',' << TwoDigits(value(rng) % 100) << ";Lauf " << i / 100 << "\r\n";
-  }
-  WriteText(file, out.str());
-}
-
-// A chart as the chart product leaves it after years of use: data four a day and a
-// limits line for every full period.
-void WriteChartFile(const fs::path& file, int k) {
-  quintrel::test::ChartLayout layout;
-  layout.title = "Kontrollkarte " + Param(k);
-  layout.params = {"1", "1", std::to_string(kPeriod), "10", "2"};
-  std::mt19937 rng(k);
-  std::normal_distribution<double> value(25.0, 0.4);
-  layout.data.reserve(kOldValues);
-  for (int i = 0; i < kOldValues; ++i) {
-    char v[32];
-    std::snprintf(v, sizeof v, "%.1f", value(rng));
-    std::string text = v;
-    std::replace(text.begin(), text.end(), '.', ',');
-    const std::string time = TwoDigits(8 + 2 * (i % kOldPerDay)) + ":" + TwoDigits(5 * (i % 7));
-    layout.data.push_back(quintrel::test::DataLine(text, OldDay(i / kOldPerDay) + "  " + time,
-                                                   "Berger / LAUF" + std::to_string(i / 100) + ".DAT",
-                                                   i % 9 == 0 ? "Messung wiederholt" : ""));
-  }
-  for (int start = 1 + kPeriod; start <= kOldValues + 1; start += kPeriod) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%4d 25.06^0.324698^27.566^26.0341^25.7094^24.4106^24.0859^22.554^%d", start,
-                  kPeriod);
-    layout.limits.push_back(line);
-  }
-  quintrel::test::WriteChart(file.string(), layout);
-}
-
-struct Workspace {
-  fs::path root, filter, exportFile;
-  std::vector<fs::path> charts;
-};
-
-// A complete workspace in dir (created): the files beside the program, the base
-// data, the charts, the filter naming them by absolute path, and the export file.
-Workspace MakeWorkspace(const fs::path& dir) {
-  fs::create_directories(dir / "orv");
-  fs::create_directories(dir / "karten");
-  fs::create_directories(dir / "filter");
-  fs::create_directories(dir / "export");
-  Workspace ws;
-  ws.root = dir;
-  ws.filter = dir / "filter" / "bench.xfl";
-  ws.exportFile = dir / "export" / "export.csv";
-
-  WriteText(dir / "quintrel.fil", (dir / "orv" / "orvbasis.dat").string() + "\r\n");
-  WriteText(dir / "quintrel.pth", (dir / "export").string() + "\r\n");
-  WriteText(dir / "quintrel.flt", (dir / "filter").string() + "\r\n");
-  WriteText(dir / "quintrel.pch", (dir / "karten").string() + "\r\n");
-  quintrel::test::WriteEncodedLines((dir / "orv" / "orvbasis.dat").string(),
-                                    {"ORV Basisdaten", "[FIRMA]", "Benchlabor", "[PERSONEN]",
-                                     std::string("0") + kPassword + "     Dr. Anna Berger"});
-
-  // Separator ";", term column A, date B, time C, remark F, format TT.MM.JJJJ, all
-  // values per day from number 1, no source-file name.
-  std::string filter = "Transfer-Benchmark\r\n0;  0  1  3  60 0 000000\r\nPROBE*\r\n";
-  for (int k = 1; k <= kEntries; ++k) {
-    const fs::path chart = dir / "karten" / ("par" + TwoDigits(k) + ".mwk");
-    WriteChartFile(chart, k);
-    ws.charts.push_back(chart);
-    filter += " E D:" + Param(k) + "^" + chart.string() + "\r\n";
-  }
-  WriteText(ws.filter, filter);
-  WriteExportFile(ws.exportFile);
-  return ws;
-}
-
-std::uintmax_t TreeBytes(const fs::path& dir) {
-  std::uintmax_t n = 0;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) n += e.file_size();
-  return n;
+std::string Load() {
+  std::string text = ReadText("/proc/loadavg");
+  const std::size_t end = text.find(' ', text.find(' ', text.find(' ') + 1) + 1);
+  return end == std::string::npos ? "?" : text.substr(0, end);
 }
 
 struct InProcess {
@@ -224,7 +104,7 @@ InProcess RunInProcess(const Workspace& ws) {
   input.exportFile = params.exportFile;
   input.sourceFile = source;
   input.handOverFile = params.handOverFile;
-  input.userName = "Dr. Anna Berger";
+  input.userName = kUser;
   input.fromNumber = params.fromNumber;
   input.valuesPerDay = params.valuesPerDay;
   input.charts = &charts;
@@ -248,143 +128,223 @@ InProcess RunInProcess(const Workspace& ws) {
   return r;
 }
 
-// The 50 charts and the export file, each read whole and written whole elsewhere.
-double CopyFiles(const Workspace& ws, const fs::path& target, double* cpuMs) {
-  fs::create_directories(target);
-  std::vector<fs::path> files = ws.charts;
-  files.push_back(ws.exportFile);
-  const auto start = Clock::now();
-  const std::clock_t cpuStart = std::clock();
-  for (const fs::path& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream out(target / f.filename(), std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  }
-  if (cpuMs) *cpuMs = CpuMsSince(cpuStart);
-  return MsSince(start);
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-struct ProcessFigures {
-  bool ok = false;
-  int exitCode = -1;
-  double wallSeconds = 0;
-  long maxRssKb = 0;
-};
-
-// Runs command under /usr/bin/time -v and reads its wall time and peak memory.
-ProcessFigures TimeCommand(const std::string& command, const fs::path& report) {
-  ProcessFigures p;
-  const std::string line = "/usr/bin/time -v -o '" + report.string() + "' " + command;
-  const int rc = std::system(line.c_str());
-  p.exitCode = rc; // the shell's raw status: 0 is success
-  std::ifstream in(report);
-  std::string text;
-  while (std::getline(in, text)) {
-    const std::size_t colon = text.rfind(": ");
-    if (colon == std::string::npos) continue;
-    const std::string value = text.substr(colon + 2);
-    if (text.find("Maximum resident set size") != std::string::npos) p.maxRssKb = std::atol(value.c_str());
-    if (text.find("Elapsed (wall clock) time") != std::string::npos) {
-      // h:mm:ss or m:ss.ss
-      double seconds = 0;
-      std::stringstream parts(value);
-      std::string part;
-      while (std::getline(parts, part, ':')) seconds = seconds * 60 + std::atof(part.c_str());
-      p.wallSeconds = seconds;
-      p.ok = true;
-    }
-  }
-  return p;
-}
-
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-std::string List(const std::vector<double>& v) {
+std::string List(const std::vector<double>& v, const char* format = "%.1f") {
   std::string s;
   for (double x : v) {
     char b[32];
-    std::snprintf(b, sizeof b, "%s%.1f", s.empty() ? "" : ", ", x);
-    s += b;
+    std::snprintf(b, sizeof b, format, x);
+    s += (s.empty() ? "" : ", ") + std::string(b);
   }
   return s;
+}
+
+// Wall time of a shell command in ms; negative when it failed.
+double TimeCommand(const std::string& command) {
+  const auto start = Clock::now();
+  const int rc = std::system(command.c_str());
+  const double ms = MsSince(start);
+  if (rc != 0) std::fprintf(stderr, "failed (%d): %s\n", rc, command.c_str());
+  return rc == 0 ? ms : -1;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = 0; (p = text.find(what, p)) != std::string::npos; p += what.size()) ++n;
+  return n;
+}
+
+// One pair of whole-process runs over fresh copies of pristine.
+struct Pair {
+  double copyTransfer = 0, copySync = 0, copy = 0;
+  double transfer = 0, again = 0;  // the transfer process alone, first and second run
+  long rssKb = 0;
+  bool ok = false;
+};
+
+Pair RunPair(const std::string& exe, const Workspace& pristine, const fs::path& dir, int index, bool keep) {
+  Pair p;
+  const Workspace a = MakeSkeleton(dir / "transfer");
+  const Workspace b = MakeSkeleton(dir / "sync");
+  const Workspace c = MakeSkeleton(dir / "copy");
+  const fs::path rss = dir / "rss.txt";
+  const fs::path log1 = dir / "log1.txt", log2 = dir / "log2.txt";
+  bool ok = true;
+  auto timed = [&](const std::string& command) {
+    const double ms = TimeCommand(command);
+    if (ms < 0) ok = false;
+    return ms;
+  };
+  auto runTransfer = [&] {
+    const double copy = timed(CopyCommand(pristine, a));
+    p.transfer = timed("/usr/bin/time -f %M -o " + Quoted(rss) + " sh -c \"" +
+                       BatchCommand(exe, a, log1) + "\"");
+    p.copyTransfer = copy + p.transfer;
+  };
+  auto runSync = [&] {
+    const double copy = timed(CopyCommand(pristine, b));
+    p.copySync = copy + timed("sync " + Quoted(b.root / "karten") + "/*.mwk " + Quoted(b.exportFile));
+  };
+  auto runCopy = [&] { p.copy = timed(CopyCommand(pristine, c)); };
+  // The order alternates, so neither side always meets the other's write-back.
+  if (index % 2 == 0) {
+    runTransfer();
+    runSync();
+    runCopy();
+  } else {
+    runCopy();
+    runSync();
+    runTransfer();
+  }
+  p.again = timed(BatchCommand(exe, a, log2) + " 2> /dev/null");
+  p.rssKb = std::atol(ReadText(rss).c_str());
+  const std::string first = ReadText(log1), second = ReadText(log2);
+  // Charts that grew past 3300 entries refuse the second run; that is its answer too.
+  const int refused = Count(second, "Folgekarte unbedingt erforderlich!");
+  p.ok = ok && Count(first, "Werten übernommen") == kEntries &&
+         Count(second, "Keine Werte übernommen") + refused == kEntries;
+  if (!p.ok) std::printf("pair %d FAILED\n%s\n%s\n", index, first.c_str(), second.c_str());
+  if (!keep) fs::remove_all(dir);
+  return p;
+}
+
+struct Series {
+  std::vector<double> copyTransfer, copySync, copy, transfer, again, vsSync, vsCopy;
+  long rssKb = 0;
+  int failures = 0;
+};
+
+Series RunPairs(const std::string& exe, const Workspace& pristine, const fs::path& dir, int runs, bool keep) {
+  Series s;
+  for (int i = 0; i < runs; ++i) {
+    const Pair p = RunPair(exe, pristine, dir / ("pair" + std::to_string(i)), i, keep);
+    if (!p.ok) {
+      ++s.failures;
+      continue;
+    }
+    s.copyTransfer.push_back(p.copyTransfer);
+    s.copySync.push_back(p.copySync);
+    s.copy.push_back(p.copy);
+    s.transfer.push_back(p.transfer);
+    s.again.push_back(p.again);
+    s.vsSync.push_back(p.copyTransfer / p.copySync);
+    s.vsCopy.push_back(p.copyTransfer / p.copy);
+    s.rssKb = std::max(s.rssKb, p.rssKb);
+  }
+  return s;
+}
+
+void PrintSeries(const Series& s) {
+  std::printf("  copy + transfer       median %8.1f ms   (%s)\n", Median(s.copyTransfer), List(s.copyTransfer).c_str());
+  std::printf("  copy + fsync          median %8.1f ms   (%s)\n", Median(s.copySync), List(s.copySync).c_str());
+  std::printf("  copy                  median %8.1f ms   (%s)\n", Median(s.copy), List(s.copy).c_str());
+  std::printf("  transfer process      median %8.1f ms, second run over the same export median %.1f ms\n",
+              Median(s.transfer), Median(s.again));
+  std::printf("  ratio (copy + transfer) / (copy + fsync)   median %5.2f   (%s)\n", Median(s.vsSync),
+              List(s.vsSync, "%.2f").c_str());
+  std::printf("  ratio (copy + transfer) / copy             median %5.2f   (%s)\n", Median(s.vsCopy),
+              List(s.vsCopy, "%.2f").c_str());
+  std::printf("  peak memory of the transfer process: %ld kB\n", s.rssKb);
+}
+
+int Option(int argc, char** argv, const std::string& name, int fallback) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (argv[i] == name) return std::atoi(argv[i + 1]);
+  return fallback;
+}
+
+bool Flag(int argc, char** argv, const std::string& name) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] == name) return true;
+  return false;
+}
+
+// The argument after name unless it is another option; else fallback.
+std::string Argument(int argc, char** argv, const std::string& name, const std::string& fallback) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (argv[i] == name && argv[i + 1][0] != '-') return argv[i + 1];
+  return fallback;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  const bool keep = argc > 1 && std::string(argv[1]) == "--keep";
+  const bool keep = Flag(argc, argv, "--keep");
+  const int runs = std::max(1, Option(argc, argv, "--runs", 7));
   PrintedMessages messages;
-  const fs::path base = fs::temp_directory_path() / ("quintrel_bench_transfer_" + std::to_string(quintrel::platform::ProcessId()));
+  const fs::path base =
+      fs::temp_directory_path() / ("quintrel_bench_transfer_" + std::to_string(quintrel::platform::ProcessId()));
   fs::remove_all(base);
   int failures = 0;
 
-  const Workspace pristine = MakeWorkspace(base / "pristine");
+#ifdef QUINTREL_BATCH_EXE
+  const std::string exe = QUINTREL_BATCH_EXE;
+  if (Flag(argc, argv, "--check") || Flag(argc, argv, "--write-reference")) {
+    const bool write = Flag(argc, argv, "--write-reference");
+    const std::string reference =
+        Argument(argc, argv, write ? "--write-reference" : "--check", QUINTREL_BENCH_REFERENCE);
+    const int rc = RunCheck(exe, base / "check", reference, write);
+    if (!keep) fs::remove_all(base);
+    return rc;
+  }
+#endif
+
+  std::printf("load before: %s\n", Load().c_str());
+  const Workspace pristine = MakeWorkspace(base / "pristine", kLines);
   std::printf("Workspace: %d export lines, %d entries, %d charts of %d values (+ about %d new each), %.1f MB\n",
               kLines, kEntries, kEntries, kOldValues, kLines * 19 / 20 / kEntries,
               static_cast<double>(TreeBytes(pristine.root)) / 1e6);
 
   // In this process, each run on a fresh workspace.
-  std::vector<double> select, transfer, transferCpu, rerunSelect, rerunTransfer, copy, copyCpu;
-  for (int run = 1; run <= kRuns; ++run) {
-    const Workspace ws = MakeWorkspace(base / ("run" + std::to_string(run)));
+  std::vector<double> select, transfer, transferCpu, rerunSelect, rerunTransfer;
+  for (int run = 1; run <= 3; ++run) {
+    const Workspace ws = MakeWorkspace(base / ("run" + std::to_string(run)), kLines);
     const InProcess first = RunInProcess(ws);
-    std::printf("run %d: SelectRows %.1f ms, RunTransfer %.1f ms (processor %.1f ms), %d values taken into %d "
-                "charts%s\n",
-                run, first.select, first.transfer, first.transferCpu, first.taken, first.written,
-                first.ok ? "" : "  FAILED");
     const InProcess again = RunInProcess(ws);
     const bool againOk = again.ok && again.taken == 0 && again.entriesNone == kEntries;
-    std::printf("       again over the same export: SelectRows %.1f ms, RunTransfer %.1f ms, "
-                "%d x \"Keine Werte übernommen\"%s\n",
-                again.select, again.transfer, again.entriesNone, againOk ? "" : "  FAILED");
+    std::printf("run %d: SelectRows %.1f ms, RunTransfer %.1f ms (processor %.1f ms), %d values taken into %d "
+                "charts%s; again: SelectRows %.1f ms, RunTransfer %.1f ms, %d x \"Keine Werte übernommen\"%s\n",
+                run, first.select, first.transfer, first.transferCpu, first.taken, first.written,
+                first.ok ? "" : "  FAILED", again.select, again.transfer, again.entriesNone,
+                againOk ? "" : "  FAILED");
     if (!first.ok || first.taken == 0 || !againOk) ++failures;
     select.push_back(first.select);
     transfer.push_back(first.transfer);
     transferCpu.push_back(first.transferCpu);
     rerunSelect.push_back(again.select);
     rerunTransfer.push_back(again.transfer);
-    double cpu = 0;
-    copy.push_back(CopyFiles(pristine, base / ("copy" + std::to_string(run)), &cpu));
-    copyCpu.push_back(cpu);
     if (!keep) fs::remove_all(ws.root);
   }
-
-  const double copyMs = Min(copy);
-  std::printf("\nSelectRows             min %8.1f ms   (%s)\n", Min(select), List(select).c_str());
-  std::printf("RunTransfer            min %8.1f ms   (%s)\n", Min(transfer), List(transfer).c_str());
-  std::printf("  second run: Select   min %8.1f ms, RunTransfer min %.1f ms\n", Min(rerunSelect),
-              Min(rerunTransfer));
-  std::printf("copy 51 files          min %8.1f ms   (%s)\n", copyMs, List(copy).c_str());
-  std::printf("ratio RunTransfer / copy                %6.1f\n", Min(transfer) / copyMs);
-  std::printf("ratio (SelectRows + RunTransfer) / copy %6.1f\n", (Min(select) + Min(transfer)) / copyMs);
-  std::printf("processor time: RunTransfer min %.1f ms (%s), copy min %.1f ms, ratio %.1f\n", Min(transferCpu),
-              List(transferCpu).c_str(), Min(copyCpu), Min(transferCpu) / std::max(0.1, Min(copyCpu)));
+  std::printf("in process: SelectRows median %.1f ms, RunTransfer median %.1f ms (processor %.1f ms); "
+              "second run: SelectRows %.1f ms, RunTransfer %.1f ms\n",
+              Median(select), Median(transfer), Median(transferCpu), Median(rerunSelect), Median(rerunTransfer));
 
 #ifdef QUINTREL_BATCH_EXE
-  if (fs::exists("/usr/bin/time")) {
-    const fs::path report = base / "time.txt";
-    std::vector<ProcessFigures> batch, cp;
-    for (int run = 1; run <= kRuns; ++run) {
-      const Workspace ws = MakeWorkspace(base / ("proc" + std::to_string(run)));
-      batch.push_back(TimeCommand("sh -c \"echo " + std::string(kPassword) + " | '" + QUINTREL_BATCH_EXE +
-                                      "' transfer --filter '" + ws.filter.string() + "' --export '" +
-                                      ws.exportFile.string() + "' --home '" + ws.root.string() +
-                                      "' > '" + (base / "log.txt").string() + "'\"",
-                                  report));
-      cp.push_back(TimeCommand("cp -r '" + pristine.root.string() + "' '" +
-                                   (base / ("cp" + std::to_string(run))).string() + "'",
-                               report));
-      if (!keep) fs::remove_all(ws.root);
-    }
-    std::printf("\nwhole process (/usr/bin/time -v), %d runs each:\n", kRuns);
-    for (int i = 0; i < kRuns; ++i) {
-      std::printf("  quintrel-batch transfer: %.2f s, max RSS %ld kB, exit %d   |   cp -r: %.2f s, max RSS %ld kB\n",
-                  batch[i].wallSeconds, batch[i].maxRssKb, batch[i].exitCode, cp[i].wallSeconds, cp[i].maxRssKb);
-      if (!batch[i].ok || batch[i].exitCode != 0) ++failures;
-    }
+  std::printf("\nwhole processes, %d paired runs, %d export lines:\n", runs, kLines);
+  const Series large = RunPairs(exe, pristine, base / "pairs", runs, keep);
+  failures += large.failures;
+  PrintSeries(large);
+
+  if (!Flag(argc, argv, "--no-scale")) {
+    const Workspace huge = MakeWorkspace(base / "pristine300k", kLargeLines);
+    const int hugeRuns = std::max(1, std::min(runs, 3));
+    std::printf("\nwhole processes, %d paired runs, %d export lines:\n", hugeRuns, kLargeLines);
+    const Series scaled = RunPairs(exe, huge, base / "pairs300k", hugeRuns, keep);
+    failures += scaled.failures;
+    PrintSeries(scaled);
+    std::printf("  %d / %d lines: copy + transfer %.2f times, transfer process %.2f times\n", kLargeLines, kLines,
+                Median(scaled.copyTransfer) / std::max(0.1, Median(large.copyTransfer)),
+                Median(scaled.transfer) / std::max(0.1, Median(large.transfer)));
+    if (!keep) fs::remove_all(huge.root);
   }
 #endif
+  std::printf("load after: %s\n", Load().c_str());
 
   if (!keep) fs::remove_all(base);
   else std::printf("\nworkspaces kept in %s\n", base.c_str());

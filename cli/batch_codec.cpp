@@ -17,14 +17,30 @@ namespace {
 // A byte-order mark some editors put in front of a UTF-8 text file.
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+// Decoded charts and base data are text with at least one section line ("[DATA]",
+// "[PERSONEN]"); any other file decodes to control characters and no section.
+bool LooksDecoded(const std::vector<std::string>& lines) {
+  bool section = false;
+  for (const std::string& l : lines) {
+    for (unsigned char c : l)
+      if (c < 0x20 && c != '\t') return false;
+    if (l.size() > 2 && l.front() == '[' && l.back() == ']') section = true;
+  }
+  return section;
+}
+
 } // namespace
 
 int DecodeCommand(const std::string& file) {
   ConsoleMessages messages(false);
   std::vector<std::string> lines;
   if (!ReadFilterLines(Ansi(file), lines)) return kExitRefused;
-  for (std::size_t n = 0; n < lines.size(); ++n)
-    Print(stdout, Utf8(CodeLine(lines[n], static_cast<int16_t>(n))) + "\n");
+  for (std::size_t n = 0; n < lines.size(); ++n) lines[n] = CodeLine(lines[n], static_cast<int16_t>(n));
+  if (!LooksDecoded(lines)) {
+    ErrorMsg(Ansi(file) + Ansi(" :\r\rDatei ist keine verschlüsselte Kontrollkarte oder Basisdatei!"));
+    return kExitRefused;
+  }
+  for (const std::string& line : lines) Print(stdout, Utf8(line) + "\n");
   return kExitOK;
 }
 

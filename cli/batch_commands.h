@@ -1,13 +1,17 @@
 #pragma once
 // The commands of quintrel-batch. Each returns the process's exit status:
-// 0 done, 1 refused by a check, the selection or the log-on, 2 usage error.
+// 0 every entry written, 1 refused by a check, the selection or the log-on,
+// 2 usage error, 3 the run went through but at least one entry was refused.
 #include <string>
+
+#include "chart/chart_view_data.h"
 
 namespace quintrel::batch {
 
 inline constexpr int kExitOK = 0;
 inline constexpr int kExitRefused = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitEntryRefused = 3;
 
 // Paths are as given on the command line (UTF-8).
 struct TransferArgs {
@@ -16,15 +20,43 @@ struct TransferArgs {
   std::string userName;   // empty: the first user of the list
   std::string homeDir;    // empty: the directory of quintrel-batch
   bool answerYes = false;
+  bool preview = false;   // --preview: print what the run would do, change nothing
+  int waitSeconds = 0;    // how long a file another run holds is waited for
 };
 
 // The main window's export command without a window: log-on, filter, export file,
 // row selection, transfer; the log goes to standard output.
 int RunTransferCommand(const TransferArgs& args);
 
+// "show": a chart's title, kind, number of values, the limits in force and the QC
+// findings of its last entries; its picture into PDF and PNG files when named.
+inline constexpr int kShowRecentEntries = 60;
+struct ShowArgs {
+  std::string chartFile;
+  std::string pdfFile;
+  std::string pngFile;
+};
+int ShowCommand(const ShowArgs& args);
+
+// The last transfer recorded in the journal of homeDir (empty: the directory of
+// quintrel-batch) undone; asks unless answerYes.
+int UndoCommand(const std::string& homeDir, bool answerYes);
+
+// Lifts the lock of a chart or filter on purpose, after showing its age and
+// asking; refused while a live run of this installation holds it.
+struct UnlockArgs {
+  std::string file;       // the chart or filter (UTF-8)
+  std::string homeDir;    // empty: the directory of quintrel-batch
+  bool answerYes = false;
+};
+int UnlockCommand(const UnlockArgs& args);
+
 // Prints the decoded lines of an encoded section file.
 int DecodeCommand(const std::string& file);
 // Encodes a plain UTF-8 text file line by line into out.
 int EncodeCommand(const std::string& plainFile, const std::string& outFile);
+
+// Writes the picture of entries first..last into the files of args; false after a message.
+bool WriteChartPictures(const ChartViewData& chart, int first, int last, const ShowArgs& args);
 
 } // namespace quintrel::batch

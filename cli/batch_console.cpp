@@ -151,6 +151,7 @@ int ConsoleMessages::ShowDialog(const DlgRequest& request) {
 }
 
 void ConsoleLogView::ShowLog(const TransferLog& log, int /*position*/) {
+  refused_ = log.RefusedEntries();
   for (const std::string& line : log.Lines()) Print(out_, TerminalText(line) + "\n");
 }
 

@@ -31,9 +31,12 @@ class ConsoleLogView : public TransferLogView {
 public:
   explicit ConsoleLogView(std::FILE* out = stdout) : out_(out) {}
   void ShowLog(const TransferLog& log, int position) override;
+  // Entries of the last log shown that wrote nothing.
+  int RefusedEntries() const { return refused_; }
 
 private:
   std::FILE* out_;
+  int refused_ = 0;
 };
 
 // Windows-1252 text as UTF-8 lines: CR LF and lone CR become line breaks.

@@ -5,9 +5,12 @@
 #include "app/logon.h"
 #include "app/main_commands.h"
 #include "app/program_values.h"
+#include "app/transfer_journal.h"
 #include "batch_commands.h"
 #include "batch_console.h"
 #include "chart/transfer.h"
+#include "core/busy_wait.h"
+#include "chart/transfer_preview.h"
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
@@ -42,18 +45,41 @@ struct RunResources {
   ~RunResources() { EndProgram(pv, filter); }
 };
 
+// Without base data only the built-in user exists: a real user's name or password
+// cannot be checked, which the user is told instead of a wrong password.
+std::string NoBaseDataMessage(const ProgramValues& pv) {
+  const std::string link = JoinPath(pv.ProgDir, pv.LinkFile);
+  // The start-up forgets a link to a missing file; the file still names it.
+  const std::string named = FileExists(link) ? TrimText(ReadFirstLine(link), kTrimBoth) : std::string();
+  std::string text = Ansi("Keine Basisdaten gefunden!\r\r");
+  if (named.empty())
+    text += Ansi("Gesucht in ") + link + Ansi(" (Verbindung zu den Basisdaten): ") +
+            Ansi(FileExists(link) ? "keine Basisdatei eingetragen." : "Datei nicht vorhanden.");
+  else
+    text += Ansi("Die in ") + link + Ansi(" eingetragene Basisdatei\r") + named + Ansi("\rist nicht vorhanden.");
+  return text + Ansi("\r\rMit --home VERZEICHNIS das Verzeichnis angeben, in dem ") + pv.LinkFile +
+         Ansi(" liegt.");
+}
+
 bool LogOnFromConsole(ProgramValues& pv, const std::string& userName) {
   LogOnModel model;
   model.Fill(pv.BaseDataFile);
+  const bool baseData = !pv.BaseDataFile.empty() && FileExists(pv.BaseDataFile);
   if (!userName.empty()) {
     const int i = model.FindName(Ansi(userName));
     if (i < 0) {
-      ErrorMsg(Ansi("Benutzer \"") + Ansi(userName) + Ansi("\" ist in den Basisdaten nicht vorhanden!"));
+      ErrorMsg(baseData ? Ansi("Benutzer \"") + Ansi(userName) + Ansi("\" ist in den Basisdaten nicht vorhanden!")
+                        : NoBaseDataMessage(pv));
       return false;
     }
     model.Select(i);
   }
+  model.MaxTries = 1;  // one line from standard input: no second try
   const std::string typed = LogOnModel::PasswordFieldText(Ansi(ReadSecretLine()));
+  if (!baseData && !model.PasswordMatches(typed)) {
+    ErrorMsg(NoBaseDataMessage(pv));
+    return false;
+  }
   const PasswordResult result = model.TryPassword(typed);
   pv.UserName = model.UserName;
   pv.UserRights = model.UserRights;
@@ -66,7 +92,7 @@ bool OpenFilterFile(FilterDef& filter, EditorModel& form, const std::string& nam
     ErrorMsg(name + Ansi(" :\r\n\r\nDatei existiert nicht!"));
     return false;
   }
-  if (IsLocked(name) || !SetLock(name)) {
+  if (!RetryWhileBusy([&] { return !IsLocked(name) && SetLock(name); })) {
     ErrorMsg(LockMessage(name));
     return false;
   }
@@ -86,6 +112,7 @@ bool OpenFilterFile(FilterDef& filter, EditorModel& form, const std::string& nam
 int RunTransferCommand(const TransferArgs& args) {
   ConsoleMessages messages(args.answerYes);
   ConsoleLogView logView;
+  SetBusyWaitSeconds(args.waitSeconds);
 
   const std::string filterFile = PathCase(AbsolutePath(args.filterFile));
   const std::string exportFile = AbsolutePath(args.exportFile);
@@ -121,8 +148,19 @@ int RunTransferCommand(const TransferArgs& args) {
     return kExitRefused;
 
   TSList charts;
-  if (!SelectAndTransfer(form, table, params, pv.UserName, charts, &logView)) return kExitRefused;
-  return kExitOK;
+  if (args.preview) {
+    PreviewSink preview;
+    if (!SelectAndTransfer(form, table, params, pv.UserName, charts, nullptr, &preview)) return kExitRefused;
+    preview.Result().exportFile = exportFile;
+    for (const std::string& line : PreviewLines(preview.Result())) Print(stdout, TerminalText(line) + "\n");
+    // The exit code the real run would give.
+    for (const PreviewEntry& e : preview.Result().entries)
+      if (e.outcome != EntryOutcome::Written) return kExitEntryRefused;
+    return kExitOK;
+  }
+  JournalSink journal(pv.ProgDir, pv.UserName, filterFile, exportFile);
+  if (!SelectAndTransfer(form, table, params, pv.UserName, charts, &logView, &journal)) return kExitRefused;
+  return logView.RefusedEntries() > 0 ? kExitEntryRefused : kExitOK;
 }
 
 } // namespace quintrel::batch

@@ -17,6 +17,10 @@ const char* const kHelp =
     "Aufruf:\n"
     "  quintrel-batch transfer --filter FILTER.xfl --export EXPORTDATEI\n"
     "                          [--user NAME] [--yes] [--home VERZEICHNIS]\n"
+    "                          [--wait SEKUNDEN] [--preview]\n"
+    "  quintrel-batch show KARTE [--pdf DATEI] [--png DATEI]\n"
+    "  quintrel-batch undo [--home VERZEICHNIS] [--yes]\n"
+    "  quintrel-batch unlock DATEI [--yes] [--home VERZEICHNIS]\n"
     "  quintrel-batch decode KARTE\n"
     "  quintrel-batch encode KLARTEXT ZIELDATEI\n"
     "  quintrel-batch --help\n"
@@ -35,6 +39,12 @@ const char* const kHelp =
     "  --home    Verzeichnis, das für das Programmverzeichnis steht: dort liegen\n"
     "            quintrel.fil (Verbindung zu den Basisdaten), quintrel.pth usw.;\n"
     "            ohne Angabe das Verzeichnis von quintrel-batch\n"
+    "  --preview nur zeigen, was die Übernahme täte (Ergebnis je Eintrag, Werte,\n"
+    "            die übernommen würden, und schon vorhandene); keine Datei wird\n"
+    "            geändert, der Rückgabewert ist der des echten Laufs\n"
+    "  --wait    so viele Sekunden auf Filter, Karten, Export-Datei und\n"
+    "            Basisdaten warten, die ein anderer Lauf gerade benutzt\n"
+    "            (ohne Angabe: sofort ablehnen)\n"
     "\n"
     "           Das Passwort wird als eine Zeile von der Standardeingabe gelesen,\n"
     "           nie aus den Argumenten, z. B.:  echo GEHEIM | quintrel-batch transfer ...\n"
@@ -42,13 +52,43 @@ const char* const kHelp =
     "           Das Übernahme-Protokoll erscheint auf der Standardausgabe, alle\n"
     "           Meldungen auf der Standardfehlerausgabe.\n"
     "\n"
+    "show       zeigt Titel, Art und Anzahl der Werte einer Kontrollkarte, die\n"
+    "           geltenden Grenzen und die Befunde der QC-Regeln (1-2s, 1-3s, 2-2s,\n"
+    "           R-4s, 4-1s, 10-x; bei Spannweitenkarten obere Warn- und\n"
+    "           Kontrollgrenze) für die letzten 60 Einträge.\n"
+    "  --pdf     schreibt dazu die Grafik mit Grenzen und Befunden als PDF-Datei\n"
+    "  --png     schreibt dazu die Grafik als PNG-Bild\n"
+    "           Rückgabewert 1, wenn die Datei keine Kontrollkarte ist.\n"
+    "\n"
+    "undo       macht die letzte Übernahme rückgängig, die im Journal des\n"
+    "           Programmverzeichnisses (--home) verzeichnet ist: jede Karte, die noch\n"
+    "           genau den Stand nach dieser Übernahme hat, bekommt ihren Stand davor\n"
+    "           zurück; eine seither geänderte Karte bleibt, wie sie ist. Ohne --yes\n"
+    "           wird nur gezeigt, was geschähe. Rückgabewert 0: rückgängig gemacht;\n"
+    "           1: nichts rückgängig zu machen, Journal beschädigt oder nicht bestätigt.\n"
+    "\n"
     "decode     zeigt die entschlüsselten Zeilen einer Kontrollkarte\n"
     "           (.mwk, .bwk, .wfk, .spk) oder der Basisdaten (orvbasis.dat).\n"
+    "unlock     hebt die Sperre einer Kontrollkarte oder eines Filters auf (DATEI:\n"
+    "           die Karte, der Filter oder die Sperrdatei selbst), die ein\n"
+    "           abgebrochenes Programm hinterlassen hat: zeigt ihr Alter und\n"
+    "           fragt nach (mit --yes: Ja). Eine Sperre, die ein laufendes\n"
+    "           Programm dieser Installation hält, bleibt bestehen.\n"
+    "           Sperren abgebrochener Läufe dieses Rechners entfernt jeder\n"
+    "           Start von selbst.\n"
     "encode     verschlüsselt eine Klartextdatei (UTF-8) zeilenweise, z. B. um eine\n"
     "           Karte vorzubereiten; eine vorhandene Zieldatei wird vorher gesichert.\n"
     "\n"
-    "Rückgabewert: 0 Übernahme gelaufen, 1 abgelehnt (Prüfung, Auswahl oder\n"
-    "Anmeldung), 2 falscher Aufruf.\n";
+    "Rückgabewerte:\n"
+    "  0  Übernahme gelaufen, jeder Eintrag der Übertragungsliste geschrieben\n"
+    "     (auch wenn keine neuen Werte dabei waren)\n"
+    "  1  abgelehnt, nichts geschrieben (Anmeldung, Basisdaten, Filter, Export-Datei,\n"
+    "     Zeilenauswahl); bei decode/encode: Datei nicht lesbar oder ungeeignet\n"
+    "  2  falscher Aufruf\n"
+    "  3  Übernahme gelaufen, aber mindestens ein Eintrag abgelehnt (kein Zugriff\n"
+    "     auf die Karte, keine Kontrollkarte, Vorperiode nicht abgeschlossen,\n"
+    "     mehr als 3300 Einträge, Karte zwischendurch geändert, Schreibfehler);\n"
+    "     das Übernahme-Protokoll nennt die Einträge\n";
 
 int Usage(const std::string& problem) {
   Print(stderr, "quintrel-batch: " + problem + "\n" +
@@ -56,23 +96,47 @@ int Usage(const std::string& problem) {
   return kExitUsage;
 }
 
+int Show(const std::vector<std::string>& args) {
+  ShowArgs s;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--pdf" || a == "--png") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage(a + " braucht einen Wert");
+      (a == "--pdf" ? s.pdfFile : s.pngFile) = args[++i];
+    } else if (a.rfind("--", 0) == 0 || !s.chartFile.empty()) {
+      return Usage("unbekannte Angabe \"" + a + "\"");
+    } else {
+      s.chartFile = a;
+    }
+  }
+  if (s.chartFile.empty()) return Usage("show erwartet eine Kontrollkarte");
+  return ShowCommand(s);
+}
+
 int Transfer(const std::vector<std::string>& args) {
   TransferArgs t;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& target) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) return false;
       target = args[++i];
       return true;
     };
     if (a == "--yes") {
       t.answerYes = true;
+    } else if (a == "--preview") {
+      t.preview = true;
     } else if (a == "--filter" || a == "--export" || a == "--user" || a == "--home") {
       std::string& target = a == "--filter" ? t.filterFile
                             : a == "--export" ? t.exportFile
                             : a == "--user"   ? t.userName
                                               : t.homeDir;
       if (!value(target)) return Usage(a + " braucht einen Wert");
+    } else if (a == "--wait") {
+      std::string seconds;
+      if (!value(seconds) || seconds.size() > 6 || seconds.find_first_not_of("0123456789") != std::string::npos)
+        return Usage("--wait braucht eine Anzahl Sekunden");
+      t.waitSeconds = std::stoi(seconds);
     } else if (a == "--password" || a.rfind("--password=", 0) == 0) {
       return Usage("das Passwort wird nur von der Standardeingabe gelesen");
     } else {
@@ -84,12 +148,47 @@ int Transfer(const std::vector<std::string>& args) {
   return RunTransferCommand(t);
 }
 
+int Undo(const std::vector<std::string>& args) {
+  std::string home;
+  bool yes = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--yes") {
+      yes = true;
+    } else if (args[i] == "--home") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--home braucht einen Wert");
+      home = args[++i];
+    } else {
+      return Usage("unbekannte Angabe \"" + args[i] + "\"");
+    }
+  }
+  return UndoCommand(home, yes);
+}
+
+int Unlock(const std::vector<std::string>& args) {
+  UnlockArgs u;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--yes") {
+      u.answerYes = true;
+    } else if (a == "--home") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--home braucht einen Wert");
+      u.homeDir = args[++i];
+    } else if (a.rfind("--", 0) == 0 || !u.file.empty()) {
+      return Usage("unbekannte Angabe \"" + a + "\"");
+    } else {
+      u.file = a;
+    }
+  }
+  if (u.file.empty()) return Usage("unlock erwartet eine Datei");
+  return UnlockCommand(u);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   SetUpConsole();
   std::vector<std::string> args = CommandLineArgs(argc, argv);
-  if (args.empty()) return Usage("Befehl fehlt (transfer, decode, encode)");
+  if (args.empty()) return Usage("Befehl fehlt (transfer, show, undo, unlock, decode, encode)");
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "--help" || command == "-h" || command == "help") {
@@ -102,6 +201,9 @@ int main(int argc, char** argv) {
       return kExitOK;
     }
   if (command == "transfer") return Transfer(args);
+  if (command == "show") return Show(args);
+  if (command == "undo") return Undo(args);
+  if (command == "unlock") return Unlock(args);
   if (command == "decode") {
     if (args.size() != 1) return Usage("decode erwartet genau eine Datei");
     return DecodeCommand(args[0]);

@@ -37,3 +37,6 @@ for chart in nitrat.mwk sulfat.mwk nitrat_blind.bwk nitrat_wfr.wfk sulfat_sw.spk
 done
 place < "$src/wasser.xfl.txt" | ansi > "$target/filter/wasser.xfl"
 ansi < "$src/labor_2024-03.csv.txt" > "$target/export/labor_2024-03.csv"
+# An instrument's own export: UTF-8 with LF line ends and ISO date-times, kept as it is.
+place < "$src/geraet.xfl.txt" | ansi > "$target/filter/geraet.xfl"
+cp "$src/geraet_2024-03-11.csv.txt" "$target/export/geraet_2024-03-11.csv"

@@ -14,6 +14,9 @@ namespace quintrel {
 
 namespace {
 
+// Room a title bar takes besides the title: icon, close button, margins.
+constexpr int kTitleButtonsRoom = 110;
+
 std::function<void(int32_t)>& HelpHandler() {
   static std::function<void(int32_t)> handler;
   return handler;
@@ -76,6 +79,10 @@ TDlgBox::TDlgBox(QWidget* parent) : QDialog(parent) {
 
 void TDlgBox::SetHelpHandler(std::function<void(int32_t)> handler) { HelpHandler() = std::move(handler); }
 
+void TDlgBox::RequestHelp(int32_t context) {
+  if (HelpHandler()) HelpHandler()(context);
+}
+
 void TDlgBox::HlpBtnClick() {
   if (HelpHandler()) HelpHandler()(helpContext_);
 }
@@ -98,7 +105,11 @@ void TDlgBox::Setup(int kind, int buttons, const std::string& text, int32_t help
   const QRect measured = QFontMetrics(MTx->font()).boundingRect(QRect(0, 0, 100000, 100000),
                                                                 Qt::AlignLeft | Qt::AlignTop, shown);
   const bool showHelp = helpContext > 0;
-  layout_ = LayoutDlgBox(measured.width(), measured.height(), text.empty(), buttons, showHelp);
+  // Wide enough for its title beside the window system's buttons.
+  const int titleRoom = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) +
+                        kTitleButtonsRoom - kDlgLabelLeft;
+  layout_ = LayoutDlgBox(text.empty() ? measured.width() : std::max(measured.width(), titleRoom),
+                         measured.height(), text.empty(), buttons, showHelp);
 
   MTx->setGeometry(kDlgLabelLeft, kDlgLabelTop, layout_.labelWidth, layout_.labelHeight);
   setFixedSize(layout_.formWidth, layout_.clientHeight);
@@ -128,6 +139,15 @@ QPoint TDlgBox::PlannedPosition() const {
   QRect sg = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
   // Before the window is mapped its frame is unknown; the client size stands in.
   QSize outer = frameGeometry().size().expandedTo(size());
+  // Over the window it belongs to, where that is on the screen.
+  if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible()) {
+    const QRect pg = owner->frameGeometry();
+    if (screen) sg = screen->availableGeometry();
+    const DlgPlace p = PlaceDlgBoxOver({pg.left(), pg.top(), pg.width(), pg.height()},
+                                       {sg.left(), sg.top(), sg.width(), sg.height()}, outer.width(),
+                                       outer.height());
+    return QPoint(p.left, p.top);
+  }
   DlgPlace p = PlaceDlgBox(sg.width(), sg.height(), outer.width(), outer.height(), position_);
   return sg.topLeft() + QPoint(p.left, p.top);
 }

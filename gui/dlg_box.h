@@ -33,6 +33,8 @@ public:
 
   // Where the help button leads (the help viewer installs itself here).
   static void SetHelpHandler(std::function<void(int32_t)> handler);
+  // Opens the help page of a context through that handler (other windows' help buttons).
+  static void RequestHelp(int32_t context);
 
   const DlgLayout& Layout() const { return layout_; }
   int Kind() const { return kind_; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QRegularExpression>
 
 #include "gui/path_dlg.h"
@@ -48,6 +50,21 @@ CheckedFileDialog::CheckedFileDialog(const FileDialogRequest& request, QWidget* 
   }
   setDirectory(request.directory.empty() ? QDir::currentPath() : ToQt(request.directory));
   if (!request.fileName.empty()) selectFile(ToQt(request.fileName));
+  ShowReadableColumns();
+}
+
+void CheckedFileDialog::ShowReadableColumns() {
+  // Details with every column wide enough for its header and contents; the name
+  // takes the room that is left.
+  setViewMode(QFileDialog::Detail);
+  resize(std::max(width(), 760), std::max(height(), 460));
+  if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* h = tree->header();
+    h->setStretchLastSection(false);
+    h->setMinimumSectionSize(60);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < h->count(); ++c) h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  }
 }
 
 void CheckedFileDialog::accept() {

@@ -24,6 +24,7 @@ public:
   const std::string& Chosen() const { return chosen_; }
 
 private:
+  void ShowReadableColumns();
   FileDialogRequest request_;
   std::string chosen_;
 };

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QSplitter>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -190,6 +191,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("HelpWindow"));
   setWindowTitle(QStringLiteral("Hilfe"));
   resize(900, 620);
+  // An open help window does not keep the program running once the main window is
+  // closed: the program ends and takes the help with it.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
 
   // The program's styled buttons, as in every other window.
   auto* back = new TPGradBtn(QStringLiteral("Zurück"), this);
@@ -245,7 +251,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   split->addWidget(tabs_);
   split->addWidget(browser_);
   split->setStretchFactor(1, 1);
-  split->setSizes({230, 670});
+  // Wide enough for the longest topic title of the contents.
+  split->setSizes({300, 600});
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -105,17 +107,15 @@ void TPasswordEdit::mouseDoubleClickEvent(QMouseEvent* event) { event->accept();
 TQNTLTit::TQNTLTit(LogOnModel& model, QWidget* parent) : QDialog(parent), model_(model) {
   setWindowTitle(QStringLiteral("QUINTREL"));
   setModal(true);
-  setFixedSize(480, 279);
 
   auto* back = new TPGradImage(this);
-  back->setGeometry(rect());
   back->setColor(QColor(204, 224, 247));
   back->setColEffPercent(-30);
 
   auto* frame = new QFrame(this);
   frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
   frame->setLineWidth(2);
-  frame->setGeometry(12, 12, 456, 118);
+  frame->setFixedHeight(118);
   ITitle = new QLabel(frame);
   ITitle->setGeometry(4, 4, 448, 110);
   ITitle->setPixmap(QuintrelTitle(ITitle->size()));
@@ -125,27 +125,46 @@ TQNTLTit::TQNTLTit(LogOnModel& model, QWidget* parent) : QDialog(parent), model_
   ILogo->setGeometry(ITitle->geometry().right() + 1 - 5 - logo, ITitle->geometry().bottom() + 1 - 4 - logo,
                      logo, logo);
   ILogo->setPixmap(QuintrelLogo(logo));
+  frame->setMinimumWidth(456);
 
   QFont labelFont = font();
   labelFont.setBold(true);
   LN = new QLabel(QStringLiteral("Name :"), this);
   LN->setFont(labelFont);
-  LN->setGeometry(40, 142, 300, 18);
   CBxN = new QComboBox(this);
   CBxN->setEditable(false);
-  CBxN->setGeometry(40, 162, 300, 26);
+  CBxN->setMinimumSize(300, 26);
   for (const std::string& n : model_.Names) CBxN->addItem(ToQt(n));
 
   LPw = new QLabel(QStringLiteral("Passwort :"), this);
   LPw->setFont(labelFont);
-  LPw->setGeometry(40, 198, 300, 18);
   EP = new TPasswordEdit(this);
-  EP->setGeometry(40, 218, 160, 26);
+  EP->setFixedSize(160, 26);
 
   OKBtn = new TPGradBtn(QStringLiteral("OK"), this);
-  OKBtn->setGeometry(360, 218, 89, 26);
+  OKBtn->setFixedSize(89, 26);
   OKBtn->setDefault(true);
   OKBtn->setAutoDefault(true);
+
+  auto* fields = new QGridLayout;
+  fields->setContentsMargins(28, 10, 7, 0);
+  fields->setVerticalSpacing(2);
+  fields->addWidget(LN, 0, 0, 1, 3);
+  fields->addWidget(CBxN, 1, 0, 1, 2);
+  fields->addItem(new QSpacerItem(0, 8), 2, 0);
+  fields->addWidget(LPw, 3, 0, 1, 3);
+  fields->addWidget(EP, 4, 0);
+  fields->addWidget(OKBtn, 4, 2, Qt::AlignRight);
+  fields->setColumnStretch(1, 1);
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(12, 12, 12, 16);
+  col->addWidget(frame);
+  col->addLayout(fields);
+  col->addStretch(1);
+
+  // 480 x 279, or larger where the texts need it; the log-on needs no resizing.
+  setFixedSize(sizeHint().expandedTo(QSize(480, 279)));
+  back->setGeometry(rect());
 
   for (QWidget* w : {static_cast<QWidget*>(CBxN), static_cast<QWidget*>(EP)}) {
     w->setAutoFillBackground(true);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "gui/german_translations.h"
 #include "gui/main_form.h"
 #include "gui/qt_ports.h"
 #include "gui/qt_printer_canvas.h"
@@ -10,9 +11,11 @@
 using namespace quintrel;
 
 int main(int argc, char** argv) {
+  PrepareGermanLocale();
   QApplication app(argc, argv);
+  // No display name: the window system would add it to every title a second time.
   QApplication::setApplicationName(QStringLiteral("QUINTREL"));
-  QApplication::setApplicationDisplayName(QStringLiteral("QUINTREL"));
+  InstallGermanTranslations(app);
 
   QtPorts ports;
   MainFormOptions options;
@@ -25,6 +28,8 @@ int main(int argc, char** argv) {
   TMainForm form(options);
   if (!form.StartOK()) return 1;
   ports.SetHelpFile(form.Controller().Values().HelpFile);
+  // Maximised on start; back to normal it takes its first size.
+  form.resize(780, 641);
   form.showMaximized();
   return app.exec();
 }

@@ -7,7 +7,9 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QTableView>
+#include <QKeySequence>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "app/main_commands.h"
@@ -149,6 +151,7 @@ public:
   TExportGridView* SGCSV = nullptr;
 
   QMenu *MDatei = nullptr, *MFilterEdit = nullptr, *MExport = nullptr, *MHelp = nullptr;
+  QAction* MShowLastLog = nullptr;  // "Letztes &Protokoll anzeigen"
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -164,6 +167,16 @@ private:
   void BuildTransferStrip(QWidget* parent);
   void BuildExportPanel();
   void BuildMenus();
+  void BuildFileMenu();
+  void BuildFilterMenu();
+  void BuildExportMenu();
+  void BuildHelpMenu();
+  void BindControlHints();
+  QMenu* AddMenu(MainControl c);
+  // A menu command of the enabling model; it runs through Run.
+  QAction* MenuCommand(QMenu* menu, MainControl c, std::function<void()> command,
+                       const QKeySequence& keys = QKeySequence());
+  void ContextHelp();
   void FillLists();
   void BindEditor();
   void BindDropTargets();
@@ -178,6 +191,7 @@ private:
   void EndProgram();
   void ExitCommand();
   void StartExportDrag();
+  void FitExportColumns();
   void FsgRowChosen();
 
   QtTransferLogView logView_;

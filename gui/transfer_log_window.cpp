@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -10,6 +11,7 @@
 #include "app/transfer_log_printout.h"
 #include "core/messages.h"
 #include "dialogs/dlg_layout.h"
+#include "gui/chart_window.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
 #include "gui/qt_text.h"
@@ -31,7 +33,7 @@ QWidget* Margin(QWidget* parent) {
 
 TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent), manager_(manager) {
   setWindowTitle(QStringLiteral("Daten - Export"));
-  setModal(true);
+  setModal(false);
   QFont f(QStringLiteral("MS Sans Serif"));
   f.setStyleHint(QFont::SansSerif);
   f.setPixelSize(14);
@@ -74,7 +76,8 @@ TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent),
   memoRow->addWidget(Panel4);
   PMemo = new QPlainTextEdit(this);
   PMemo->setReadOnly(true);
-  PMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  PMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  PMemo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   PMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memoRow->addWidget(PMemo, 1);
   left->addLayout(memoRow, 1);
@@ -95,26 +98,69 @@ TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent),
   OkBtn->setFixedSize(98, 28);
   OkBtn->setDefault(true);
   buttons->addWidget(BtnPrn);
+  BtnChart = new TPGradBtn(QStringLiteral("&Kontrollkarte"), Panel3);
+  BtnChart->setFixedSize(98, 28);
+  buttons->addWidget(BtnChart);
+  connect(BtnChart, &QPushButton::clicked, this, [this] { OpenChartAtLine(PMemo->textCursor().blockNumber()); });
+  PMemo->viewport()->installEventFilter(this);
   buttons->addStretch(1);
   buttons->addWidget(OkBtn);
   connect(BtnPrn, &QPushButton::clicked, this, &TMChInpDlg::BtnPrnClick);
   connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
 
-  // 860 x 500 at 120 pixels per inch.
+  // 860 x 500 at 120 pixels per inch: the first size, and the smallest.
   const qreal scale = logicalDpiX() > 0 ? logicalDpiX() / 120.0 : 0.8;
-  setFixedSize(qRound(860 * qMax<qreal>(scale, 0.8)), qRound(500 * qMax<qreal>(scale, 0.8)));
+  const QSize first(qRound(860 * qMax<qreal>(scale, 0.8)), qRound(500 * qMax<qreal>(scale, 0.8)));
+  setMinimumSize(first);
+  resize(first);
+  setSizeGripEnabled(true);
+}
+
+QString TMChInpDlg::ShownLine(const std::string& line) {
+  const QString text = ToQt(line);
+  for (const QString& mark : {QStringLiteral("---> "), QStringLiteral("Export-Datei: ")}) {
+    const int at = text.indexOf(mark);
+    if (at < 0) continue;
+    const int start = at + mark.size();
+    const QString path = text.mid(start).trimmed();
+    const int sep = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    if (sep <= 0 || sep == path.size() - 1) return text;
+    return text.left(start) + path.mid(sep + 1) + QStringLiteral("   (") + path.left(sep) + QLatin1Char(')');
+  }
+  return text;
 }
 
 void TMChInpDlg::SetLog(const TransferLog& log) {
+  log_ = log;
   lines_.clear();
   PMemo->clear();
   QStringList all;
   for (const std::string& l : log.Lines()) {
     lines_.push_back(l);
-    all << ToQt(l);
+    all << ShownLine(l);
   }
   PMemo->setPlainText(all.join(QLatin1Char('\n')));
   PMemo->moveCursor(QTextCursor::Start);
+}
+
+bool TMChInpDlg::eventFilter(QObject* watched, QEvent* event) {
+  // A double click on an entry's lines opens its chart.
+  if (watched == PMemo->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    OpenChartAtLine(PMemo->cursorForPosition(pos).blockNumber());
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TMChInpDlg::OpenChartAtLine(int line) {
+  const int entry = log_.EntryAtLine(line);
+  if (entry < 0) {
+    Beep();
+    return;
+  }
+  const LogEntryInfo& e = log_.Entries()[static_cast<std::size_t>(entry)];
+  OpenChartWindow(e.chart, e.newLines, this, true);
 }
 
 void TMChInpDlg::BtnPrnClick() {
@@ -122,20 +168,42 @@ void TMChInpDlg::BtnPrnClick() {
     Beep();
     return;
   }
-  PrintTransferLog(*manager_, lines_);
+  PrintTransferLog(*manager_, log_);
 }
 
+QtTransferLogView::~QtTransferLogView() { delete window_.data(); }
+
 void QtTransferLogView::ShowLog(const TransferLog& log, int position) {
-  TMChInpDlg dlg(manager_ ? manager_() : nullptr, parent_);
-  dlg.SetLog(log);
-  if (QScreen* s = parent_ && parent_->screen() ? parent_->screen() : QGuiApplication::primaryScreen()) {
-    const QRect sg = s->geometry();
-    // The frame is not known before showing; the client size stands for it.
-    const DlgPlace p = PlaceDlgBox(sg.width(), sg.height(), dlg.width(), dlg.height(), position);
-    dlg.move(sg.left() + p.left, sg.top() + p.top);
+  RememberTransfer(log);
+  const bool first = !window_;
+  if (first) window_ = new TMChInpDlg(nullptr, parent_);
+  window_->SetManager(manager_ ? manager_() : nullptr);
+  window_->SetLog(log);
+  hasLog_ = true;
+  if (first) {
+    if (QScreen* s = parent_ && parent_->screen() ? parent_->screen() : QGuiApplication::primaryScreen()) {
+      const QRect sg = s->availableGeometry();
+      // The frame is not known before showing; the client size stands for it.
+      const DlgPlace p = PlaceDlgBox(sg.width(), sg.height(), window_->width(), window_->height(), position);
+      window_->move(sg.left() + p.left, sg.top() + p.top);
+    }
   }
-  if (beforeShow) beforeShow(dlg);
-  dlg.exec();
+  Present();
+}
+
+bool QtTransferLogView::ShowLastLog() {
+  if (!hasLog_ || !window_) return false;
+  window_->SetManager(manager_ ? manager_() : nullptr);
+  Present();
+  return true;
+}
+
+void QtTransferLogView::Present() {
+  if (beforeShow) beforeShow(*window_);
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  if (shown) shown();
 }
 
 } // namespace quintrel

@@ -1,7 +1,9 @@
 #pragma once
 // The transfer log window TMChInpDlg: the finished log, read-only, with "&Drucken"
 // (hands the whole log to the print manager, printed at once) and "S&chließen".
+// It stays open beside the main window and can be shown again after closing.
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,9 +26,22 @@ public:
   explicit TMChInpDlg(TPrnManager* manager, QWidget* parent = nullptr);
 
   void SetLog(const TransferLog& log);
+  void SetManager(TPrnManager* manager) { manager_ = manager; }
+  // The log as printed; the window shows each line as ShownLine gives it.
   const std::vector<std::string>& Lines() const { return lines_; }
+  // A line naming a file shows the file name first and its folder after it, so
+  // that long paths wrap after the name instead of hiding it.
+  static QString ShownLine(const std::string& line);
 
   void BtnPrnClick();
+  // Opens the chart of the entry the log line belongs to, its new values marked;
+  // a beep on a line of no entry.
+  void OpenChartAtLine(int line);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
 
   QLabel* Panel1 = nullptr;         // " Übernahme-Protokoll"
   TPGradPanel* Panel3 = nullptr;    // button panel at the right
@@ -35,26 +50,44 @@ public:
   QPlainTextEdit* PMemo = nullptr;
   TPGradBtn* BtnPrn = nullptr;      // "&Drucken"
   TPGradBtn* OkBtn = nullptr;       // "S&chließen"
+  TPGradBtn* BtnChart = nullptr;    // "&Kontrollkarte": the chart of the entry at the cursor
 
 private:
   TPrnManager* manager_;
   std::vector<std::string> lines_;  // the log as the print manager gets it
+  TransferLog log_;                 // with its entries' charts and run information
 };
 
-// The transfer's log view on Qt: shows the log modally at the dialog position.
+// The transfer's log view on Qt: one log window beside the main window, placed at
+// the dialog position when it first opens, filled anew by every transfer.
 class QtTransferLogView : public TransferLogView {
 public:
   // manager: called when the log is shown, so it follows the start-up's manager.
   explicit QtTransferLogView(std::function<TPrnManager*()> manager, QWidget* parent = nullptr)
       : manager_(std::move(manager)), parent_(parent) {}
-  void ShowLog(const TransferLog& log, int position) override;
+  ~QtTransferLogView() override;
+  QtTransferLogView(const QtTransferLogView&) = delete;
+  QtTransferLogView& operator=(const QtTransferLogView&) = delete;
 
-  // Runs with the window just before it is shown modally (tests, screenshots).
+  void ShowLog(const TransferLog& log, int position) override;
+  // "Letztes Protokoll anzeigen": the window of the last log again; false when no
+  // transfer has run yet.
+  bool ShowLastLog();
+  bool HasLog() const { return hasLog_; }
+  // The window, nullptr before the first log.
+  TMChInpDlg* Window() const { return window_; }
+
+  // Runs with the window just before it is shown (tests, screenshots).
   std::function<void(TMChInpDlg&)> beforeShow;
+  // Runs once a log is shown (the main window offers it again from then on).
+  std::function<void()> shown;
 
 private:
+  void Present();
   std::function<TPrnManager*()> manager_;
   QWidget* parent_;
+  QPointer<TMChInpDlg> window_;
+  bool hasLog_ = false;
 };
 
 } // namespace quintrel

@@ -8,9 +8,10 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6svg6
   libgl-dev
   fp-utils libchm-dev
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth openbox
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  qt6-translations-l10n
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 missing=()

@@ -12,21 +12,36 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 
-bash scripts/install-deps.sh
+# Build output is kept in a file and shown only when a step fails, so that the
+# transfer log is what the demo prints.
+quiet() {
+  local log
+  log="$(mktemp)"
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "Fehlgeschlagen: $*" >&2
+    exit 1
+  fi
+  rm -f "$log"
+}
+
+quiet bash scripts/install-deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target quintrel-batch -j "$jobs"
+echo "Baue Quintrel ..."
+quiet cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+quiet cmake --build build --target quintrel-batch -j "$jobs"
 batch="$root/build/quintrel-batch"
 
 scratch="$root/scratch/demo-$(date +%Y%m%d-%H%M%S)-$$"
-bash demo/prepare.sh "$scratch" "$batch"
+quiet bash demo/prepare.sh "$scratch" "$batch"
 echo "Demo-Arbeitsbereich: $scratch"
 
 if [ -n "${DISPLAY:-}" ]; then
   # The desktop program, with its files beside it in the workspace (it finds them
   # beside the program file). Log on as Dr. Anna Berger, password LABOR.
-  cmake --build build --target quintrel -j "$jobs"
+  quiet cmake --build build --target quintrel -j "$jobs"
   cmake --build build --target quintrel_help -j "$jobs" >/dev/null 2>&1 || true
   cp "$root/build/quintrel" "$scratch/quintrel"
   [ -f "$root/build/quintrel.chm" ] && cp "$root/build/quintrel.chm" "$scratch/quintrel.chm"

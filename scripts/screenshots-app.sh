@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the desktop program on a fresh copy of the demo workspace under a virtual X
 # server and saves pictures of its windows (log-on, main window with filter and
-# export file, entry page, transfer log, info window, closing question) as PNG
-# files under /tmp/quintrel-shots/app (or $1).
+# export file at its first size and maximised, entry page, transfer log, charts
+# opened from it, file dialog, info window, closing question, a message; the preview
+# and undo windows) as PNG files under /tmp/quintrel-shots/app (or $1).
 #   usage: scripts/screenshots-app.sh [OUTDIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,7 +13,7 @@ out="${1:-/tmp/quintrel-shots/app}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug
 fi
-cmake --build "$build" --target quintrel screenshot_app quintrel-batch -j2
+cmake --build "$build" --target quintrel screenshot_app screenshot_runs quintrel-batch -j2
 # The help file is optional (it needs chmcmd).
 cmake --build "$build" --target quintrel_help -j2 >/dev/null 2>&1 || true
 
@@ -25,6 +26,20 @@ cp "$build/quintrel" "$ws/quintrel"
 [ -f "$build/quintrel.chm" ] && cp "$build/quintrel.chm" "$ws/quintrel.chm"
 
 mkdir -p "$out"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/gui/screenshot_app" "$ws" "$out"
+# A window manager gives the windows frames and titles and places them, as on a
+# desktop; the pictures named screen_* show the whole screen.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm=$!; sleep 1; fi
+  "$1" "$2" "$3"; rc=$?
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  exit $rc' _ "$build/gui/screenshot_app" "$ws" "$out"
+# The preview and undo windows, on a second fresh copy.
+bash "$here/demo/prepare.sh" "$ws-runs" "$batch"
+cp "$build/quintrel" "$ws-runs/quintrel"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm=$!; sleep 1; fi
+  "$1" "$2" "$3"; rc=$?
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  exit $rc' _ "$build/gui/screenshot_runs" "$ws-runs" "$out"
 echo "Arbeitsbereich: $ws"
 echo "Bilder: $out"

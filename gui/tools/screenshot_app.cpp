@@ -7,16 +7,23 @@
 // as demo/prepare.sh builds it; the program file is taken to lie there.
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
+#include <QEventLoop>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "core/cp1252.h"
 #include "dialogs/file_chooser.h"
 #include "gui/about_window.h"
+#include "gui/chart_window.h"
 #include "gui/dlg_box.h"
+#include "gui/file_dialogs.h"
+#include "gui/german_translations.h"
 #include "gui/grad_btn.h"
 #include "gui/logon_window.h"
 #include "gui/main_form.h"
@@ -31,11 +38,25 @@ namespace {
 QString outDir;
 int failures = 0;
 
-void Save(QWidget* w, const char* name) {
+void SavePixmap(const QPixmap& pm, const char* name) {
   const QString path = QDir(outDir).filePath(QLatin1String(name) + QStringLiteral(".png"));
-  const bool ok = w->grab().save(path);
+  const bool ok = pm.save(path);
   if (!ok) ++failures;
   std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
+}
+
+void Save(QWidget* w, const char* name) { SavePixmap(w->grab(), name); }
+
+// The whole screen as the window manager shows it: frames, titles, where windows sit.
+void SaveScreen(const char* name) {
+  if (QScreen* s = QGuiApplication::primaryScreen()) SavePixmap(s->grabWindow(0), name);
+}
+
+// Lets the window system and the window manager catch up.
+void Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 // Picks the scripted files in turn.
@@ -53,6 +74,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+  PrepareGermanLocale();
   QApplication app(argc, argv);
   if (argc < 3) {
     std::fprintf(stderr, "usage: screenshot_app WORKSPACE OUTDIR\n");
@@ -62,6 +84,7 @@ int main(int argc, char** argv) {
   outDir = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(outDir);
   QApplication::setApplicationName(QStringLiteral("QUINTREL"));
+  InstallGermanTranslations(app);
 
   QtPorts ports;
   ports.Canvas().SetOutput(QtPrinterCanvas::Output::Pdf);
@@ -82,7 +105,8 @@ int main(int argc, char** argv) {
   ports.SetHelpFile(form.Controller().Values().HelpFile);
 
   // The scripted user: answers whatever modal window is open.
-  bool logOnShot = false, aboutShot = false, quitShot = false;
+  bool logOnShot = false, aboutShot = false, quitShot = false, wrongTried = false, messageShot = false,
+       messagePending = false;
   QTimer user;
   user.setInterval(100);
   QObject::connect(&user, &QTimer::timeout, [&] {
@@ -93,8 +117,11 @@ int main(int argc, char** argv) {
         logOn->CBxN->setFocus();
         Save(logOn, "logon");
       }
-      logOn->EP->SetPassword("LABOR");
-      logOn->OKBtnClick();
+      // One wrong password first: the message over the log-on window.
+      // The message of a wrong password runs modally: not inside this timer.
+      logOn->EP->SetPassword(wrongTried ? "LABOR" : "FALSCH");
+      wrongTried = true;
+      QTimer::singleShot(0, logOn, [logOn] { logOn->OKBtnClick(); });
     } else if (auto* about = qobject_cast<TQNTLAbout*>(modal)) {
       if (!aboutShot) {
         aboutShot = true;
@@ -109,7 +136,18 @@ int main(int argc, char** argv) {
         }
         dlg->YesBtn->click();
       } else {
+        if (messagePending) return;
         Save(dlg, "message");
+        if (!messageShot) {
+          // The first message on the screen once the window manager has placed it.
+          messageShot = messagePending = true;
+          QTimer::singleShot(700, dlg, [dlg, &messagePending] {
+            SaveScreen("screen_message");
+            messagePending = false;
+            dlg->OKBtn->click();
+          });
+          return;
+        }
         dlg->OKBtn->click();
       }
     }
@@ -117,17 +155,54 @@ int main(int argc, char** argv) {
   user.start();
 
   form.LogView().beforeShow = [](TMChInpDlg& log) {
-    QTimer::singleShot(300, &log, [&log] {
+    QTimer::singleShot(600, &log, [&log] {
       Save(&log, "transfer_log");
+      SaveScreen("screen_transfer_log");
+      // Charts opened from the log: a mean-value chart with findings and its data
+      // page, and the range chart, each with this run's values marked.
+      auto chartShot = [&log](const std::string& file, const char* name, const char* dataName) {
+        for (std::size_t i = 0; i < log.Lines().size(); ++i) {
+          if (log.Lines()[i].size() < file.size() || log.Lines()[i].compare(log.Lines()[i].size() - file.size(), file.size(), file) != 0)
+            continue;
+          log.OpenChartAtLine(static_cast<int>(i));
+          break;
+        }
+        TChartWindow* c = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* cw = qobject_cast<TChartWindow*>(w); cw && cw->isVisible()) c = cw;
+        if (c) {
+          c->resize(1180, 720);
+          QApplication::processEvents();
+          Save(c, name);
+          if (dataName) {
+            c->Pages->setCurrentIndex(1);
+            QApplication::processEvents();
+            Save(c, dataName);
+          }
+          c->close();
+        }
+      };
+      chartShot("nitrat.mwk", "chart_mean", "chart_data");
+      chartShot("sulfat_sw.spk", "chart_range", nullptr);
       log.BtnPrnClick();
       log.accept();
     });
   };
 
-  form.resize(1280, 960);
+  // The first size, as a user without a maximised window meets it.
+  form.resize(780, 641);
   form.show();
-  QTimer::singleShot(500, &form, [&] {
-    if (!form.FirstPaintSetUp()) {
+  // The log-on runs from the window's first paint, in its own loop: the pictures
+  // are taken from the main loop once it has returned (never nested inside it).
+  std::function<void()> afterLogOn;
+  QTimer::singleShot(500, &form, [&] { afterLogOn(); });
+  afterLogOn = [&] {
+    const bool loggedOn = !form.Controller().UserLabelText().empty();
+    if (!form.Ended() && !loggedOn) {
+      QTimer::singleShot(100, &form, [&] { afterLogOn(); });
+      return;
+    }
+    if (form.Ended()) {
       std::printf("log-on failed\n");
       app.exit(1);
       return;
@@ -135,18 +210,43 @@ int main(int argc, char** argv) {
     Save(&form, "main_empty");
     form.Action(ctlMFilOpen)->trigger();
     form.Action(ctlMExpOpen)->trigger();
-    QApplication::processEvents();
-    Save(&form, "main");
+    Wait(300);
+    Save(&form, "main_first_size");
+    SaveScreen("screen_first_size");
     form.FSG->selectRow(1);
     form.BtnEdit->click();
-    QApplication::processEvents();
+    Wait(300);
+    Save(&form, "main_entry_first_size");
+    form.BtnEdAbr->click();
+
+    form.showMaximized();
+    Wait(800);
+    Save(&form, "main");
+    SaveScreen("screen_maximised");
+    form.FSG->selectRow(1);
+    form.BtnEdit->click();
+    Wait(300);
     Save(&form, "main_entry");
     form.BtnEdAbr->click();
     form.Action(ctlMExpRun)->trigger();
+    Wait(1200);
     form.Action(ctlMHelpInfo)->trigger();
+
+    // The file dialog as the program opens it, in German.
+    FileDialogRequest request;
+    request.read = true;
+    request.caption = Ansi("Export-Datei auswählen");
+    request.filterItems = {{"Export-Dateien (*.csv)", {"*.csv"}}, {"Alle Dateien (*.*)", {"*"}}};
+    request.directory = Ansi(QDir(ws).filePath(QStringLiteral("export")).toStdString());
+    CheckedFileDialog fileDialog(request, &form);
+    fileDialog.show();
+    Wait(800);
+    Save(&fileDialog, "file_dialog");
+    SaveScreen("screen_file_dialog");
+    fileDialog.reject();
     SetFileChooser(qtFiles);
     form.close();
     app.exit(failures ? 1 : 0);
-  });
+  };
   return app.exec();
 }

@@ -10,6 +10,7 @@
 
 #include "core/cp1252.h"
 #include "core/messages.h"
+#include "gui/german_translations.h"
 #include "gui/dlg_box.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_image.h"
@@ -50,7 +51,9 @@ void HoverOn(QWidget* w) {
 } // namespace
 
 int main(int argc, char** argv) {
+  PrepareGermanLocale();
   QApplication app(argc, argv);
+  InstallGermanTranslations(app);
   const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/quintrel-shots");
   QDir().mkpath(dir);
   bool ok = true;

@@ -10,6 +10,7 @@
 #include "core/cp1252.h"
 #include "dialogs/dir_chooser.h"
 #include "dialogs/file_chooser.h"
+#include "gui/german_translations.h"
 #include "gui/file_dialogs.h"
 #include "gui/help_viewer.h"
 #include "gui/path_dlg.h"
@@ -31,7 +32,9 @@ bool Save(QWidget& w, const QString& dir, const QString& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+  PrepareGermanLocale();
   QApplication app(argc, argv);
+  InstallGermanTranslations(app);
   const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/quintrel-shots");
   const std::string helpFile = argc > 2 ? argv[2] : "quintrel.chm";
   QDir().mkpath(dir);

@@ -42,7 +42,7 @@ Enabling ComputeEnabling(int16_t userRights, bool editing) {
 
 const std::vector<ControlInfo>& MainControls() {
   static const std::vector<ControlInfo> table = [] {
-    const std::string datei = "&Datei", edit = "&Filterbearbeitung", exp = "E&xport-Datei",
+    const std::string datei = "&Datei", edit = "&Filterbearbeitung", exp = "&Export-Datei",
                       hilfe = "&Hilfe";
     std::vector<ControlInfo> t = {
         {ctlFilNewBtn, "FilNewBtn", "", "", "Filter neu anlegen|"},

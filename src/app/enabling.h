@@ -24,7 +24,7 @@ enum MainControl : int {
   // Menu "&Filterbearbeitung"
   ctlMFilterEdit, ctlMChooseChart, ctlMTakeEntry, ctlMAbortEdit, ctlMEditEntry,
   ctlMDeleteEntry,
-  // Menu "E&xport-Datei"
+  // Menu "&Export-Datei"
   ctlMExport, ctlMExpOpen, ctlMExpRun,
   // Menu "&Hilfe"
   ctlMHelp, ctlMHelpContents, ctlMHelpInfo,

@@ -87,9 +87,21 @@ PasswordResult LogOnModel::TryPassword(const std::string& typed) {
   if (StoredPassword(line) == typed) return PasswordResult::Accepted;
   Beep();
   DlgPos = 4;
-  ErrorMsg(Ansi("Ungültiges Passwort!"));
   ++Tries;
-  return Tries >= kMaxTries ? PasswordResult::Closed : PasswordResult::Refused;
+  const int left = MaxTries - Tries;
+  std::string text = Ansi("Ungültiges Passwort!");
+  if (left == 1)
+    text += Ansi("\r\rNoch 1 Versuch.");
+  else if (left > 1)
+    text += Ansi("\r\rNoch ") + std::to_string(left) + Ansi(" Versuche.");
+  else if (MaxTries > 1)
+    text += Ansi("\r\rKein Versuch mehr: Das Programm wird beendet.");
+  ErrorMsg(text);
+  return Tries >= MaxTries ? PasswordResult::Closed : PasswordResult::Refused;
+}
+
+bool LogOnModel::PasswordMatches(const std::string& typed) const {
+  return Selected >= 0 && Selected < static_cast<int>(Persons.size()) && StoredPassword(Persons[Selected]) == typed;
 }
 
 bool LogOn(ProgramValues& pv) {

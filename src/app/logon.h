@@ -28,6 +28,7 @@ enum class PasswordResult {
 class LogOnModel {
 public:
   static constexpr int kMaxTries = 8;
+  int MaxTries = kMaxTries;         // wrong passwords before the window closes
 
   std::vector<std::string> Persons; // user lines in file order, the built-in user last
   std::vector<std::string> Names;   // the name list: characters 12..51 of each line
@@ -46,8 +47,10 @@ public:
   void Select(int i);
   // Index of the user with that name (blanks and case ignored), -1 when none.
   int FindName(const std::string& name) const;
-  // OK with the text of the password field.
+  // OK with the text of the password field. A wrong one is told with the tries left.
   PasswordResult TryPassword(const std::string& typed);
+  // Whether typed is the selected user's password; nothing is told or counted.
+  bool PasswordMatches(const std::string& typed) const;
   // What the password field shows after the user typed text: capitals, at most 10.
   static std::string PasswordFieldText(const std::string& typed);
   // Rights level of a user line: first character minus "0".

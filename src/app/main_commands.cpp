@@ -6,6 +6,7 @@
 #include "app/layout.h"
 #include "app/logon.h"
 #include "app/path_presets.h"
+#include "app/transfer_journal.h"
 #include "chart/chart_file.h"
 #include "chart/transfer.h"
 #include "core/cp1252.h"
@@ -87,7 +88,8 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 }
 
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
-                       const std::string& userName, TSList& charts, TransferLogView* logView) {
+                       const std::string& userName, TSList& charts, TransferLogView* logView,
+                       TransferSink* sink) {
   std::string sourceFile;
   if (!SelectRows(rp, table, sourceFile)) return false;
   TransferInput in;
@@ -96,9 +98,11 @@ bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, cons
   in.sourceFile = sourceFile;
   in.handOverFile = rp.handOverFile;
   in.userName = userName;
+  in.filterFile = form.captionFile;
   in.fromNumber = rp.fromNumber;
   in.valuesPerDay = rp.valuesPerDay;
   in.charts = &charts;
+  in.sink = sink;
   RunTransfer(in, logView);
   return true;
 }
@@ -153,6 +157,7 @@ bool MainController::FirstPaint() {
   if (!LogOn(pv_)) {
     FreeFilterObjects();
     StopProgram(pv_);
+    EndRunFiles(pv_);
     ended_ = true;
     return false;
   }
@@ -339,13 +344,18 @@ void MainController::OpenExportFileCmd() {
 }
 
 void MainController::ExportCmd() {
+  TransferTable table;
+  RunParams rp;
+  if (ExportReady(table, rp)) RunExport(table, rp);
+}
+
+bool MainController::ExportReady(TransferTable& table, RunParams& rp) {
   if (form_.EntryEditing) {
     Beep();
-    return;
+    return false;
   }
-  TransferTable table;
   EditorRunParams ep;
-  if (!PrepareRun(form_, table, ep)) return;
+  if (!PrepareRun(form_, table, ep)) return false;
 
   // A grid read with another separator shows other columns than the run would use.
   const char sep = EditorSeparator(form_);
@@ -353,15 +363,20 @@ void MainController::ExportCmd() {
 
   if (exportFile_.empty()) {
     std::string chosen;
-    if (!FileDialog(ExportCaption(), pv_.DataDir, "", ExportFilter(), "REC", 0, chosen)) return;
+    if (!FileDialog(ExportCaption(), pv_.DataDir, "", ExportFilter(), "REC", 0, chosen)) return false;
     exportFile_ = chosen;
     pv_.ExportDir = ExtractDir(chosen);
-    if (!ShowExportFile()) return;
+    if (!ShowExportFile()) return false;
   }
 
-  const RunParams rp = MakeRunParams(form_, ep, sep, exportFile_, pv_.TempFile);
+  rp = MakeRunParams(form_, ep, sep, exportFile_, pv_.TempFile);
+  return true;
+}
+
+void MainController::RunExport(const TransferTable& table, const RunParams& rp) {
+  JournalSink journal(pv_.ProgDir, pv_.UserName, filter_.FileName, rp.exportFile);
   TSList local;
-  SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, logView_);
+  SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, logView_, &journal);
 }
 
 // ---------------------------------------------------------------------------

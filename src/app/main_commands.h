@@ -22,6 +22,7 @@ namespace quintrel {
 
 class TSList;
 class TransferLogView;
+class TransferSink;
 
 // What only the window can do.
 class MainView {
@@ -71,8 +72,10 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 // The last two steps of the export command, shared by the window and the batch tool:
 // select the rows, and only when that succeeds transfer them into the charts.
 // Returns false when the selection refused (its message has been shown).
+// sink: the preview or the journal of the run (none: a plain run).
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
-                       const std::string& userName, TSList& charts, TransferLogView* logView);
+                       const std::string& userName, TSList& charts, TransferLogView* logView,
+                       TransferSink* sink = nullptr);
 
 // The separator as the editor holds it: first character of the separator field
 // trimmed at both ends, or a blank when the field is empty.
@@ -123,9 +126,13 @@ public:
   void MoveEntryUpCmd();
   void MoveEntryDownCmd();
 
-  // --- "E&xport-Datei" ---
+  // --- "&Export-Datei" ---
   void OpenExportFileCmd();
   void ExportCmd();
+  // "Vorschau der Übernahme" and "Letzte Übernahme rückgängig machen"
+  // (run_commands.cpp; their windows through the ports of app/run_views.h).
+  void PreviewCmd();
+  void UndoLastCmd();
   // Reads ExportFile into the export grid with the editor's separator, date
   // format, date and time column; returns what ReadExportFile returned.
   bool ShowExportFile();
@@ -178,6 +185,10 @@ private:
   void Shutdown();
   void FreeFilterObjects();
   void RereadIfShown(bool wanted);
+  // The export command up to the export file read; false when it ended there.
+  bool ExportReady(TransferTable& table, RunParams& rp);
+  // Selection and transfer, recorded in the journal.
+  void RunExport(const TransferTable& table, const RunParams& rp);
 
   MainView* view_;
   TransferLogView* logView_;

@@ -3,6 +3,7 @@
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/run_record.h"
 #include "core/text_util.h"
 #include "filter/filter_def.h"
 #include "platform/platform.h"
@@ -47,6 +48,8 @@ bool StartProgram(ProgramValues& pv, const std::string& name, const StartOptions
     ErrorMsg(Ansi("Programmverzeichnis") + "\r" + pv.ProgDir + "\r" + Ansi("kann nicht geöffnet werden!"));
     return false;
   }
+  // Before anything else is made: what killed runs of this installation left.
+  StartRunRecord(pv.ProgDir);
   pv.BaseName = Cut(name.empty() ? fileName : name, kBaseNameMax);
   pv.HelpFile = JoinPath(pv.ProgDir, pv.BaseName + ".chm");
   pv.PathFile = Cut(pv.BaseName + ".pth", kBaseNameMax);
@@ -89,7 +92,10 @@ bool StartMainValues(ProgramValues& pv, const std::string& name, const StartOpti
 }
 
 void SetUpFirstPaintValues(ProgramValues& pv) {
-  pv.TempFile = JoinPath(pv.ProgDir, UniqueName() + ".tfl");
+  // Taken by creating it: runs started in the same millisecond from one shared
+  // program directory may draw the same name.
+  pv.TempFile = CreateUniqueFile(pv.ProgDir, "", ".tfl");
+  if (pv.TempFile.empty()) pv.TempFile = JoinPath(pv.ProgDir, UniqueName() + ".tfl");
   if (pv.FilterDir.empty()) pv.FilterDir = pv.FilterDirPreset = pv.DataDir;
   if (pv.ChartDir.empty()) pv.ChartDir = pv.ChartDirPreset = pv.DataDir;
   pv.ExportDir = pv.DataDir;
@@ -122,7 +128,15 @@ void StopProgram(ProgramValues& pv) {
 void EndProgram(ProgramValues& pv, const FilterDef& filter) {
   ReleaseFilterLock(filter);
   StopProgram(pv);
-  if (!pv.TempFile.empty()) RemoveFile(pv.TempFile);
+  EndRunFiles(pv);
+}
+
+void EndRunFiles(ProgramValues& pv) {
+  if (!pv.TempFile.empty()) {
+    RemoveFile(pv.TempFile);
+    RecordTempGone(pv.TempFile);
+  }
+  EndRunRecord();
 }
 
 std::string SetWindowCaption(const ProgramValues& pv, const std::string& fileName) {

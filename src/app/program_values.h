@@ -66,8 +66,8 @@ void ReadPresetFiles(ProgramValues& pv);
 // chart start directories from their files.
 bool StartMainValues(ProgramValues& pv, const std::string& name, const StartOptions& options = {});
 
-// The values set at the main window's first paint: the hand-over file's unique
-// name in the program directory, the filter and chart start directories falling
+// The values set at the main window's first paint: the hand-over file, created
+// empty under a name no other run uses in the program directory, the filter and chart start directories falling
 // back to DataDir, ExportDir = DataDir, help context 1000.
 void SetUpFirstPaintValues(ProgramValues& pv);
 
@@ -90,6 +90,10 @@ void StopProgram(ProgramValues& pv);
 // end of the batch tool): releases the open filter's lock, StopProgram, and deletes
 // the hand-over file.
 void EndProgram(ProgramValues& pv, const FilterDef& filter);
+
+// Deletes the hand-over file and this run's record of its locks and files (part
+// of EndProgram; also where a failed log-on ends the program).
+void EndRunFiles(ProgramValues& pv);
 
 // The main window's caption: ProgName, or ProgName + "  - " + file name.
 std::string SetWindowCaption(const ProgramValues& pv, const std::string& fileName);

@@ -12,6 +12,20 @@ PrnDoc TransferLogPrnDoc() {
   return doc;
 }
 
+PrnDoc TransferLogPrnDoc(const std::string& user, const std::string& filterFile) {
+  PrnDoc doc = TransferLogPrnDoc();
+  if (user.empty() && filterFile.empty()) return doc;
+  // A heading line holds 60 characters.
+  constexpr std::size_t kHeadWidth = 60;
+  const std::string label = "Filter: ";
+  std::string filter = filterFile.empty() ? "-" : filterFile;
+  if (label.size() + filter.size() > kHeadWidth) filter = "..." + filter.substr(filter.size() - (kHeadWidth - label.size() - 3));
+  doc.HeadCount = 3;
+  doc.HeadLeft[1] = "Benutzer: " + (user.empty() ? std::string("-") : user);
+  doc.HeadLeft[2] = label + filter;
+  return doc;
+}
+
 std::vector<std::string> TransferLogPrintLines(const std::vector<std::string>& logLines) {
   std::vector<std::string> lines;
   lines.reserve(logLines.size());
@@ -24,6 +38,9 @@ void PrintTransferLog(TPrnManager& manager, const std::vector<std::string>& logL
   manager.PrintIfAny();
 }
 
-void PrintTransferLog(TPrnManager& manager, const TransferLog& log) { PrintTransferLog(manager, log.Lines()); }
+void PrintTransferLog(TPrnManager& manager, const TransferLog& log) {
+  manager.AddDoc(TransferLogPrnDoc(log.User(), log.FilterFile()), TransferLogPrintLines(log.Lines()));
+  manager.PrintIfAny();
+}
 
 } // namespace quintrel

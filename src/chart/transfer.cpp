@@ -4,10 +4,15 @@
 #include <cmath>
 #include <functional>
 
+#include "chart/qc_notes.h"
+#include "chart/chart_history.h"
+#include "chart/handover_values.h"
 #include "core/cp1252.h"
 #include "core/date_time.h"
+#include "core/date_time_key.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/section_image.h"
 #include "core/section_list.h"
 #include "core/text_util.h"
 #include "export/row_selection.h"
@@ -89,14 +94,17 @@ void RecalcLimits(TSList& chart, const TransferState& state) {
   int data = 0, dataCount = 0;
   chart.FindSection(kDataSection, data, dataCount);
 
-  std::vector<std::string> fields;
+  if (data == 0) return;  // no data section: no full period either
+  const std::vector<std::string>& dataLines = chart.Sections[static_cast<std::size_t>(data - 1)];
   std::vector<double> values;
   while (end <= dataCount) {
     values.clear();
     double sum = 0.0;
     for (int i = start; i <= end; ++i) {
-      SplitText(chart.GetLine(data, i - 1), fields, '^', 4);
-      double x = ParseNumber(fields[0]).value;  // unreadable text counts as 0
+      // The value field of the line as read (cut to a short string); unreadable
+      // text counts as 0.
+      const std::string_view line = std::string_view(dataLines[static_cast<std::size_t>(i - 1)]).substr(0, kShortMax);
+      double x = ParseNumber(line.substr(0, line.find('^'))).value;
       values.push_back(x);
       sum += x;
     }
@@ -145,6 +153,7 @@ struct ChartFingerprint {
   std::int64_t size = -1;
   platform::LocalTime modified;
   std::size_t contentHash = 0;
+  std::string content;  // the bytes read, for the chart's history
 
   bool operator==(const ChartFingerprint& o) const {
     const auto& a = modified;
@@ -163,7 +172,8 @@ ChartFingerprint TakeFingerprint(const std::string& name) {
   platform::FileHandle h = platform::kNoFile;
   if (platform::FileOpen(name, platform::kAccessRead | platform::kShareDenyNone, h) != 0) return fp;
   std::string content;
-  char buf[8192];
+  content.reserve(static_cast<std::size_t>(fp.size) + 1);
+  char buf[65536];
   bool ok = true;
   for (;;) {
     std::size_t done = 0;
@@ -177,48 +187,90 @@ ChartFingerprint TakeFingerprint(const std::string& name) {
   platform::FileClose(h);
   if (!ok || static_cast<std::int64_t>(content.size()) != fp.size) return fp;
   fp.contentHash = std::hash<std::string>{}(content);
+  fp.content = std::move(content);
   fp.readable = true;
   return fp;
 }
 
-// The entry-number field of a hand-over line (its second "^" field), untrimmed;
-// empty when the line has none.
-std::string_view EntryField(std::string_view line) {
+// The fingerprint of content as just read from the file: its size and hash, and
+// the file's time taken after the read. A change after the read shows in the time
+// or in the content, so it is never taken for the state that was loaded.
+ChartFingerprint FingerprintOfRead(const std::string& name, std::string content) {
+  ChartFingerprint fp;
+  if (name.empty() || !platform::FileModified(name, fp.modified)) return fp;
+  fp.size = static_cast<std::int64_t>(content.size());
+  fp.contentHash = std::hash<std::string>{}(content);
+  fp.content = std::move(content);
+  fp.readable = true;
+  return fp;
+}
+
+// The parts of a data line that make a value the same value, as views into it:
+// SplitText's four trimmed fields, the origin cut to the text after its first "/".
+struct LineParts {
+  std::string_view value, key, origin, remark;
+};
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s.substr(0, kShortMax);
+}
+
+// The first four "^" fields of a line as SplitText gives them (trimmed, cut to
+// the short-text limit; missing ones empty), as views into it.
+void SplitFour(std::string_view line, std::string_view (&f)[4]) {
+  for (auto& part : f) {
+    const std::size_t caret = line.find('^');
+    part = Trimmed(line.substr(0, caret));
+    line = caret == std::string_view::npos ? std::string_view() : line.substr(caret + 1);
+  }
+}
+
+LineParts SplitParts(std::string_view line) {
+  std::string_view f[4];
+  SplitFour(line, f);
+  std::string_view origin = f[2];
+  const std::size_t slash = origin.find('/');
+  if (slash != std::string_view::npos) origin = Trimmed(origin.substr(slash + 1));
+  return {f[0], f[1], origin, f[3]};
+}
+
+// The date-time field alone (the second), as SplitFour gives it.
+std::string_view KeyField(std::string_view line) {
   const std::size_t first = line.find('^');
   if (first == std::string_view::npos) return {};
   line.remove_prefix(first + 1);
-  return line.substr(0, line.find('^'));
+  return Trimmed(line.substr(0, line.find('^')));
 }
 
-// Value, date-time, origin part and remark of a data line: what makes a value the
-// same value. The origin part is the text after the first "/" (the user is not compared).
-std::string LineIdentity(const std::string& line, std::vector<std::string>& fields) {
-  SplitText(line, fields, '^', 4);
-  std::string origin = fields[2];
-  std::size_t slash = origin.find('/');
-  if (slash != std::string::npos) origin = TrimText(origin.substr(slash + 1), kTrimBoth);
-  return fields[0] + "^" + fields[1] + "^" + origin + "^" + fields[3];
+// The same identity: no part holds a "^", so the parts are equal exactly when the
+// joined identity texts are.
+bool SameIdentity(const LineParts& a, const LineParts& b) {
+  return a.value == b.value && a.key == b.key && a.origin == b.origin && a.remark == b.remark;
 }
 
 class EntryTransfer {
 public:
-  EntryTransfer(const TransferInput& input, int row, TransferState& state, TSList& chart, int data)
-      : in_(input), r_(row), st_(state), chart_(chart), data_(data) {
+  EntryTransfer(const TransferInput& input, int row, TransferState& state, TSList& chart, int data,
+                std::vector<std::string_view> newValues)
+      : in_(input), r_(row), st_(state), chart_(chart), data_(data), newValues_(std::move(newValues)) {
     origin_ = TrimText(input.userName, kTrimBoth) + " / " + SourceFilePart(input.sourceFile);
   }
 
   void Run() {
     st_.FirstNew = 0;
     st_.Fields.clear();
-    chart_.CopySection(data_, st_.OldLines);
-    chart_.ClearSection(data_);
-    reader_.Open(in_.handOverFile, kShareExclusive);
+    // The section is rebuilt by the merge from the lines it held.
+    auto& section = chart_.Sections[static_cast<std::size_t>(data_ - 1)];
+    st_.OldLines = std::move(section);
+    section.clear();
+    section.reserve(st_.OldLines.size() + newValues_.size());
     lastDay_ = "00.00.00";
     dayCount_ = 0;
     ReadNextNew();
     ReadNextOld();
     Merge();
-    reader_.Close();
     st_.OldLines.clear();
     st_.Fields.clear();
   }
@@ -228,16 +280,13 @@ public:
 
 private:
   // Next value of this entry from the hand-over file that the per-day selection lets
-  // through; newDone_ once the file is exhausted.
+  // through; newDone_ once the entry's values are exhausted.
   void ReadNextNew() {
-    while (!reader_.AtEof) {
-      std::string line = reader_.ReadLn();
-      // Every entry reads the whole file: lines of other entries are recognised by
-      // their number alone, without splitting them.
-      if (ParseNumber(EntryField(line)).intValue != r_) continue;
-      SplitText(line, st_.Fields, '^', 4);
-      std::string key = st_.Fields[0];
-      std::string day = key.substr(0, std::min<std::size_t>(8, key.size()));
+    std::string_view f[4];
+    while (newIndex_ < newValues_.size()) {
+      SplitFour(newValues_[newIndex_++], f);
+      const std::string_view key = f[0];
+      const std::string_view day = key.substr(0, 8);
       if (day != lastDay_) {
         lastDay_ = day;
         dayCount_ = 0;
@@ -245,38 +294,47 @@ private:
       ++dayCount_;
       if (dayCount_ < in_.fromNumber) continue;
       if (in_.valuesPerDay > 0 && dayCount_ > in_.fromNumber + in_.valuesPerDay - 1) continue;
-      const std::string value = st_.Fields[2];
+      const std::string_view value = f[2];
       if (value.empty()) continue;
       // The line exactly as the chart will hold it, so that a value taken once is
       // recognised as present in every later run.
-      newLine_ = CleanText(ShortText(value + "^" + key + "^" + origin_ + "^" + st_.Fields[3]));
-      newIdentity_ = LineIdentity(newLine_, st_.Fields);
-      newKey_ = st_.Fields[1];
+      newLine_.clear();
+      newLine_.append(value).append(1, '^').append(key).append(1, '^').append(origin_).append(1, '^').append(f[3]);
+      if (newLine_.size() > kShortMax) newLine_.resize(kShortMax);
+      for (char& c : newLine_) c = CleanChar(c);
+      newParts_ = SplitParts(newLine_);
+      newKey_ = DateTimeKey(newParts_.key);
       ++candidates_;
       return;
     }
     newDone_ = true;
-    newKey_.clear();
     newLine_.clear();
   }
 
   void ReadNextOld() {
     if (oldIndex_ >= st_.OldLines.size()) {
       oldDone_ = true;
-      oldKey_.clear();
       oldLine_.clear();
       return;
     }
-    oldLine_ = TrimText(st_.OldLines[oldIndex_++], kTrimBoth);
-    oldIdentity_ = LineIdentity(oldLine_, st_.Fields);
-    oldKey_ = st_.Fields[1];
+    // Trimmed and cut as TrimText does, in place.
+    oldLine_ = std::move(st_.OldLines[oldIndex_++]);
+    const std::size_t lead = oldLine_.find_first_not_of(' ');
+    if (lead == std::string::npos) {
+      oldLine_.clear();
+    } else {
+      oldLine_.erase(oldLine_.find_last_not_of(' ') + 1);
+      oldLine_.erase(0, lead);
+      if (oldLine_.size() > kShortMax) oldLine_.resize(kShortMax);
+    }
+    oldKey_ = DateTimeKey(KeyField(oldLine_));
   }
 
   // Each side has its own end, so keys of any date are merged in time order and
   // every existing line is written back.
   void Merge() {
     while (!(newDone_ && oldDone_)) {
-      int cmp = newDone_ ? -1 : oldDone_ ? +1 : CompareDateTime(newKey_, oldKey_);
+      int cmp = newDone_ ? -1 : oldDone_ ? +1 : CompareKeys(newKey_, oldKey_);
       if (cmp <= 0) {
         // An existing line of an earlier or the same time goes first.
         PassOld();
@@ -288,6 +346,9 @@ private:
           chart_.AddLine(data_, newLine_);
           ++taken_;
           if (st_.FirstNew == 0) st_.FirstNew = static_cast<int16_t>(ClampInt(oldWritten_ + 1, 0, 32767));
+          if (in_.sink) in_.sink->ValueTaken(newLine_);
+        } else if (in_.sink) {
+          in_.sink->ValueDropped(newLine_);
         }
         ReadNextNew();
       }
@@ -295,22 +356,27 @@ private:
   }
 
   void PassOld() {
-    chart_.AddLine(data_, oldLine_);
-    ++oldWritten_;
-    if (passed_.empty() || CompareDateTime(passedKey_, oldKey_) != 0) {
+    if (passed_.empty() || passedKey_ != oldKey_) {
       passed_.clear();
       passedKey_ = oldKey_;
     }
-    passed_.push_back(oldIdentity_);
+    auto& section = chart_.Sections[static_cast<std::size_t>(data_ - 1)];
+    passed_.push_back(section.size());
+    section.push_back(std::move(oldLine_));
+    ++oldWritten_;
   }
 
   bool MatchPassed() {
-    if (passed_.empty() || CompareDateTime(passedKey_, newKey_) != 0) return false;
-    auto it = std::find(passed_.begin(), passed_.end(), newIdentity_);
+    if (passed_.empty() || passedKey_ != newKey_) return false;
+    const auto& section = Section();
+    auto it = std::find_if(passed_.begin(), passed_.end(),
+                           [&](std::size_t i) { return SameIdentity(SplitParts(section[i]), newParts_); });
     if (it == passed_.end()) return false;
     passed_.erase(it);
     return true;
   }
+
+  const std::vector<std::string>& Section() const { return chart_.Sections[static_cast<std::size_t>(data_ - 1)]; }
 
   const TransferInput& in_;
   const int r_;
@@ -318,16 +384,21 @@ private:
   TSList& chart_;
   const int data_;
   std::string origin_;
-  TTxtRFile reader_;
+  const std::vector<std::string_view> newValues_;  // this entry's hand-over lines
+  std::size_t newIndex_ = 0;
 
-  std::string newKey_, newLine_, newIdentity_;
+  std::int64_t newKey_ = 0;
+  std::string newLine_;
+  LineParts newParts_;  // views into newLine_
   bool newDone_ = false;
-  std::string oldKey_, oldLine_, oldIdentity_;
+  std::int64_t oldKey_ = 0;
+  std::string oldLine_;
   std::size_t oldIndex_ = 0;
   bool oldDone_ = false;
-  // Identities of the existing lines of the time last passed, not yet matched.
-  std::string passedKey_;
-  std::vector<std::string> passed_;
+  // The existing lines of the time last passed that no new value matched yet, by
+  // their index in the rebuilt section.
+  std::int64_t passedKey_ = 0;
+  std::vector<std::size_t> passed_;
 
   std::string lastDay_;
   int dayCount_ = 0;
@@ -347,30 +418,46 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   std::string condition = TrimText(grid.Cell(fsgCondition, r), kTrimEnd);
   if (!condition.empty()) condition = "  [ " + condition + " ]";
   log.Add(" " + grid.Cell(fsgValue, r) + condition + "   ---> " + chartName);
+  log.BeginEntry(chartName);
 
   if (input.charts == nullptr) {
     log.AddIndented(LogNoAccess());
     return result;
   }
   TSList& chart = *input.charts;
+  result.chart = chartName;
 
-  if (!chart.LoadFromFile(chartName, 1, 2)) {
+  // A chart protected against writing (as labs protect a closed chart) is not
+  // replaced behind its protection.
+  if (FileExists(chartName) && !MayRewrite(chartName)) {
+    chart.Clear();
     log.AddIndented(LogNoAccess());
     return result;
   }
+  // A preview reads the chart under its lock and lets the lock go at once; a chart
+  // an earlier entry of the preview changed is taken as that entry left it.
+  const bool preview = input.sink != nullptr && input.sink->Preview();
+  const bool previewed = preview && input.sink->PreviewedChart(chartName, chart);
+  // Loaded once, under the lock; the fingerprint is taken from the same read, so
+  // every change after that read is noticed before writing.
+  std::string content;
+  if (!previewed && !chart.LoadFromFile(chartName, 1, 2, &content)) {
+    log.AddIndented(LogNoAccess());
+    return result;
+  }
+  if (preview && !previewed) ReleaseLock(chartName);
   auto refuse = [&](EntryOutcome outcome, const std::string& text) {
     log.AddIndented(text);
-    ReleaseLock(chartName);
+    if (!preview) ReleaseLock(chartName);
     chart.Clear();
     result.outcome = outcome;
     return result;
   };
   // The chart is looked at only while the lock is ours: a look before it could
   // take another user's finished rewrite for a change behind the lock, or hold the
-  // file open just when that user replaces it. It is loaded once more after the
-  // look, so every change after the look is noticed before writing.
-  const ChartFingerprint loaded = TakeFingerprint(chartName);
-  if (!chart.LoadFromFile(chartName, 1, 1)) return refuse(EntryOutcome::NoAccess, LogNoAccess());
+  // file open just when that user replaces it.
+  const ChartFingerprint loaded =
+      preview ? ChartFingerprint{} : FingerprintOfRead(chartName, std::move(content));
 
   if (chart.SectCount < 2) return refuse(EntryOutcome::NotAChart, LogNotAChart());
 
@@ -389,22 +476,38 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
 
   if (dataCount > kChartWarnEntries) {
     if (dataCount > kChartMaxEntries) {
-      ErrorMsg(Ansi("Kontrollkarte ") + chartName + "\r" +
-               Ansi("enthält >3300 Einträge! Keine Datenübernahme!"));
+      if (!preview)
+        ErrorMsg(Ansi("Kontrollkarte ") + chartName + "\r" + Ansi("enthält >3300 Einträge! Keine Datenübernahme!"));
       log.AddIndented(LogOver3300());
       return refuse(EntryOutcome::TooLarge, LogSuccessorRequired());
     }
-    ErrorMsg(Ansi("Kontrollkarte ") + chartName + "\r" + Ansi("enthält schon mehr als 3000 Einträge.") +
-             "\r" + Ansi("Legen Sie baldmöglichst eine Fortsetzungs-") + "\r" +
-             Ansi("karte an und ändern Sie den Filter entsprechend!"));
+    if (!preview)
+      ErrorMsg(Ansi("Kontrollkarte ") + chartName + "\r" + Ansi("enthält schon mehr als 3000 Einträge.") +
+               "\r" + Ansi("Legen Sie baldmöglichst eine Fortsetzungs-") + "\r" +
+               Ansi("karte an und ändern Sie den Filter entsprechend!"));
     log.AddIndented(LogOver3000());
   }
 
-  EntryTransfer transfer(input, r, state, chart, data);
+  const ChartSnapshot before = TakeChartSnapshot(chart);
+  // The hand-over file is read once per run (RunTransfer keeps it), or here for
+  // this entry alone; a file that cannot be read gives no values.
+  HandOverValues ownValues;
+  HandOverValues& values = input.handOverValues != nullptr ? *input.handOverValues : ownValues;
+  if (!values.Loaded()) values.Read(input.handOverFile);
+  EntryTransfer transfer(input, r, state, chart, data, values.Lines(r));
   transfer.Run();
   result.taken = transfer.Taken();
   result.candidates = transfer.Candidates();
   if (state.FirstNew > 0 && state.AutoLimits == 1) RecalcLimits(chart, state);
+
+  const std::string countLine = result.taken > 0 ? LogTaken(result.taken, result.candidates) : LogNoneTaken();
+  if (preview) {
+    input.sink->WouldWrite(chartName, chart);
+    log.AddIndented(countLine);
+    AddQcNotes(log, before, chart, chartName);
+    result.outcome = EntryOutcome::Written;
+    return result;
+  }
 
   // Someone who ignores the lock files may have written the chart meanwhile; their
   // content is kept rather than overwritten with a merge of the older one.
@@ -413,31 +516,52 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     return refuse(EntryOutcome::ChangedOnDisk, LogChangedOnDisk());
   }
 
+  // The content read under the lock goes into the chart's history when the rewrite
+  // changes it.
+  const std::string newBytes = SectionFileImage(chart, 1);
+  std::string generation;
+  const bool changes = newBytes != loaded.content;
+  if (changes) generation = KeepGeneration(chartName, loaded.content);
+  if (changes && generation.empty()) log.AddIndented(LogNoHistory());
+  if (input.sink) input.sink->ChartReplacing(chartName, loaded.content, newBytes, generation);
+
   // Rewritten whole with a backup of the old file; the count is logged only once the
   // chart really holds the values.
   const bool written = chart.SaveToFile(chartName, 1, 1);
   ReleaseLock(chartName);
+  if (input.sink) input.sink->ChartReplaced(chartName, written);
   if (!written) {
     log.AddIndented(LogWriteFailed());
     result.outcome = EntryOutcome::WriteFailed;
     result.taken = 0;
     return result;
   }
-  log.AddIndented(result.taken > 0 ? LogTaken(result.taken, result.candidates) : LogNoneTaken());
+  log.AddIndented(countLine);
+  AddQcNotes(log, before, chart, chartName);
   result.outcome = EntryOutcome::Written;
   return result;
 }
 
-TransferLog RunTransfer(const TransferInput& input, TransferLogView* view) {
+TransferLog RunTransfer(const TransferInput& runInput, TransferLogView* view) {
   TransferLog log;
-  log.WriteHead(input.exportFile);
+  log.WriteHead(runInput.exportFile);
+  log.SetRunInfo(runInput.userName, runInput.filterFile);
   TransferState state;
+  // Every entry takes its values from one reading of the hand-over file.
+  HandOverValues values;
+  TransferInput input = runInput;
+  if (input.handOverValues == nullptr) input.handOverValues = &values;
   if (input.grid != nullptr) {
+    // The charts' directories are synced once, before the log reports the run.
+    DirSyncGroup syncs;
     for (int r = 1; r < input.grid->rowCount; ++r) {
       if (TrimText(input.grid->Cell(fsgValue, r), kTrimBoth).empty()) break;
-      TransferToChart(log, r, input, state);
+      const EntryResult result = TransferToChart(log, r, input, state);
+      if (result.outcome != EntryOutcome::Written) log.CountRefused();
+      if (input.sink) input.sink->EntryDone(r, result, log);
     }
   }
+  if (input.sink) input.sink->RunDone(log);
   log.WriteClosing();
   const int position = DlgPos;
   DlgPos = 0;

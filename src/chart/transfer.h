@@ -10,9 +10,11 @@
 
 #include "chart/chart_file.h"
 #include "chart/transfer_log.h"
+#include "chart/transfer_sink.h"
 
 namespace quintrel {
 
+class HandOverValues;
 class TSList;
 struct StringGrid;
 
@@ -23,9 +25,14 @@ struct TransferInput {
   std::string sourceFile;           // source-file name of the values (row selection)
   std::string handOverFile;         // the hand-over file written by the row selection
   std::string userName;             // logged-on user
+  std::string filterFile;           // the filter of the run, for the log's print-out
   int fromNumber = 1;               // "ab lfd. Nr." 1..99
   int valuesPerDay = 0;             // "Werte pro Tag", 0 = all
   TSList* charts = nullptr;         // the shared section-file object
+  TransferSink* sink = nullptr;     // preview, journal; none: a plain run
+  // The hand-over file read once for the whole run (RunTransfer sets it up when
+  // not given); without it each entry reads the file itself.
+  HandOverValues* handOverValues = nullptr;
 };
 
 // One chart's settings carried through the transfer of an entry.
@@ -55,6 +62,7 @@ struct EntryResult {
   EntryOutcome outcome = EntryOutcome::NoAccess;
   int taken = 0;       // values inserted (only counts when written)
   int candidates = 0;  // values of the entry that passed the per-day selection
+  std::string chart;   // the chart file name as the entry names it
 };
 
 // Transfers every entry of the list (rows 1.. up to the first empty value column),

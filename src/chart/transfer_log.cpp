@@ -11,6 +11,33 @@ void TransferLog::AddIndented(const std::string& text) {
   Add(std::string(kIndent, ' ') + text);
 }
 
+void TransferLog::AddNote(const std::string& text) { Add(std::string(kNoteIndent, ' ') + text); }
+
+void TransferLog::BeginEntry(const std::string& chart) {
+  LogEntryInfo e;
+  e.firstLine = lines_.empty() ? 0 : static_cast<int>(lines_.size()) - 1;
+  e.chart = chart;
+  entries_.push_back(std::move(e));
+}
+
+void TransferLog::SetNewValues(std::vector<int> entries, std::vector<std::string> lines) {
+  if (entries_.empty()) return;
+  entries_.back().newEntries = std::move(entries);
+  entries_.back().newLines = std::move(lines);
+}
+
+int TransferLog::EntryAtLine(int index) const {
+  for (std::size_t i = entries_.size(); i-- > 0;) {
+    if (index < entries_[i].firstLine) continue;
+    // The last entry ends before the closing rule.
+    if (i + 1 == entries_.size() && !lines_.empty() && index >= static_cast<int>(lines_.size()) - 1 &&
+        lines_.back() == LogRule())
+      return -1;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void TransferLog::WriteHead(const std::string& exportFile) {
   Add("");
   Add(Ansi(" Export-Datei: ") + exportFile);

@@ -7,15 +7,45 @@
 
 namespace quintrel {
 
+// Which log lines belong to one transfer-list entry, its chart and the values the
+// run put into it, so a window can open the chart with those values marked.
+struct LogEntryInfo {
+  int firstLine = 0;                  // index of the entry line in Lines()
+  std::string chart;                  // chart file name as the entry line shows it
+  std::vector<int> newEntries;        // entry numbers of the values taken, ascending
+  std::vector<std::string> newLines;  // those data lines as the chart holds them
+};
+
 class TransferLog {
 public:
   // Blanks in front of every line of an entry except its entry line.
   static constexpr int kIndent = 32;
+  // Blanks in front of a QC note, so notes stand apart from the entry's own lines.
+  static constexpr int kNoteIndent = kIndent + 4;
 
   // Appends one line, cut to 255 characters.
   void Add(const std::string& line);
   // Appends kIndent blanks + text.
   void AddIndented(const std::string& text);
+  // Appends kNoteIndent blanks + text.
+  void AddNote(const std::string& text);
+
+  // The line just added is the entry line of an entry transferring into chart.
+  void BeginEntry(const std::string& chart);
+  // The values the last begun entry put into its chart.
+  void SetNewValues(std::vector<int> entries, std::vector<std::string> lines);
+  const std::vector<LogEntryInfo>& Entries() const { return entries_; }
+  // Index into Entries() of the entry line index belongs to (its entry line up to
+  // the line before the next entry or the closing rule); -1 for the head and the end.
+  int EntryAtLine(int index) const;
+
+  // Who ran the transfer with which filter, for the print-out's heading.
+  void SetRunInfo(const std::string& user, const std::string& filterFile) {
+    user_ = user;
+    filterFile_ = filterFile;
+  }
+  const std::string& User() const { return user_; }
+  const std::string& FilterFile() const { return filterFile_; }
   // The head: an empty line, " Export-Datei: " + name, a rule, an empty line.
   void WriteHead(const std::string& exportFile);
   // The closing rule.
@@ -23,10 +53,23 @@ public:
 
   const std::vector<std::string>& Lines() const { return lines_; }
   bool Empty() const { return lines_.empty(); }
-  void Clear() { lines_.clear(); }
+  void Clear() {
+    lines_.clear();
+    entries_.clear();
+    refused_ = 0;
+  }
+
+  // Entries that wrote nothing into their chart (no access, no chart, preliminary
+  // period, too large, changed on disk, write failure).
+  void CountRefused() { ++refused_; }
+  int RefusedEntries() const { return refused_; }
 
 private:
   std::vector<std::string> lines_;
+  std::vector<LogEntryInfo> entries_;
+  std::string user_;
+  std::string filterFile_;
+  int refused_ = 0;
 };
 
 // 60 underscores, above and below the entries.

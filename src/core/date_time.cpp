@@ -149,6 +149,26 @@ int32_t MonthDay(int32_t d, int32_t m, int32_t y) {
   return (y - 1800) * 365 + 31 * m + d + q / 4 - r - 36555;
 }
 
+// A date of a digit format written with "-", "/" or "." between its parts
+// ("2024-03-05", "24/3/5" for JJJJMMTT): the parts in the format's order, one
+// separator kind, day and month of one or two digits, the year of two or four.
+// The empty text for anything else.
+std::string SeparatedDigitDate(std::string_view t, int format) {
+  const char sep = t[t.find_first_of("-/.")];
+  const std::size_t p1 = t.find(sep);
+  const std::size_t p2 = t.find(sep, p1 + 1);
+  if (p2 == std::string_view::npos) return std::string();
+  const std::string_view parts[3] = {t.substr(0, p1), t.substr(p1 + 1, p2 - p1 - 1), t.substr(p2 + 1)};
+  for (const std::string_view part : parts)
+    if (!AllDigits(part)) return std::string();  // also a third separator or a mixed one
+  int yearAt = 2, monthAt = 1, dayAt = 0;
+  if (format == dfPackedYMD) yearAt = 0, dayAt = 2;
+  if (format == dfPackedMDY) monthAt = 0, dayAt = 1;
+  const std::string_view year = parts[yearAt], month = parts[monthAt], day = parts[dayAt];
+  if (day.size() > 2 || month.size() > 2 || (year.size() != 2 && year.size() != 4)) return std::string();
+  return std::string(day) + "." + std::string(month) + "." + std::string(year);
+}
+
 } // namespace
 
 std::string DateFormatText(int format) {
@@ -186,6 +206,7 @@ std::string ConvertDateFormat(std::string_view text, int format) {
     case dfPackedDMY:
     case dfPackedYMD:
     case dfPackedMDY: {
+      if (t.find_first_of("-/.") != std::string::npos) return SeparatedDigitDate(t, format);
       if (t.size() != 6 && t.size() != 8) return std::string();
       std::string day, month, year;
       if (format == dfPackedDMY) {
@@ -201,6 +222,26 @@ std::string ConvertDateFormat(std::string_view text, int format) {
       // An unknown format cannot be read: an invalid date, not a guess.
       return std::string();
   }
+}
+
+bool IsDigitDateFormat(int format) {
+  return format == dfPackedDMY || format == dfPackedYMD || format == dfPackedMDY;
+}
+
+bool SplitIsoDateTime(std::string_view field, std::string& date, std::string& time) {
+  field = TrimBoth(field);
+  const std::size_t t = field.find('T');
+  if (t == std::string_view::npos || t == 0 || t + 1 >= field.size()) return false;
+  const std::string_view d = field.substr(0, t);
+  if (d.find_first_not_of("0123456789-/.") != std::string_view::npos) return false;
+  std::string_view clock = field.substr(t + 1);
+  if (clock[0] < '0' || clock[0] > '9') return false;
+  if (clock.back() == 'Z' || clock.back() == 'z') clock.remove_suffix(1);
+  const std::size_t offset = clock.find_first_of("+-");
+  if (offset != std::string_view::npos) clock = clock.substr(0, offset);
+  date = std::string(d);
+  time = std::string(TrimBoth(clock));
+  return true;
 }
 
 std::string NormalizeDateTime(std::string_view text) {

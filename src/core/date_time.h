@@ -29,7 +29,19 @@ std::string DateFormatText(int format);
 
 // Turns a date field of the given format into dotted day.month.year (not yet
 // canonical); the empty text when a packed format does not have 6 or 8 characters.
+// A digit format also takes its parts with separators (IsDigitDateFormat).
 std::string ConvertDateFormat(std::string_view text, int format);
+
+// The formats whose dates are digits only: "TTMMJJJJ", "JJJJMMTT", "MMTTJJJJ".
+// They also take their three parts with "-", "/" or "." between them.
+bool IsDigitDateFormat(int format);
+
+// A field holding date and time joined by "T" as ISO 8601 writes them
+// ("2024-03-05T08:15:00.5+01:00"): the date before the "T" (digits and "-/."
+// only) and the time behind it, which must start with a digit. A trailing "Z" or
+// an offset is taken off the time; the time is not moved by it. Seconds and their
+// fraction stay for NormalizeDateTime, which drops them. False for any other field.
+bool SplitIsoDateTime(std::string_view field, std::string& date, std::string& time);
 
 // A dotted date, optionally followed by blanks and a time (H:MM, H:MM:SS, H.MM,
 // with an optional 12-hour suffix " AM"/" PM"/" a.m."/" p.m."), as canonical text;

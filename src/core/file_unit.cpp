@@ -8,8 +8,10 @@
 #include <set>
 #include <thread>
 
+#include "core/busy_wait.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
+#include "core/run_record.h"
 #include "core/text_util.h"
 
 namespace quintrel {
@@ -96,7 +98,10 @@ TGFile::~TGFile() {
 }
 
 void TGFile::DropReplacement() {
-  if (!pendingTemp_.empty()) platform::FileDelete(pendingTemp_);
+  if (!pendingTemp_.empty()) {
+    platform::FileDelete(pendingTemp_);
+    RecordTempGone(pendingTemp_);
+  }
   pendingTemp_.clear();
   ReleaseTarget();
 }
@@ -123,7 +128,11 @@ void TGFile::OpenFile() {
   Failed = false;
   AtEof = false;
   Opened = 0;
-  IOErr = platform::FileOpen(Name, Mode, handle_);
+  // A file another run holds is waited for as long as the run may wait.
+  RetryWhileBusy([this] {
+    IOErr = platform::FileOpen(Name, Mode, handle_);
+    return IOErr == 0 || !platform::FileExists(Name);
+  });
   if (IOErr != 0) {
     Error(Ansi("Datei kann nicht geöffnet werden!"));
   } else {
@@ -285,27 +294,38 @@ void TTxtWFile::OpenReplace(const std::string& name, int share) {
   Failed = false;
   AtEof = false;
   IOErr = 0;
+  // A file reached through a symbolic link is rewritten where the link points,
+  // so the link stays a link.
+  const std::string target = platform::LinkTarget(Name);
   // Hold the old file with the share flag for the whole rewrite, so a file
   // another process has open exclusively is not replaced under it.
-  if (platform::FileExists(Name)) {
-    IOErr = platform::FileOpen(Name, platform::kAccessRead | (share & kShareExclusive), heldTarget_);
+  if (platform::FileExists(target)) {
+    // A read-only file is protected on purpose (a closed chart): the rename below
+    // would replace it all the same.
+    if (!MayRewrite(target)) {
+      Error(Ansi("Datei kann nicht geöffnet werden!"));
+      return;
+    }
+    IOErr = platform::FileOpen(target, platform::kAccessRead | (share & kShareExclusive), heldTarget_);
     if (IOErr != 0) {
       heldTarget_ = platform::kNoFile;
       Error(Ansi("Datei kann nicht geöffnet werden!"));
       return;
     }
   }
-  heldStamp_ = FileStamp(Name);
-  std::string dir = ExtractDir(Name);
-  std::string base = ExtractName(Name);
+  heldStamp_ = FileStamp(target);
+  std::string dir = ExtractDir(target);
+  std::string base = ExtractName(target);
   for (int attempt = 0; attempt < 20; ++attempt) {
     std::string temp = JoinPath(dir, "~" + base + "." + UniqueName() + ".tmp");
+    RecordTemp(temp);
     IOErr = platform::FileCreateNew(temp, handle_);
     if (IOErr == 0) {
       pendingTemp_ = temp;
       Opened = 1;
       return;
     }
+    RecordTempGone(temp);
     if (IOErr != platform::ExistsErrorCode()) break;
   }
   handle_ = platform::kNoFile;
@@ -333,10 +353,18 @@ bool TTxtWFile::Commit(bool backup) {
   // No handle of ours stays open on the old file for the rename: Windows refuses
   // to replace an open file. The lock file keeps other users out meanwhile.
   ReleaseTarget();
-  if (backup && platform::FileExists(Name)) {
+  const std::string target = platform::LinkTarget(Name);
+  // The new file takes the old one's permission bits (the temporary file was
+  // created with the defaults).
+  std::uint32_t mode = 0;
+  if (platform::FilePermissions(target, mode)) platform::SetFilePermissions(pendingTemp_, mode);
+  if (backup && platform::FileExists(target)) {
     std::string b = BackupName(Name);
     platform::FileDelete(b);
-    if (!platform::FileLink(Name, b) && !platform::FileCopy(Name, b)) {
+    // Behind a link the backup must be a copy: a second link would follow the
+    // file it points to.
+    const bool linked = target == Name && platform::FileLink(Name, b);
+    if (!linked && !platform::FileCopy(target, b)) {
       platform::FileDelete(b);
       Error(Ansi("Sicherungskopie kann nicht angelegt werden!"));
       return false;
@@ -344,14 +372,40 @@ bool TTxtWFile::Commit(bool backup) {
   }
   // Someone who ignores the lock file may have written the file since it was let
   // go (or while it was held shared): that content is kept.
-  if (FileStamp(Name) != heldStamp_ || !platform::FileRename(pendingTemp_, Name)) {
+  if (FileStamp(target) != heldStamp_ || !platform::FileRename(pendingTemp_, target)) {
     Error(Ansi("Datei kann nicht ersetzt werden!"));
     return false;
   }
+  RecordTempGone(pendingTemp_);
   pendingTemp_.clear();
-  platform::DirSync(ExtractDir(Name));
+  SyncDirectory(ExtractDir(target));
   DropReplacement();
   return true;
+}
+
+namespace {
+
+DirSyncGroup*& OpenSyncGroup() {
+  static DirSyncGroup* open = nullptr;
+  return open;
+}
+
+} // namespace
+
+DirSyncGroup::DirSyncGroup() : outer_(OpenSyncGroup()) { OpenSyncGroup() = this; }
+
+DirSyncGroup::~DirSyncGroup() {
+  OpenSyncGroup() = outer_;
+  for (const std::string& dir : dirs_) SyncDirectory(dir);
+}
+
+void SyncDirectory(const std::string& dir) {
+  DirSyncGroup* group = OpenSyncGroup();
+  if (group == nullptr) {
+    platform::DirSync(dir);
+    return;
+  }
+  if (std::find(group->dirs_.begin(), group->dirs_.end(), dir) == group->dirs_.end()) group->dirs_.push_back(dir);
 }
 
 bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines, int share,
@@ -570,7 +624,15 @@ void MakeBackup(const std::string& name) {
   if (!platform::FileExists(name)) return;
   std::string b = BackupName(name);
   platform::FileDelete(b);
-  if (!platform::FileLink(name, b)) platform::FileCopy(name, b);
+  const std::string target = platform::LinkTarget(name);
+  if (target != name || !platform::FileLink(name, b)) platform::FileCopy(target, b);
+}
+
+bool MayRewrite(const std::string& name) {
+  std::uint32_t mode = 0;
+  if (!platform::FileWritable(name) || !platform::FilePermissions(name, mode)) return false;
+  // Without any write bit the file is read-only, also for an administrator.
+  return (mode & 0222) != 0;
 }
 
 // --- locks -------------------------------------------------------------------
@@ -600,25 +662,6 @@ bool LockStale(const std::string& lockName, const platform::LocalTime& now) {
   return LockTimeStale(t, now);
 }
 
-// Removes a stale lock file. It is first moved aside, so that when another
-// process has put a fresh lock in its place meanwhile, that lock is seen and put
-// back instead of deleted. True when no lock is left.
-bool RemoveStaleLock(const std::string& lockName, const platform::LocalTime& now) {
-  std::string aside = lockName + "~" + UniqueName();
-  if (!platform::FileRename(lockName, aside)) {
-    if (!platform::FileExists(lockName)) return true;
-    platform::FileDelete(lockName);
-    return !platform::FileExists(lockName);
-  }
-  if (LockStale(aside, now)) {
-    platform::FileDelete(aside);
-    return true;
-  }
-  platform::FileLink(aside, lockName);
-  platform::FileDelete(aside);
-  return false;
-}
-
 } // namespace
 
 bool IsLocked(const std::string& name) {
@@ -626,25 +669,94 @@ bool IsLocked(const std::string& name) {
   if (!platform::FileExists(lockName)) return false;
   platform::LocalTime now = platform::Now();
   if (!LockStale(lockName, now)) return true;
-  return !RemoveStaleLock(lockName, now);
+  return !RemoveLockFileIf(lockName, [&](const std::string& aside) { return LockStale(aside, now); });
 }
+
+bool RemoveLockFileIf(const std::string& lockName, const std::function<bool(const std::string&)>& stillToGo) {
+  // The set-aside name is taken by creating it, so that two processes clearing
+  // the same lock never move it onto one name; the rename then replaces it.
+  const std::string aside = CreateUniqueFile(ExtractDir(lockName), ExtractName(lockName) + "~", "");
+  if (aside.empty() || !platform::FileRename(lockName, aside)) {
+    if (!aside.empty()) {
+      platform::FileDelete(aside);
+      RecordTempGone(aside);
+    }
+    if (!platform::FileExists(lockName)) return true;
+    // It cannot be moved: removed in place, if it is still one to go.
+    if (!stillToGo(lockName)) return false;
+    platform::FileDelete(lockName);
+    return !platform::FileExists(lockName);
+  }
+  if (stillToGo(aside)) {
+    platform::FileDelete(aside);
+    RecordTempGone(aside);
+    return true;
+  }
+  // Another process put a fresh lock in its place meanwhile: it goes back.
+  platform::FileLink(aside, lockName);
+  platform::FileDelete(aside);
+  RecordTempGone(aside);
+  return false;
+}
+
+namespace {
+
+// Creates the lock file only if none exists: true when it is ours now, false when
+// another process has one; error: the creation failed otherwise.
+bool CreateLockFile(const std::string& lockName, bool& error) {
+  error = false;
+  platform::FileHandle h = platform::kNoFile;
+  const int rc = platform::FileCreateNew(lockName, h);
+  if (rc != 0) {
+    error = rc != platform::ExistsErrorCode();
+    return false;
+  }
+  WriteAll(h, LockContent());
+  platform::FileClose(h);
+  RecordLock(lockName);
+  return true;
+}
+
+} // namespace
 
 bool SetLock(const std::string& name) {
   std::string lockName = LockFileName(name);
   if (HeldLocks().count(lockName) && platform::FileExists(lockName)) {
     // Renewed in place: deleting and recreating it would leave a moment without a
     // lock file, in which another process could take the lock as well.
-    platform::SetFileModified(lockName, platform::Now());
+    const platform::LocalTime now = platform::Now();
+    RecordLockRenewal(lockName, now);
+    platform::SetFileModified(lockName, now);
     return true;
   }
+  // The lock is written under a name of its own first, its date and size go into
+  // this run's record, and only then it gets the lock's name by a link, which
+  // fails where a lock exists. So the record names every lock this run may leave,
+  // and a later start can tell it from a lock someone else made since.
+  bool error = false;
   platform::FileHandle h = platform::kNoFile;
-  int rc = platform::FileCreateNew(lockName, h);
-  if (rc == platform::ExistsErrorCode()) return false;
-  if (rc != 0) return true;  // advisory only: a directory without write access is no lock
-  WriteAll(h, LockContent());
-  platform::FileClose(h);
-  HeldLocks().insert(lockName);
-  return true;
+  const std::string aside = CreateUniqueFile(ExtractDir(lockName), ExtractName(lockName) + "~", "", &h);
+  if (!aside.empty()) {
+    const bool written = WriteAll(h, LockContent());
+    platform::FileClose(h);
+    if (written) RecordLock(lockName, aside);
+    const bool linked = written && platform::FileLink(aside, lockName);
+    const bool taken = !linked && platform::FileExists(lockName);
+    platform::FileDelete(aside);
+    RecordTempGone(aside);
+    if (linked) {
+      HeldLocks().insert(lockName);
+      return true;
+    }
+    if (written) RecordLockGone(lockName);
+    if (taken) return false;
+    // A file system without links: the lock is created directly.
+  }
+  if (CreateLockFile(lockName, error)) {
+    HeldLocks().insert(lockName);
+    return true;
+  }
+  return error;  // advisory only: a directory without write access is no lock
 }
 
 void ReleaseLock(const std::string& name) {
@@ -652,6 +764,7 @@ void ReleaseLock(const std::string& name) {
   std::string lockName = LockFileName(name);
   platform::FileDelete(lockName);
   HeldLocks().erase(lockName);
+  RecordLockGone(lockName);
 }
 
 } // namespace quintrel

@@ -4,6 +4,7 @@
 // then refuse all further work and report the end of data, so callers look at
 // Failed and AtEof after a loop instead of checking every call.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,27 @@ public:
   const std::string& TempName() const { return pendingTemp_; }
 };
 
+// While a DirSyncGroup lives, the sync of a directory after a file in it was
+// replaced (TTxtWFile::Commit) waits for the end of the group, which syncs every
+// such directory once: a run that rewrites fifty charts of one directory syncs it
+// once, before it reports, instead of fifty times. Groups nest; the outermost one
+// syncs.
+class DirSyncGroup {
+public:
+  DirSyncGroup();
+  ~DirSyncGroup();
+  DirSyncGroup(const DirSyncGroup&) = delete;
+  DirSyncGroup& operator=(const DirSyncGroup&) = delete;
+
+private:
+  DirSyncGroup* outer_;
+  std::vector<std::string> dirs_;
+  friend void SyncDirectory(const std::string& dir);
+};
+
+// Syncs the directory now, or at the end of the DirSyncGroup that is open.
+void SyncDirectory(const std::string& dir);
+
 // Replaces a file whole by the given lines (each written with CR LF) as
 // TTxtWFile::OpenReplace/Commit do. Messages as there; false on any failure.
 bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines,
@@ -188,11 +210,15 @@ void DelayMs(int32_t ms);
 // characters ("karte.mwk" -> "karte._mw"); no "." -> name + "._".
 std::string BackupName(const std::string& name);
 // If the file exists: deletes an old backup and gives the backup name the file's
-// content (a second link, or a copy). The file itself stays in place until the
+// content (a second link, or a copy; behind a symbolic link always a copy of
+// the file it points to). The file itself stays in place until the
 // rewrite that follows replaces it, so a failed rewrite never leaves the path
 // empty. Failures are ignored. TTxtWFile::Commit and TSList::SaveToFile make the
 // backup themselves; calling this before them does no harm.
 void MakeBackup(const std::string& name);
+// The existing file may be rewritten: this process may write it and it is not
+// read-only (it has a write permission bit).
+bool MayRewrite(const std::string& name);
 
 // --- lock protocol -----------------------------------------------------------
 // Lock file beside the data file: at the first "." of the file-name part, "§"
@@ -212,8 +238,14 @@ bool LockTimeStale(const platform::LocalTime& lock, const platform::LocalTime& n
 // process created one since IsLocked: the caller treats that as a locked file.
 // A lock this process holds already is renewed: its time is set to now (true). Other failures (e.g. a
 // read-only directory) are silent and answer true, as the lock is advisory.
+// Locks set and released are written into the run's record (run_record.h).
 bool SetLock(const std::string& name);
 // Deletes the lock file; an empty name or a missing lock file is no error.
 void ReleaseLock(const std::string& name);
+// Removes a lock file safely against other processes: it is first moved to a
+// name of this process's own and removed only when stillToGo(that name) agrees;
+// a lock that someone put in its place meanwhile is seen and put back. True when
+// the lock file is gone.
+bool RemoveLockFileIf(const std::string& lockName, const std::function<bool(const std::string&)>& stillToGo);
 
 } // namespace quintrel

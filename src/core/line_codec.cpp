@@ -1,5 +1,10 @@
 #include "core/line_codec.h"
 
+#include <algorithm>
+#include <array>
+
+#include "core/text_util.h"
+
 namespace quintrel {
 namespace {
 
@@ -37,6 +42,26 @@ uint8_t CodeChar(uint8_t c, int k) {
   return static_cast<uint8_t>(high | (low & 0x1F));
 }
 
+// The key enters through k mod 3 and k mod 11 only, so 33 rows of 256 codes hold
+// every case; built once from CodeChar.
+constexpr int kKeyCycle = 33;
+using CodeTable = std::array<std::array<uint8_t, 256>, kKeyCycle>;
+
+const CodeTable& Codes(bool cleanFirst) {
+  static const auto build = [](bool clean) {
+    CodeTable t{};
+    for (int k = 0; k < kKeyCycle; ++k)
+      for (int c = 0; c < 256; ++c) {
+        const char plain = clean ? CleanChar(static_cast<char>(c)) : static_cast<char>(c);
+        t[k][c] = CodeChar(static_cast<uint8_t>(plain), k);
+      }
+    return t;
+  };
+  static const CodeTable plain = build(false);
+  static const CodeTable cleaned = build(true);
+  return cleanFirst ? cleaned : plain;
+}
+
 } // namespace
 
 void SwapBits34(uint8_t& v) { Swap(v, 3, 4); }
@@ -45,12 +70,26 @@ void SwapBits12(uint8_t& v) { Swap(v, 1, 2); }
 void SwapBits01(uint8_t& v) { Swap(v, 0, 1); }
 
 std::string CodeLine(const std::string& text, int16_t lineNo) {
-  std::string out = text.size() > 255 ? text.substr(0, 255) : text;
-  for (std::size_t j = 1; j <= out.size(); ++j) {
-    int k = lineNo + static_cast<int>(j);
-    out[j - 1] = static_cast<char>(CodeChar(static_cast<uint8_t>(out[j - 1]), k));
-  }
+  std::string out;
+  AppendCodedLine(out, text, lineNo);
   return out;
+}
+
+void AppendCodedLine(std::string& out, std::string_view text, int16_t lineNo, bool cleanFirst) {
+  const CodeTable& codes = Codes(cleanFirst);
+  const std::size_t n = text.size() > 255 ? 255 : text.size();
+  const std::size_t at = out.size();
+  out.resize(at + n);
+  char* dst = out.data() + at;
+  const auto* src = reinterpret_cast<const uint8_t*>(text.data());
+  // In runs up to the end of the key cycle, so the inner loop needs no wrap test.
+  std::size_t k = static_cast<std::size_t>(Mod(lineNo + 1, kKeyCycle));  // key of position 1
+  for (std::size_t j = 0; j < n; k = 0) {
+    const std::size_t run = std::min(n - j, kKeyCycle - k);
+    const auto* rows = codes.data() + k;
+    for (std::size_t i = 0; i < run; ++i) dst[j + i] = static_cast<char>(rows[i][src[j + i]]);
+    j += run;
+  }
 }
 
 } // namespace quintrel

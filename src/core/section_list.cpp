@@ -1,8 +1,10 @@
 #include "core/section_list.h"
 
+#include "core/busy_wait.h"
 #include "core/file_unit.h"
 #include "core/line_codec.h"
 #include "core/messages.h"
+#include "core/text_lines.h"
 #include "core/text_util.h"
 
 namespace quintrel {
@@ -33,7 +35,7 @@ bool TSList::IsSectionHeader(const std::string& line) {
   return line.size() >= 8 && HeaderChars(line);
 }
 
-bool TSList::LoadFromFile(const std::string& name, int coded, int lockMode) {
+bool TSList::LoadFromFile(const std::string& name, int coded, int lockMode, std::string* content) {
   Clear();
   if (name.empty()) return false;
   std::string lockMessage = LockMessage(name);
@@ -44,20 +46,35 @@ bool TSList::LoadFromFile(const std::string& name, int coded, int lockMode) {
   OpenMode = lockMode != 0 ? kShareExclusive : kShareShared;
   if (lockMode == 2) {
     // Another process may create its lock between the test and ours.
-    if (IsLocked(name) || !SetLock(name)) {
+    if (!RetryWhileBusy([&] { return !IsLocked(name) && SetLock(name); })) {
       ErrorMsg(lockMessage);
       return false;
     }
   }
-  TTxtRFile reader;
-  reader.Open(name, OpenMode);
+  std::string bytes;
+  if (!ReadWholeFile(name, OpenMode, bytes)) {
+    // Part of a file must never be taken for all of it: a chart read only in part
+    // would be written back without the rest.
+    Clear();
+    if (lockMode == 2) ReleaseLock(name);
+    return false;
+  }
+  TakeLines(bytes, coded);
+  if (content != nullptr) *content = std::move(bytes);
+  return true;
+}
+
+void TSList::TakeLines(std::string_view bytes, int coded) {
   Title.clear();
   int lineNo = 0;
   bool inDroppedSection = false;
-  while (!reader.AtEof) {
-    LineBuf = reader.ReadLn();
-    if (reader.Failed) break;
-    if (coded > 0) LineBuf = CodeLine(LineBuf, LineKey(lineNo));
+  ForEachReadLine(bytes, kShortMax, [&](std::string_view line) {
+    if (coded > 0) {
+      LineBuf.clear();
+      AppendCodedLine(LineBuf, line, LineKey(lineNo));
+    } else {
+      LineBuf.assign(line);
+    }
     ++lineNo;
     if (IsSectionHeader()) {
       if (SectCount < kMaxSections) {
@@ -73,16 +90,7 @@ bool TSList::LoadFromFile(const std::string& name, int coded, int lockMode) {
     } else if (!inDroppedSection) {
       Sections[static_cast<std::size_t>(SectCount - 1)].push_back(LineBuf);
     }
-  }
-  reader.Close();
-  if (reader.Failed) {
-    // Part of a file must never be taken for all of it: a chart read only in part
-    // would be written back without the rest.
-    Clear();
-    if (lockMode == 2) ReleaseLock(name);
-    return false;
-  }
-  return true;
+  });
 }
 
 bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool backup) {
@@ -90,10 +98,17 @@ bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool b
   TTxtWFile writer;
   writer.OpenReplace(name, OpenMode);
   int lineNo = 0;
-  auto put = [&](std::string line) {
-    if (coded > 0) line = CodeLine(line, LineKey(lineNo));
-    LineBuf = line;
-    writer.WriteLn(LineBuf);
+  // The whole file is built here and handed over in one write.
+  std::string out;
+  auto put = [&](std::string_view line, bool clean = false) {
+    if (coded > 0) {
+      AppendCodedLine(out, line, LineKey(lineNo), clean);
+    } else if (clean) {
+      for (char c : line.substr(0, kShortMax)) out += CleanChar(c);
+    } else {
+      out.append(line.substr(0, kShortMax));
+    }
+    out += "\r\n";
     ++lineNo;
   };
   Title = TrimText(Title, kTrimBoth);
@@ -111,13 +126,16 @@ bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool b
     if (lines.empty()) continue;
     put(CleanText(Names[static_cast<std::size_t>(n - 1)]));
     for (const std::string& l : lines) {
-      std::string line = CleanText(l);
-      // Keeps a line from being read back as a header.
-      if (!line.empty() && line[0] == '[') line = (" " + line).substr(0, kShortMax);
-      put(line);
-      if (writer.Failed) break;
+      // Keeps a line from being read back as a header ("[" is no character that
+      // cleaning changes).
+      if (!l.empty() && l[0] == '[') {
+        put(" " + CleanText(l).substr(0, kShortMax - 1));
+      } else {
+        put(l, true);
+      }
     }
   }
+  if (!out.empty()) writer.WriteBlock(out.data(), static_cast<int32_t>(out.size()));
   bool ok = false;
   if (writer.Failed) {
     writer.Close();

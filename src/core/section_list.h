@@ -4,6 +4,7 @@
 // file are such files, stored encoded line by line (CodeLine).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quintrel {
@@ -29,7 +30,8 @@ public:
   // even after one second: false without a message. An open or read error is
   // reported by the reader; the result is then false and the object empty (a
   // lock set here is released), so a half-read file is never written back.
-  bool LoadFromFile(const std::string& name, int coded, int lockMode);
+  // content (if given) receives the file's bytes as they were read.
+  bool LoadFromFile(const std::string& name, int coded, int lockMode, std::string* content = nullptr);
 
   // Writes the whole object: title (if any), then every section that holds
   // lines, each line through CleanText (and a blank in front of a line that
@@ -60,6 +62,10 @@ public:
   static bool IsSectionHeader(const std::string& line);
 
   int LineCount(int n) const;  // lines of section n, 0 when out of range
+
+private:
+  // Decodes and sorts the lines of a file's bytes into title and sections.
+  void TakeLines(std::string_view bytes, int coded);
 };
 
 } // namespace quintrel

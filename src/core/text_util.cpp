@@ -1,5 +1,7 @@
 #include "core/text_util.h"
 
+#include <array>
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -267,8 +269,7 @@ bool IsReservedPrintChar(char c) {
 
 std::string CleanText(std::string_view text) {
   std::string s = ShortText(text);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 32 || IsReservedPrintChar(c)) c = '.';
+  for (char& c : s) c = CleanChar(c);
   return s;
 }
 

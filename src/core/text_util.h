@@ -6,11 +6,14 @@
 // Texts are Windows-1252 bytes in std::string. Positions are 1-based (position 1 is
 // text[0]); 0 means "none". Results are cut to kShortMax characters, number texts to
 // kNumberTextMax. Nothing here reports to the user.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/print_chars.h"
 
 namespace quintrel {
 
@@ -59,6 +62,22 @@ std::string LowerText(std::string_view text);
 bool IsReservedPrintChar(char c);
 // Every character below 32 and every reserved print character replaced by ".".
 std::string CleanText(std::string_view text);
+namespace detail {
+constexpr std::array<char, 256> MakeCleanTable() {
+  std::array<char, 256> t{};
+  for (int i = 0; i < 256; ++i) {
+    const char c = static_cast<char>(i);
+    bool reserved = false;
+    for (char r : kReservedPrintChars) reserved = reserved || c == r;
+    t[static_cast<std::size_t>(i)] = i < 32 || reserved ? '.' : c;
+  }
+  return t;
+}
+inline constexpr std::array<char, 256> kCleanTable = MakeCleanTable();
+} // namespace detail
+
+// CleanText's rule for one character.
+inline char CleanChar(char c) { return detail::kCleanTable[static_cast<unsigned char>(c)]; }
 // Splits at every separator, each part trimmed at both ends (no quoting); a trailing
 // separator gives an empty last part, an empty text one empty part; empty parts are
 // appended up to minCount. The input is not cut; each part is cut to kShortMax.

@@ -81,4 +81,13 @@ DlgPlace PlaceDlgBox(int sw, int sh, int w, int h, int position) {
   }
 }
 
+DlgPlace PlaceDlgBoxOver(const DlgRect& parent, const DlgRect& screen, int w, int h) {
+  auto keep = [](int pos, int size, int lo, int room) {
+    // The start stays visible when the form is larger than the screen.
+    return std::max(lo, std::min(pos, lo + room - size));
+  };
+  return {keep(parent.left + (parent.width - w) / 2, w, screen.left, screen.width),
+          keep(parent.top + (parent.height - h) / 2, h, screen.top, screen.height)};
+}
+
 } // namespace quintrel

@@ -50,4 +50,12 @@ struct DlgPlace {
 // 3 bottom left, 4 bottom right (clamped to 0..4).
 DlgPlace PlaceDlgBox(int screenWidth, int screenHeight, int formWidth, int formHeight, int position);
 
+struct DlgRect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// Top-left corner of a form of formWidth x formHeight over its parent window:
+// centred on it, moved back onto the screen where it would leave it.
+DlgPlace PlaceDlgBoxOver(const DlgRect& parent, const DlgRect& screen, int formWidth, int formHeight);
+
 } // namespace quintrel

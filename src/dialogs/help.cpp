@@ -16,6 +16,7 @@ const char* const kTopicMap[] = {
     "    2000  deffilterl",
     "    4000  startdir",
     "    3000  vbasdat",
+    "    6000  kontrollkarte",
 };
 
 // Help errors go where they do not cover the dialog help was asked from; the

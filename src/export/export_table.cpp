@@ -8,6 +8,7 @@
 #include "core/file_unit.h"
 #include "core/messages.h"
 #include "core/text_util.h"
+#include "export/export_reader.h"
 
 namespace quintrel {
 
@@ -72,43 +73,75 @@ int ColumnNumber(std::string_view designation) {
 
 // --- fields ------------------------------------------------------------------
 
+namespace {
+
+std::string_view TrimmedView(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+} // namespace
+
 void SplitFields(std::string_view line, std::vector<std::string>& fields, char separator) {
-  fields.clear();
+  // The strings of the previous line are reused: a line is split for every line
+  // of an export file.
+  std::size_t count = 0;
+  auto put = [&](std::string_view text) {
+    if (count < fields.size()) {
+      fields[count].assign(text);
+    } else {
+      fields.emplace_back(text);
+    }
+    ++count;
+  };
   const std::size_t n = line.size();
   std::size_t p = 0;  // start of the current field
+  std::string field;
   while (p < n) {
-    std::string field;
+    if (line[p] != '"') {
+      std::size_t q = line.find(separator, p);
+      if (q == std::string_view::npos) q = n;
+      put(TrimmedView(line.substr(p, std::min(q - p, kFieldMax))).substr(0, kShortMax));
+      p = q + 1;
+      continue;
+    }
+    field.clear();
     auto append = [&field](char c) {
       if (field.size() < kFieldMax) field += c;
     };
-    std::size_t q = p;
-    if (line[q] == '"') {
-      ++q;
-      while (q < n) {
-        if (line[q] != '"') {
-          append(line[q]);
-          ++q;
-        } else if (q + 1 < n && line[q + 1] == '"') {
-          append('"');
-          q += 2;
-        } else {
-          ++q;  // closing quote
-          break;
-        }
+    std::size_t q = p + 1;
+    while (q < n) {
+      if (line[q] != '"') {
+        append(line[q]);
+        ++q;
+      } else if (q + 1 < n && line[q + 1] == '"') {
+        append('"');
+        q += 2;
+      } else {
+        ++q;  // closing quote
+        break;
       }
     }
     while (q < n && line[q] != separator) append(line[q++]);
-    fields.push_back(TrimText(field, kTrimBoth));
+    put(TrimmedView(field).substr(0, kShortMax));
     p = q + 1;  // behind the separator; beyond the end when the line is done
   }
+  fields.resize(count);
 }
 
 std::string FieldAt(const std::vector<std::string>& fields, int index, int last) {
   if (index < 0 || index > last || static_cast<std::size_t>(index) >= fields.size()) return {};
-  std::string f = fields[static_cast<std::size_t>(index)].substr(0, kFieldMax);
-  // The caret separates fields of the hand-over file and of chart lines.
-  std::replace(f.begin(), f.end(), '^', ' ');
-  return TrimText(CleanText(f), kTrimBoth);
+  const std::string_view f = std::string_view(fields[static_cast<std::size_t>(index)]).substr(0, kFieldMax);
+  // The caret separates fields of the hand-over file and of chart lines; it becomes
+  // a blank, control and print-markup characters ".", then the blanks at both ends go.
+  auto mapped = [](char c) { return c == '^' ? ' ' : CleanChar(c); };
+  std::size_t b = 0, e = std::min(f.size(), kShortMax);
+  while (b < e && mapped(f[b]) == ' ') ++b;
+  while (e > b && mapped(f[e - 1]) == ' ') --e;
+  std::string out(e - b, ' ');
+  for (std::size_t i = b; i < e; ++i) out[i - b] = mapped(f[i]);
+  return out;
 }
 
 void ConvertDayNumbers(std::vector<std::string>& fields, int last, int dateFormat,
@@ -139,11 +172,12 @@ bool ReadExportFile(ExportTable& grid, const std::string& fileName, char separat
   grid.ClearRows();
   grid.SetRowCount(ExportTable::kMaxRows);
 
-  TTxtRFile reader;
+  TExportRFile reader;
   reader.Open(fileName, kShareShared);
   if (reader.AtEof) {
+    const bool reported = reader.Failed;  // the open failure has been told already
     reader.Close();
-    ErrorMsg(Ansi("Datei ist leer!"));
+    if (!reported) ErrorMsg(Ansi("Datei ist leer!"));
     return false;
   }
 
@@ -164,7 +198,7 @@ bool ReadExportFile(ExportTable& grid, const std::string& fileName, char separat
       break;
     }
   } while (!reader.AtEof);
-  // A read error has been reported by the reader; the grid shows what came before it.
+  // A read error has been reported by the reader.
   if (reader.Failed) ok = false;
   reader.Close();
 

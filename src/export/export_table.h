@@ -72,8 +72,8 @@ void ConvertDayNumbers(std::vector<std::string>& fields, int last, int dateForma
 
 // Reads the export file into the grid (at most 299 lines, then the marker row).
 // dateColumn/timeColumn are field indexes (timeColumn -1 = none); they matter only
-// for the day-number format. False after an error message: "Datei ist leer!" for
-// an empty or unreadable file, "Datei enthält zu wenig Spalten! ..." when no line
+// for the day-number format. False after an error message: the file's own when it
+// cannot be opened, "Datei ist leer!" for an empty one, "Datei enthält zu wenig Spalten! ..." when no line
 // has two fields (the grid then still shows what was read).
 bool ReadExportFile(ExportTable& grid, const std::string& fileName, char separator,
                     int dateFormat, int dateColumn, int timeColumn);

@@ -1,12 +1,15 @@
 #include "export/row_selection.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/cp1252.h"
 #include "core/date_time.h"
+#include "core/date_time_key.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
 #include "core/text_util.h"
+#include "export/export_reader.h"
 #include "export/export_table.h"
 
 namespace quintrel {
@@ -73,7 +76,7 @@ std::string SourceFilePart(std::string_view name) {
 bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName) {
   struct EntryState {
     int count = 0;
-    std::string last;  // date-time of the last line taken
+    std::int64_t last = 0;  // date-time of the last line taken (DateTimeKey)
   };
   const int entryCount = std::min(table.Count(), kMaxTransferEntries);
   std::vector<EntryState> state(static_cast<std::size_t>(std::max(entryCount, 0)));
@@ -87,7 +90,7 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
   int errorField = 0;
   sourceFileName = params.exportFile;
 
-  TTxtRFile reader;
+  TExportRFile reader;
   reader.Open(params.exportFile, kShareExclusive);
   if (reader.AtEof) {
     const bool failed = reader.Failed;
@@ -119,7 +122,21 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     if (it == conditionColumns.end()) conditionColumns.push_back(col);
   }
   std::vector<std::string> conditionTexts(conditionColumns.size());
+  // Contents without "*" must equal the column's text: each slot finds its entries
+  // of that kind by the text at once instead of comparing it with every content.
+  // Entries with "*" are matched one by one; an empty content matches nothing.
+  std::vector<std::unordered_map<std::string, std::vector<int>>> exactEntries(conditionColumns.size());
+  std::vector<bool> exact(state.size(), false);
+  for (int k = 0; k < entryCount; ++k) {
+    const int slot = conditionSlot[static_cast<std::size_t>(k)];
+    const std::string& content = table.entries[static_cast<std::size_t>(k)].conditionContent;
+    if (slot < 0 || content.empty() || content.back() == '*') continue;
+    exact[static_cast<std::size_t>(k)] = true;
+    exactEntries[static_cast<std::size_t>(slot)][content].push_back(k);
+  }
+  std::vector<bool> exactMet(state.size(), false);
 
+  std::string handOver;  // the lines of the hand-over file, each ending in CR LF
   std::vector<std::string> fields;
   while (!reader.AtEof && !anyError) {
     SplitFields(reader.ReadLongLn(), fields, params.separator);
@@ -141,11 +158,17 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     std::string timeText;
     const std::string dateField = FieldAt(fields, params.dateColumn, last);
     const std::size_t blank = dateField.find(' ');
+    std::string isoTime;
+    const bool iso = IsDigitDateFormat(params.dateFormat) && SplitIsoDateTime(dateField, dateText, isoTime);
     if (params.timeColumn == params.dateColumn) {
-      dateText = dateField.substr(0, blank);
-      if (blank != std::string::npos) timeText = TrimText(dateField.substr(blank + 1), kTrimBoth);
+      if (iso) {
+        timeText = isoTime;
+      } else {
+        dateText = dateField.substr(0, blank);
+        if (blank != std::string::npos) timeText = TrimText(dateField.substr(blank + 1), kTrimBoth);
+      }
     } else {
-      dateText = dateField.substr(0, blank);
+      if (!iso) dateText = dateField.substr(0, blank);
       timeText = FieldAt(fields, params.timeColumn, last);
     }
     std::string d = ConvertDateFormat(dateText, params.dateFormat);
@@ -157,23 +180,31 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
       continue;
     }
 
+    const std::int64_t currentKey = DateTimeKey(current);
     const std::string remark = FieldAt(fields, params.remarkColumn, last);
-    for (std::size_t i = 0; i < conditionColumns.size(); ++i)
+    std::fill(exactMet.begin(), exactMet.end(), false);
+    for (std::size_t i = 0; i < conditionColumns.size(); ++i) {
       conditionTexts[i] = UpperText(FieldAt(fields, conditionColumns[i], last));
+      const auto found = exactEntries[i].find(conditionTexts[i]);
+      if (found != exactEntries[i].end())
+        for (int k : found->second) exactMet[static_cast<std::size_t>(k)] = true;
+    }
 
     for (int k = 1; k <= entryCount; ++k) {
       const TransferRow& entry = table.entries[static_cast<std::size_t>(k - 1)];
       EntryState& es = state[static_cast<std::size_t>(k - 1)];
-      const int slot = conditionSlot[static_cast<std::size_t>(k - 1)];
-      if (slot >= 0 && !MatchTerm(conditionTexts[static_cast<std::size_t>(slot)], entry.conditionContent))
+      const std::size_t e = static_cast<std::size_t>(k - 1);
+      const int slot = conditionSlot[e];
+      if (slot >= 0 && !(exact[e] ? exactMet[e]
+                                  : MatchTerm(conditionTexts[static_cast<std::size_t>(slot)], entry.conditionContent)))
         continue;
 
       ++es.count;
-      if (es.count > 1 && CompareDateTime(es.last, current) < 0) {
+      if (es.count > 1 && currentKey < es.last) {
         sequenceError = anyError = true;
         errorLine = lineNo;
       }
-      es.last = current;
+      es.last = currentKey;
       if (anyError) continue;
 
       const std::string v = FieldAt(fields, entry.valueColumn, last);
@@ -185,11 +216,18 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
           errorField = entry.valueColumn;
         }
       }
-      writer.WriteLn(ShortText(current + "^" + std::to_string(k) + "^" + shortened + "^" + remark));
+      // Collected and written in one piece at the end: a write per line costs more
+      // than all the rest of the run.
+      const std::size_t at = handOver.size();
+      handOver.append(current).append(1, '^').append(std::to_string(k)).append(1, '^').append(shortened);
+      handOver.append(1, '^').append(remark);
+      if (handOver.size() - at > kShortMax) handOver.resize(at + kShortMax);
+      handOver += "\r\n";
       ++written;
     }
   }
 
+  if (!handOver.empty()) writer.WriteBlock(handOver.data(), static_cast<int32_t>(handOver.size()));
   const bool readFailed = reader.Failed;
   const bool writeFailed = writer.Failed;
   reader.Close();

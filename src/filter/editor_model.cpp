@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/text_util.h"
 #include "export/export_table.h"
@@ -64,11 +65,27 @@ const std::vector<std::string>& DateFormatNames() {
   return names;
 }
 
+const std::vector<std::string>& DateFormatHints() {
+  static const std::vector<std::string> hints = [] {
+    std::vector<std::string> list(kDateFormatCount);
+    auto digits = [](const char* order, const char* examples) {
+      return Ansi(std::string("Auch mit Trennzeichen - / . zwischen ") + order + ", z. B. " + examples +
+                  "; Datum und Uhrzeit in einem Feld auch mit „T“ verbunden (ISO 8601)");
+    };
+    list[dfPackedDMY] = digits("Tag, Monat und Jahr", "05.03.2024 oder 5/3/24");
+    list[dfPackedYMD] = digits("Jahr, Monat und Tag", "2024-03-05 oder 24/3/5");
+    list[dfPackedMDY] = digits("Monat, Tag und Jahr", "03-05-2024 oder 3/5/24");
+    return list;
+  }();
+  return hints;
+}
+
 EditorModel::EditorModel() {
   const std::string keine = "keine";
   const std::string twoBlanks = "  ";
 
   CBxDFormat.items = DateFormatNames();
+  CBxDFormat.hints = DateFormatHints();
   CBxDFormat.index = 0;
   AddNumbers(CBxabNr, 1, 99);
   CBxabNr.index = 0;

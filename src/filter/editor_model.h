@@ -15,6 +15,8 @@ struct ComboList {
   std::vector<std::string> items;
   int index = -1;
   int offset = 0;
+  // Help text shown beside an entry (same order as items; may be shorter or empty).
+  std::vector<std::string> hints;
 
   int Count() const { return static_cast<int>(items.size()); }
   // Text of the selected entry; empty when none is selected.
@@ -130,5 +132,8 @@ struct EditorModel {
 
 // The ten date formats of CBxDFormat, in list order.
 const std::vector<std::string>& DateFormatNames();
+// Help texts beside the date formats (Windows-1252): the digit formats say that
+// separators and an ISO "T" are accepted; the others have none.
+const std::vector<std::string>& DateFormatHints();
 
 } // namespace quintrel

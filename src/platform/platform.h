@@ -107,6 +107,9 @@ bool FileWritable(const std::string& name);
 bool DirCreate(const std::string& dir);
 // Removes an empty directory.
 bool DirDelete(const std::string& dir);
+// Hides a file or directory from ordinary listings (POSIX: a leading dot does that
+// already, nothing to do; Windows: the hidden attribute).
+bool SetHidden(const std::string& name);
 // A process with this id runs on this machine.
 bool ProcessAlive(std::uint32_t pid);
 // When the process started, in an OS-specific unit (0 = unknown or gone): with the

@@ -363,6 +363,8 @@ bool DirDelete(const std::string& dir) {
   return true;
 }
 
+bool SetHidden(const std::string& name) { return FileExists(name) || DirExists(name); }
+
 bool ProcessAlive(std::uint32_t pid) {
   if (pid == 0) return false;
   if (::kill(static_cast<pid_t>(pid), 0) == 0) return true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -13,7 +14,7 @@
 #include "platform/platform.h"
 #include "support/chart_fixture.h"
 #include "support/child_process.h"
-#include "../extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using quintrel::test::ScratchDir;
@@ -123,10 +124,12 @@ protected:
   }
 
   // Everything of the charts directory, to prove that a refused run touched nothing.
+  // Everything of the charts directory (with the charts' history below it), to prove
+  // that a refused run touched nothing.
   std::string ChartsSnapshot() const {
     std::string all;
-    for (const auto& e : fs::directory_iterator(home + "/karten"))
-      all += e.path().filename().string() + ":" + Read(e.path().string()) + "|";
+    for (const auto& e : fs::recursive_directory_iterator(home + "/karten"))
+      all += fs::relative(e.path(), home).string() + ":" + (e.is_regular_file() ? Read(e.path().string()) : "") + "|";
     return all;
   }
 
@@ -223,11 +226,49 @@ TEST_F(BatchCli, LogOn) {
   EXPECT_NE(unknown.err.find("Niemand"), std::string::npos);
   EXPECT_EQ(ChartsSnapshot(), before);
 
+  // A wrong password is told once: the run ends, no tries are offered.
+  EXPECT_EQ(Count(wrong.err, "Versuch"), 0);
+
   Result other = Transfer("messen", {"--user", "tom schulz"});  // typed in the field's capitals
   EXPECT_EQ(other.rc, 0) << other.err;
   EXPECT_EQ(Section("sulfat_sw.spk", "[DATA]").back(),
             "0,47^08.03.24  09:05^Tom Schulz / LAUF0304.DAT^Brunnen 3 doppelt");
   EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(BatchCli, WithoutBaseDataTheUserIsToldWhereTheyWereLookedFor) {
+  const std::string bare = scratch.File("ohne");
+  fs::create_directories(bare);
+  const std::string linked = scratch.File("verwaist");
+  fs::create_directories(linked);
+  quintrel::test::WriteRaw(linked + "/quintrel.fil", "/nirgends/orvbasis.dat\r\n");
+  struct Case {
+    std::string home;
+    Args user;
+    std::string looked;
+  } cases[] = {
+      {bare, {}, bare + "/quintrel.fil"},
+      {bare, {"--user", "Dr. Anna Berger"}, bare + "/quintrel.fil"},
+      {linked, {}, "/nirgends/orvbasis.dat"},
+  };
+  const std::string before = ChartsSnapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.home + (c.user.empty() ? "" : " " + c.user.back()));
+    Result r = Run(Args{"transfer", "--filter", filter, "--export", exportFile, "--home", c.home} + c.user, "LABOR\n");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("Keine Basisdaten gefunden!"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.looked), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Passwort"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(ChartsSnapshot(), before);
+}
+
+TEST_F(BatchCli, AMissingExportFileIsToldOnce) {
+  exportFile = home + "/export/fehlt.csv";
+  Result r = Transfer("LABOR");
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.err, "Fehler: " + exportFile + ": Datei kann nicht geöffnet werden!\n");
 }
 
 TEST_F(BatchCli, UsageErrors) {
@@ -252,10 +293,24 @@ TEST_F(BatchCli, UsageErrors) {
   }
   EXPECT_TRUE(Section("nitrat.mwk", "[DATA]").size() == 23u);
 
+  // An option where a value belongs is no value.
+  const std::pair<Args, std::string> missingValues[] = {
+      {{"transfer", "--filter", "--export", exportFile}, "quintrel-batch: --filter braucht einen Wert\n"},
+      {{"transfer", "--filter", filter, "--export", "--yes"}, "quintrel-batch: --export braucht einen Wert\n"},
+      {Args{"transfer"} + files + Args{"--home", "--yes"}, "quintrel-batch: --home braucht einen Wert\n"},
+  };
+  for (const auto& [args, message] : missingValues) {
+    SCOPED_TRACE(message);
+    Result r = Run(args, "LABOR\n");
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), message);
+  }
+
   Result help = Run({"--help"});
   EXPECT_EQ(help.rc, 0);
   EXPECT_NE(help.out.find("Aufruf:"), std::string::npos);
   EXPECT_NE(help.out.find("Standardeingabe"), std::string::npos);
+  for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  "}) EXPECT_NE(help.out.find(code), std::string::npos) << code;
 }
 
 TEST_F(BatchCli, RefusedExportFilesLeaveTheChartsUntouched) {
@@ -291,7 +346,7 @@ TEST_F(BatchCli, LocksOfOtherUsersAreRespected) {
   quintrel::test::WriteRaw(chartLock, "Locked\r\n");
   const std::string lockedChart = Read(Chart("sulfat.mwk"));
   Result r = Transfer("LABOR");
-  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.rc, 3) << "one entry refused, the others written: " << r.err;
   EXPECT_NE(r.out.find("Kein Zugriff auf Kontrollkarte. Datenübernahme nicht möglich!"), std::string::npos);
   EXPECT_EQ(Count(r.out, "Werten übernommen"), 4);
   EXPECT_NE(r.err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos);
@@ -347,4 +402,100 @@ TEST_F(BatchCli, DecodeAndEncodeRoundTrip) {
   Result missing = Run({"decode", scratch.File("fehlt.mwk")});
   EXPECT_EQ(missing.rc, 1);
   EXPECT_NE(missing.err.find("Fehler: "), std::string::npos);
+
+  // Files that are no encoded chart are refused instead of printed as garbage.
+  quintrel::test::WriteRaw(scratch.File("leer.mwk"), "");
+  for (const std::string& file : {exportFile, filter, scratch.File("plain.txt"), scratch.File("leer.mwk")}) {
+    SCOPED_TRACE(file);
+    Result r = Run({"decode", file});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Datei ist keine verschlüsselte Kontrollkarte oder Basisdatei!"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(BatchCli, ARunWithARefusedEntryEndsWithThree) {
+  // The other entries are written; the exit code tells the script that one was not.
+  struct Case {
+    std::string what, logLine;
+    std::function<void()> breakChart;
+  } cases[] = {
+      {"chart missing", "Kein Zugriff auf Kontrollkarte.",
+       [&] { fs::remove(quintrel::test::U8Path(Chart("nitrat_blind.bwk"))); }},
+      {"no chart", "Keine ORV-Datei. Datenübernahme nicht möglich!",
+       [&] { quintrel::test::WriteRaw(Chart("nitrat_blind.bwk"), "kaputt\r\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.breakChart();
+    Result r = Transfer("LABOR");
+    EXPECT_EQ(r.rc, 3) << r.err;
+    EXPECT_NE(r.out.find(c.logLine), std::string::npos) << r.out;
+    EXPECT_EQ(Count(r.out, "Werten übernommen") + Count(r.out, "Keine Werte übernommen"), 4) << r.out;
+  }
+}
+
+TEST_F(BatchCli, ShowTellsEveryKindOfChartItsLimitsAndFindings) {
+  struct Kind {
+    const char* file;
+    const char* kind;
+    const char* values;
+  };
+  for (const Kind& k : {Kind{"nitrat.mwk", "Mittelwertkarte (Typ 1)", "23"},
+                        Kind{"nitrat_blind.bwk", "Blindwertkarte (Typ 2)", "17"},
+                        Kind{"nitrat_wfr.wfk", "Wiederauffindungsraten-Karte (Typ 3)", "16"},
+                        Kind{"sulfat_sw.spk", "Spannweitenkarte (Typ 4)", "20"}}) {
+    SCOPED_TRACE(k.file);
+    Result r = Run({"show", Chart(k.file)});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("Art:           " + std::string(k.kind) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Werte:         " + std::string(k.values) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Grenzen:\n  ab Eintrag 1: keine Grenzen\n  ab Eintrag 16: Mittelwert "), std::string::npos);
+  }
+  // Hand-checked: mean 25.06, s 0.324698 give the lower warning limit 24.4106; 24,2
+  // twice in a row is below it (but above the control limit 24.0859).
+  Result nitrat = Run({"show", Chart("nitrat.mwk")});
+  EXPECT_NE(nitrat.out.find("Befunde:       3\n"
+                            "  Eintrag 17: Wert 24,2 vom 20.02.24 08:15: außerhalb der Warngrenzen (1-2s)\n"
+                            "  Eintrag 18: Wert 24,2 vom 21.02.24 08:25: außerhalb der Warngrenzen (1-2s)\n"
+                            "  Eintrag 18: Wert 24,2 vom 21.02.24 08:25: zweiter Wert in Folge außerhalb derselben "
+                            "Warngrenze (2-2s)\n"),
+            std::string::npos)
+      << nitrat.out;
+  Result range = Run({"show", Chart("sulfat_sw.spk")});
+  EXPECT_NE(range.out.find("obere Kontrollgrenze 1.15434, Außengrenzen 1.15434 (Periode 15)\nBefunde:       keine\n"),
+            std::string::npos)
+      << range.out;
+}
+
+TEST_F(BatchCli, ShowWritesThePictureAndRefusesOtherFiles) {
+  const std::string pdf = scratch.File("karte.pdf"), png = scratch.File("karte.png");
+  Result r = Run({"show", Chart("sulfat.mwk"), "--pdf", pdf, "--png", png});
+#ifndef _WIN32  // the Windows tool is built without Qt and draws no pictures
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(Read(pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(Read(png).substr(1, 3), "PNG");
+#endif
+
+  Result base = Run({"show", home + "/orv/orvbasis.dat"});
+  EXPECT_EQ(base.rc, 1);
+  EXPECT_NE(base.err.find("Keine ORV-Kontrollkarte:"), std::string::npos) << base.err;
+  EXPECT_FALSE(quintrel::test::Exists(scratch.File("x.png")));
+  Result missing = Run({"show", scratch.File("fehlt.mwk"), "--png", scratch.File("x.png")});
+  EXPECT_EQ(missing.rc, 1);
+  EXPECT_NE(missing.err.find("Kontrollkarte nicht gefunden:"), std::string::npos);
+  EXPECT_FALSE(quintrel::test::Exists(scratch.File("x.png")));
+  EXPECT_EQ(Run({"show"}).rc, 2);
+  EXPECT_EQ(Run({"show", Chart("sulfat.mwk"), "--pdf"}).rc, 2);
+}
+
+TEST_F(BatchCli, TransferLogNotesStandApartFromTheEntryLines) {
+  Result r = Transfer("LABOR");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  // The demo run completes the nitrate chart's second period (entries 16 to 30).
+  EXPECT_NE(r.out.find("---> " + Chart("nitrat.mwk") + "\n" + std::string(32, ' ') + "7 von 7 Werten übernommen\n" +
+                       std::string(36, ' ') + "Grenzen ab Eintrag 31 neu berechnet: Mittelwert 24.8133, s 0.38705\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Count(r.out, std::string(36, ' ')), 1);
 }

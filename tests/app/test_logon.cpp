@@ -11,7 +11,7 @@
 #include "support/chart_fixture.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
-#include "../extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 namespace fs = std::filesystem;
@@ -135,8 +135,13 @@ TEST(LogOn, EightWrongPasswordsCloseTheWindow) {
   EXPECT_EQ(m.TryPassword("FALSCH"), PasswordResult::Closed);
   EXPECT_EQ(m.Tries, 8);
   ASSERT_EQ(messages.dialogs.size(), 8u);
-  for (const auto& d : messages.dialogs) {
-    EXPECT_EQ(Utf8(d.text), "Ungültiges Passwort!");
+  // Every message tells how many tries are left.
+  const char* const left[] = {"Noch 7 Versuche.", "Noch 6 Versuche.", "Noch 5 Versuche.", "Noch 4 Versuche.",
+                              "Noch 3 Versuche.", "Noch 2 Versuche.", "Noch 1 Versuch.",
+                              "Kein Versuch mehr: Das Programm wird beendet."};
+  for (std::size_t i = 0; i < messages.dialogs.size(); ++i) {
+    const auto& d = messages.dialogs[i];
+    EXPECT_EQ(Utf8(d.text), std::string("Ungültiges Passwort!\r\r") + left[i]) << i;
     EXPECT_EQ(d.kind, dkError);
     EXPECT_EQ(d.position, 4);
     EXPECT_TRUE(d.beepBefore);

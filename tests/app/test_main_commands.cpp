@@ -19,7 +19,7 @@
 #include "support/fake_app_ports.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
-#include "../extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 using namespace quintrel::test;
@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, FailedLogOnEndsTheProgram) {
   EXPECT_TRUE(ctl->Ended());
   EXPECT_EQ(ctl->Values().PrnManager, nullptr);
   EXPECT_EQ(ctl->Values().SysParams, nullptr);
-  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Ungültiges Passwort!"});
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Ungültiges Passwort!\r\rNoch 7 Versuche."});
   EXPECT_TRUE(ctl->CloseQuery());  // nothing is asked any more
   EXPECT_EQ(messages.dialogs.size(), 1u);
 }

@@ -7,7 +7,7 @@
 #include "core/cp1252.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
-#include "../extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include "core/messages.h"
 #include "platform/platform.h"
 #include "support/fake_messages.h"
-#include "../extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 namespace fs = std::filesystem;

@@ -68,3 +68,39 @@ TEST(TransferLogPrintout, EachPrintPrintsTheWholeLogAgain) {
   }
   EXPECT_TRUE(messages.dialogs.empty());
 }
+
+TEST(TransferLogPrintout, HeadingNamesUserAndFilterAndTheNotesArePrinted) {
+  const PrnDoc plain = TransferLogPrnDoc("", "");
+  EXPECT_EQ(plain.HeadCount, 1);
+
+  const PrnDoc doc = TransferLogPrnDoc("Dr. Anna Berger", "/labor/filter/wasser.xfl");
+  EXPECT_EQ(doc.HeadCount, 3);
+  EXPECT_EQ(Utf8(doc.HeadLeft[0]), "Übernahme-Protokoll");
+  EXPECT_EQ(doc.HeadLeft[1], "Benutzer: Dr. Anna Berger");
+  EXPECT_EQ(doc.HeadLeft[2], "Filter: /labor/filter/wasser.xfl");
+  // A heading line holds 60 characters: a long path keeps its end.
+  const std::string longPath = "/mnt/server/qualitaetssicherung/wasserlabor/filter/2024/ionenchromatographie.xfl";
+  const PrnDoc cut = TransferLogPrnDoc("Tom Schulz", longPath);
+  EXPECT_EQ(cut.HeadLeft[2].size(), 60u);
+  EXPECT_EQ(cut.HeadLeft[2].substr(0, 11), "Filter: ...");
+  EXPECT_EQ(cut.HeadLeft[2].substr(11), longPath.substr(longPath.size() - 49));
+
+  test::FakeMessages messages;
+  RecordingCanvas canvas;
+  canvas.pageHeight = 1484;
+  TPrnManager manager;
+  manager.SetCanvas(&canvas);
+  TransferLog log;
+  for (const std::string& l : SampleLog()) log.Add(l);
+  log.AddNote(Ansi("Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)"));
+  log.SetRunInfo("Dr. Anna Berger", "/labor/filter/wasser.xfl");
+  PrintTransferLog(manager, log);
+  const auto texts = canvas.TextsOfJob(1);
+  ASSERT_GE(texts.size(), 5u);
+  EXPECT_EQ(texts[3].text, "Benutzer: Dr. Anna Berger");
+  EXPECT_EQ(texts[4].text, "Filter: /labor/filter/wasser.xfl");
+  int notes = 0;
+  for (const CanvasEvent& t : texts)
+    if (Utf8(t.text) == std::string(36, ' ') + "Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)") ++notes;
+  EXPECT_EQ(notes, 1);
+}

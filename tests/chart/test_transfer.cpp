@@ -25,7 +25,10 @@ TEST_F(TransferTest, InsertsBetweenExistingDatesAndRecomputesLaterLimits) {
   auto log = Transfer();
   EXPECT_EQ(state.FirstNew, 2);
   EXPECT_EQ(log, (std::vector<std::string>{" " + std::string(" D") + "   ---> " + chart,
-                                           Indented(Ansi("1 von 1 Werten übernommen"))}));
+                                           Indented(Ansi("1 von 1 Werten übernommen")),
+                                           std::string(36, ' ') +
+                                               Ansi("1 Wert vor dem letzten vorhandenen Eintrag eingefügt, "
+                                                    "frühestes Datum 02.01.24 09:30")}));
   EXPECT_EQ(Data(chart), (std::vector<std::string>{layout.data[0],
                                                    "2.0^02.01.24  09:30^Meier / messung.csv^neu",
                                                    layout.data[1]}));
@@ -99,7 +102,7 @@ TEST_F(TransferTest, DuplicatesAreDroppedByValueTimeSourceAndRemark) {
     EXPECT_EQ(last.candidates, 1);
     auto data = Data(chart);
     if (c.taken) {
-      EXPECT_EQ(log.back(), Indented(Ansi("1 von 1 Werten übernommen")));
+      EXPECT_EQ(OwnLines(log).back(), Indented(Ansi("1 von 1 Werten übernommen")));
       ASSERT_EQ(data.size(), 4u);
       // Behind the existing line of the same time.
       EXPECT_EQ(data[1], existing);
@@ -120,7 +123,7 @@ TEST_F(TransferTest, RepeatedRunTakesNothingAgain) {
   HandOver({Ho("01.01.24  08:00", 1, "7.5", "a"), Ho("01.01.24  08:00", 1, "7.6", "b"),
             Ho("04.01.24  12:00", 1, "7.7", "c")});
   Entry(1, " D", "", chart);
-  EXPECT_EQ(Transfer().back(), Indented(Ansi("3 von 3 Werten übernommen")));
+  EXPECT_EQ(OwnLines(Transfer()).back(), Indented(Ansi("3 von 3 Werten übernommen")));
   auto once = Data(chart);
   EXPECT_EQ(Transfer().back(), Indented(Ansi("Keine Werte übernommen")));
   EXPECT_EQ(Data(chart), once);
@@ -201,7 +204,7 @@ TEST_F(TransferTest, DatesFrom31_12_50OnAreMergedWithoutLoss) {
   HandOver({Ho("31.12.50  00:00", 1, "2.5"), Ho("15.06.70  08:00", 1, "3.5"), Ho("01.01.79", 1, "3.9"),
             Ho("31.12.79  23:59", 1, "4.5")});
   Entry(1, " D", "", chart);
-  EXPECT_EQ(Transfer().back(), Indented(Ansi("4 von 4 Werten übernommen")));
+  EXPECT_EQ(OwnLines(Transfer()).back(), Indented(Ansi("4 von 4 Werten übernommen")));
   const std::string o = "Meier / messung.csv";
   EXPECT_EQ(Data(chart), (std::vector<std::string>{
                              layout.data[0], layout.data[1], DataLine("2.5", "31.12.50  00:00", o),

@@ -2,6 +2,7 @@
 // that cannot or must not be written.
 #include "transfer_harness.h"
 
+#include "chart/chart_history.h"
 #include "core/messages.h"
 #include "platform/platform.h"
 #include "support/fake_log_view.h"
@@ -118,22 +119,42 @@ int LockOperations(const std::string& dir) {
   return n;
 }
 
+// The history folders of a chart, made beforehand so that keeping a generation
+// takes the same operations for every chart.
+void MakeHistoryDirs(const std::string& chart) {
+  platform::DirCreate(ExtractDir(HistoryDir(chart)));
+  platform::DirCreate(HistoryDir(chart));
+}
+
+// Counts the file operations of keeping a generation whose folders exist.
+int HistoryOperations(const std::string& dir) {
+  std::string probe = dir + "/probe.mwk";
+  MakeHistoryDirs(probe);
+  platform::ClearFault();
+  KeepGeneration(probe, "x");
+  return platform::MutatingOpCount();
+}
+
 TEST_F(TransferRunTest, ChartThatCannotBeRewrittenKeepsItsContentAndGetsNoCount) {
   // The fault hits the first and the last step of the rewrite: creating the new
   // file, and putting it in the chart's place.
   std::string twin = Chart("zwilling.mwk");
   Entry(1, " D", "", twin);
   HandOver({Ho("10.01.24", 1, "1")});
+  MakeHistoryDirs(twin);
   platform::ClearFault();
   Transfer();
   const int total = platform::MutatingOpCount();
   const int lockOps = LockOperations(dir.string());
-  ASSERT_GT(total, lockOps + 2);
+  // The chart's earlier content goes into its history before the rewrite.
+  const int historyOps = HistoryOperations(dir.string());
+  ASSERT_GT(total, lockOps + historyOps + 2);
 
-  for (int failAt : {lockOps + 1, total - 1}) {
+  for (int failAt : {lockOps + historyOps + 1, total - 1}) {
     SCOPED_TRACE(failAt);
     messages.Clear();
     std::string chart = Chart("karte.mwk");
+    MakeHistoryDirs(chart);
     RemoveFile(BackupName(chart));
     const std::string before = ReadRaw(chart);
     Entry(1, " D", "", chart);

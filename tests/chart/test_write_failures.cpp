@@ -20,12 +20,14 @@ constexpr int kEntries = 4;
 constexpr int kValuesPerEntry = 10;
 const std::size_t kChartOfEntry[kEntries + 1] = {0, 0, 1, 2, 0};
 
-// The last line of entry r's block in the log: its outcome.
+// The last line of entry r's block in the log (besides QC notes): its outcome.
 std::string EntryOutcomeLine(const TransferLog& log, int r) {
   const auto& lines = log.Lines();
   int entry = 0;
   std::string outcome;
   for (std::size_t i = 4; i + 1 < lines.size(); ++i) {
+    // QC notes stand further in and follow the outcome.
+    if (lines[i].rfind(std::string(TransferLog::kNoteIndent, ' '), 0) == 0) continue;
     const bool indented = lines[i].rfind(std::string(TransferLog::kIndent, ' '), 0) == 0;
     if (!indented) ++entry;
     else if (entry == r) outcome = TrimText(lines[i], kTrimBoth);

@@ -63,6 +63,13 @@ protected:
     return SectionLines(ReadEncodedLines(chart), "[LIMITS]");
   }
   static std::string Indented(const std::string& text) { return std::string(32, ' ') + text; }
+  // The log without its QC notes (the lines indented by 36 blanks).
+  static std::vector<std::string> OwnLines(const std::vector<std::string>& log) {
+    std::vector<std::string> own;
+    for (const std::string& l : log)
+      if (l.compare(0, 36, std::string(36, ' ')) != 0) own.push_back(l);
+    return own;
+  }
 
   // Transfers row r alone; the log lines of that entry.
   std::vector<std::string> Transfer(int r = 1) {

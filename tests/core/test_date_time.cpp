@@ -156,6 +156,72 @@ TEST(DateTime, ExportFieldsThroughFormatAndNormalize) {
   EXPECT_EQ(NormalizeDateTime(DayNumberToDate(100).text), "");
 }
 
+TEST(DateTime, DigitFormatsWithSeparators) {
+  const struct {
+    const char* text;
+    int format;
+    const char* expected;
+  } cases[] = {
+      {"2024-03-05", dfPackedYMD, "05.03.2024"},
+      {"2024/3/5", dfPackedYMD, "5.3.2024"},
+      {"24.03.05", dfPackedYMD, "05.03.24"},
+      {" 24/03/05 ", dfPackedYMD, "05.03.24"},
+      {"5-3-2024", dfPackedDMY, "5.3.2024"},
+      {"05.03.24", dfPackedDMY, "05.03.24"},
+      {"3/5/2024", dfPackedMDY, "5.3.2024"},
+      {"2024-03/05", dfPackedYMD, ""},     // one separator kind only
+      {"2024-03-05-1", dfPackedYMD, ""},   // three parts only
+      {"2024-03", dfPackedYMD, ""},
+      {"2024-003-05", dfPackedYMD, ""},
+      {"2024-03-005", dfPackedYMD, ""},
+      {"202-03-05", dfPackedYMD, ""},      // years of two or four digits
+      {"2024-3a-05", dfPackedYMD, ""},
+      {"2024--05", dfPackedYMD, ""},
+      {"-03-05", dfPackedYMD, ""},
+      {"2024-03-05", dfDashDMY, "2024.03.05"},  // other formats as before
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ConvertDateFormat(c.text, c.format), c.expected) << '"' << c.text << "\" format " << c.format;
+
+  // Read in the order the format names, so the same text is another day or none.
+  EXPECT_EQ(NormalizeDateTime(ConvertDateFormat("24/03/05", dfPackedYMD)), "05.03.24");
+  EXPECT_EQ(NormalizeDateTime(ConvertDateFormat("05/03/24", dfPackedDMY)), "05.03.24");
+  EXPECT_EQ(NormalizeDateTime(ConvertDateFormat("05/03/24", dfPackedMDY)), "03.05.24");
+  EXPECT_EQ(NormalizeDateTime(ConvertDateFormat("2024-13-05", dfPackedYMD)), "");
+  for (int f = 0; f < kDateFormatCount; ++f)
+    EXPECT_EQ(IsDigitDateFormat(f), f == dfPackedDMY || f == dfPackedYMD || f == dfPackedMDY) << f;
+}
+
+TEST(DateTime, SplitIsoDateTime) {
+  const struct {
+    const char* field;
+    bool split;
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {"2024-03-05T08:15:00", true, "2024-03-05", "08:15:00"},
+      {"2024-03-05T08:15:00.250Z", true, "2024-03-05", "08:15:00.250"},
+      {"2024-03-05T08:15z", true, "2024-03-05", "08:15"},
+      {"2024-03-05T08:15:00+01:00", true, "2024-03-05", "08:15:00"},
+      {"2024-03-05T08:15-05", true, "2024-03-05", "08:15"},
+      {"24/3/5T8:15 PM", true, "24/3/5", "8:15 PM"},
+      {" 20240305T0815 ", true, "20240305", "0815"},  // a time NormalizeDateTime refuses
+      {"2024-03-05 08:15", false, "", ""},
+      {"2024-03-05T", false, "", ""},
+      {"T08:15", false, "", ""},
+      {"2024-03-05TX", false, "", ""},
+      {"Probe T1", false, "", ""},
+      {"05.03.2024 T08:15", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string date, time;
+    ASSERT_EQ(SplitIsoDateTime(c.field, date, time), c.split) << c.field;
+    if (!c.split) continue;
+    EXPECT_EQ(date, c.date) << c.field;
+    EXPECT_EQ(time, c.time) << c.field;
+  }
+}
+
 TEST(DateTime, NormalizeTime) {
   EXPECT_EQ(NormalizeTime("1:00:15 PM"), "13:00");
   EXPECT_EQ(NormalizeTime(" 8:05 "), "08:05");

@@ -5,7 +5,7 @@
 
 #include "core/cp1252.h"
 #include "core/file_unit.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/fake_messages.h"
 
 using namespace quintrel;

@@ -7,8 +7,8 @@
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/section_list.h"
-#include "extra/scratch_dir.h"
 #include "support/child_process.h"
+#include "support/scratch_dir.h"
 #include "support/fake_messages.h"
 
 using namespace quintrel;
@@ -73,6 +73,7 @@ TEST(Locks, SetTestRelease) {
   EXPECT_TRUE(SetLock(f));
   EXPECT_EQ(ReadRaw(lock), "Locked\r\n");
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Dir()) / quintrel::test::U8Path("karte.§mw")));
+  EXPECT_EQ(dir.Count(), 1);  // the lock alone: the name it was written under first is gone
   EXPECT_TRUE(IsLocked(f));
   EXPECT_TRUE(SetLock(f));  // our own lock is renewed
   ReleaseLock(f);

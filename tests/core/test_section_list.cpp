@@ -5,8 +5,8 @@
 #include "core/file_unit.h"
 #include "core/line_codec.h"
 #include "core/section_list.h"
-#include "extra/scratch_dir.h"
 #include "support/child_process.h"
+#include "support/scratch_dir.h"
 #include "support/fake_messages.h"
 
 using namespace quintrel;

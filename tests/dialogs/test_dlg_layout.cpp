@@ -135,6 +135,31 @@ TEST(PlaceDlgBox, TallFormGetsSmallTopMarginAndStaysOnScreenEdges) {
   EXPECT_EQ(br.top, 4);
 }
 
+TEST(PlaceDlgBoxOver, CentredOnItsWindowAndKeptOnTheScreen) {
+  const DlgRect screen{0, 0, 1280, 1024};
+  struct Case {
+    const char* what;
+    DlgRect parent;
+    int w, h;
+    int left, top;
+  } cases[] = {
+      {"centred", {240, 180, 800, 660}, 300, 120, 490, 450},
+      {"parent smaller than the form", {500, 400, 200, 100}, 300, 120, 450, 390},
+      {"parent partly off the right and bottom", {1100, 900, 400, 300}, 300, 120, 980, 904},
+      {"parent partly off the left and top", {-300, -200, 400, 300}, 300, 120, 0, 0},
+      {"form larger than the screen", {0, 0, 1280, 1024}, 1500, 1100, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const DlgPlace p = PlaceDlgBoxOver(c.parent, screen, c.w, c.h);
+    EXPECT_EQ(p.left, c.left) << c.what;
+    EXPECT_EQ(p.top, c.top) << c.what;
+  }
+  // A second screen to the right: the place is in its coordinates.
+  const DlgPlace second = PlaceDlgBoxOver({1400, 100, 600, 400}, {1280, 0, 1920, 1080}, 300, 120);
+  EXPECT_EQ(second.left, 1550);
+  EXPECT_EQ(second.top, 240);
+}
+
 TEST(PlaceDlgBox, PositionComesFromOneShotDlgPos) {
   // The message operations consume DlgPos; the layout places with what they hand over.
   struct Port : MessagePort {

@@ -7,7 +7,7 @@
 #include "dialogs/file_chooser.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
-#include "temp_dir.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 using test::Exists;
@@ -21,12 +21,12 @@ const std::string kExportFilter =
 struct FileDlg : ::testing::Test {
   test::FakeMessages messages;
   test::FakeFileChooser chooser;
-  test::TempDir dir;
+  test::ScratchDir dir;
   std::string chosen = "old";
 
   bool Run(const std::string& options, const std::string& filter = kFilterFilter,
            const std::string& fileName = "*.xfl") {
-    return FileDialog("Titel", dir.path, fileName, filter, options, 0, chosen);
+    return FileDialog("Titel", dir.Dir(), fileName, filter, options, 0, chosen);
   }
 };
 
@@ -81,7 +81,7 @@ TEST_F(FileDlg, RequestCarriesDefaultExtensionAndDropsThePattern) {
   EXPECT_FALSE(r.showHelp);
   EXPECT_EQ(r.defaultExt, "xfl");
   EXPECT_EQ(r.fileName, "");
-  EXPECT_EQ(r.directory, dir.path);
+  EXPECT_EQ(r.directory, dir.Dir());
   EXPECT_EQ(r.filterIndex, 1);
   EXPECT_EQ(r.caption, "Titel");
 
@@ -93,7 +93,7 @@ TEST_F(FileDlg, RequestCarriesDefaultExtensionAndDropsThePattern) {
   EXPECT_FALSE(chooser.requests[1].read);
   EXPECT_TRUE(chooser.requests[1].resizable);
   EXPECT_TRUE(chooser.requests[1].showHelp);
-  EXPECT_FALSE(FileDialog("T", dir.path, "wasser.xfl", kFilterFilter, "A", 0, chosen));
+  EXPECT_FALSE(FileDialog("T", dir.Dir(), "wasser.xfl", kFilterFilter, "A", 0, chosen));
   EXPECT_EQ(chooser.requests[2].fileName, "wasser.xfl");
   EXPECT_EQ(chooser.requests[2].defaultExt, "xfl");
 }

@@ -4,7 +4,7 @@
 #include "dialogs/help.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
-#include "temp_dir.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 
@@ -16,7 +16,7 @@ struct Help : ::testing::Test {
     DlgPos = 0;
     LastDlgPos = 0;
   }
-  test::TempDir dir;
+  test::ScratchDir dir;
   std::string file = dir / "quintrel.chm";
   test::FakeMessages messages;
   test::FakeHelpViewer viewer;
@@ -30,6 +30,7 @@ TEST(HelpMap, ContextsToPages) {
   EXPECT_EQ(HelpPageFor(3000), "vbasdat");
   EXPECT_EQ(HelpPageFor(4000), "startdir");
   EXPECT_EQ(HelpPageFor(5000), "");
+  EXPECT_EQ(HelpPageFor(6000), "kontrollkarte");
   EXPECT_EQ(HelpPageFor(0), "");
   EXPECT_EQ(HelpTopicAddress("/opt/q/quintrel.chm", "startdir"), "/opt/q/quintrel.chm::/html/startdir.htm");
 }

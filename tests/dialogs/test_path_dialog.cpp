@@ -5,7 +5,7 @@
 #include "core/cp1252.h"
 #include "dialogs/dir_chooser.h"
 #include "support/fake_choosers.h"
-#include "temp_dir.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 
@@ -36,9 +36,9 @@ TEST(PathDialog, WithinTable) {
 
 TEST(PathDialog, RestrictedOnMissingDirectoryStartsAtTheRoot) {
   test::FakeDirChooser chooser;
-  test::TempDir dir;
-  chooser.Pick(dir.path);
-  EXPECT_EQ(ChooseDir("", dir / "fehlt", 0, 1), dir.path);
+  test::ScratchDir dir;
+  chooser.Pick(dir.Dir());
+  EXPECT_EQ(ChooseDir("", dir / "fehlt", 0, 1), dir.Dir());
   ASSERT_EQ(chooser.requests.size(), 1u);
   const DirDialogRequest& r = chooser.requests[0];
   EXPECT_EQ(r.startDir, "/");
@@ -47,13 +47,13 @@ TEST(PathDialog, RestrictedOnMissingDirectoryStartsAtTheRoot) {
   EXPECT_EQ(r.caption, "Pfad-Voreinstellung");
 
   PathDlgState state(r);
-  EXPECT_EQ(state.DirChanged(dir.path), dir.path);
-  EXPECT_TRUE(state.Accept(dir.path + "/"));
-  EXPECT_EQ(state.Chosen(), dir.path);
+  EXPECT_EQ(state.DirChanged(dir.Dir()), dir.Dir());
+  EXPECT_TRUE(state.Accept(dir.Dir() + "/"));
+  EXPECT_EQ(state.Chosen(), dir.Dir());
 }
 
 TEST(PathDialog, RestrictedDialogPutsTheListBack) {
-  test::TempDir dir;
+  test::ScratchDir dir;
   std::filesystem::create_directories(dir / "start/unter");
   std::filesystem::create_directories(dir / "startx");
   DirDialogRequest r;
@@ -64,7 +64,7 @@ TEST(PathDialog, RestrictedDialogPutsTheListBack) {
 
   EXPECT_EQ(state.DirChanged(dir / "start/unter"), dir / "start/unter");
   EXPECT_EQ(state.DirChanged(dir / "start"), dir / "start");
-  EXPECT_EQ(state.DirChanged(dir.path), dir / "start");
+  EXPECT_EQ(state.DirChanged(dir.Dir()), dir / "start");
   EXPECT_EQ(state.DirChanged(dir / "startx"), dir / "start");
   EXPECT_EQ(state.DirChanged("/"), dir / "start");
 
@@ -83,7 +83,7 @@ TEST(PathDialog, RestrictedDialogPutsTheListBack) {
 
 TEST(PathDialog, ChooseDirResults) {
   test::FakeDirChooser chooser;
-  test::TempDir dir;
+  test::ScratchDir dir;
   std::filesystem::create_directories(dir / "start/unter");
   std::filesystem::create_directories(dir / "anders");
 

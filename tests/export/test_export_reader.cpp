@@ -215,11 +215,11 @@ TEST_F(ReadExport, EmptyOrMissingFile) {
   EXPECT_FALSE(ReadExportFile(grid, file, ',', 0, 1, -1));
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Datei ist leer!"});
 
-  // The file object reports the failed open first.
+  // The failed open is told once, by the file object, and not called empty after it.
   messages.Clear();
   EXPECT_FALSE(ReadExportFile(grid, dir.File("fehlt.csv"), ',', 0, 1, -1));
-  ASSERT_EQ(messages.dialogs.size(), 2u);
-  EXPECT_EQ(messages.LastText(), "Datei ist leer!");
+  ASSERT_EQ(messages.dialogs.size(), 1u);
+  EXPECT_NE(messages.LastText().find("Datei kann nicht geöffnet werden!"), std::string::npos);
   EXPECT_EQ(grid.Cell(1, 1), "");
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp1252.h"
+#include "core/date_time.h"
 #include "filter/filter_def.h"
 #include "filter_test_util.h"
 #include "support/fake_messages.h"
@@ -97,6 +98,24 @@ TEST(FilterForm, GridShowsRowNumbersAndHeaders) {
   EXPECT_EQ(form.CBxOFZ.Count(), 100);
   EXPECT_EQ(form.CBxnpd.Count(), 100);
   EXPECT_EQ(form.CBxabNr.Count(), 99);
+}
+
+TEST(FilterForm, DigitDateFormatsCarryAHintOnSeparators) {
+  EditorModel form;
+  ASSERT_EQ(form.CBxDFormat.items, DateFormatNames());  // the list texts stay as they are
+  ASSERT_EQ(form.CBxDFormat.hints.size(), form.CBxDFormat.items.size());
+  for (int f = 0; f < kDateFormatCount; ++f) {
+    const std::string hint = Utf8(form.CBxDFormat.hints[static_cast<std::size_t>(f)]);
+    EXPECT_EQ(hint.find("Trennzeichen") != std::string::npos, IsDigitDateFormat(f)) << f << ": " << hint;
+  }
+  EXPECT_NE(Utf8(form.CBxDFormat.hints[dfPackedYMD]).find("2024-03-05"), std::string::npos);
+
+  // The stored format is still the list index.
+  FilterDef f;
+  NewFilter(f, form);
+  form.CBxDFormat.Select(dfPackedYMD);
+  FormToFilter(f, form);
+  EXPECT_EQ(f.Lines[1], "0,  0  1  3  04 0 000000");
 }
 
 TEST(FilterForm, ReadsParameterLinesLeniently) {

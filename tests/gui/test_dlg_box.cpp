@@ -115,6 +115,27 @@ private slots:
     QCOMPARE(d.MTx->text(), QString::fromUtf8("Datei existiert schon!\nÜberschreiben?"));
   }
 
+  // A short text does not cut the title; the box sits over the window it belongs to,
+  // whatever screen position it was given.
+  void titleFitsAndBoxSitsOverItsWindow() {
+    QWidget owner;
+    owner.setGeometry(200, 150, 700, 500);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    for (int kind : {dkConfirm, dkError, dkInfo, dkWarning}) {
+      TDlgBox d(&owner);
+      d.Setup(kind, dbOK, "x", 0, 4);
+      const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(d.windowTitle());
+      QVERIFY2(d.width() >= title + 80, qPrintable(d.windowTitle()));
+      d.show();
+      const QRect box(d.pos(), d.frameGeometry().size().expandedTo(d.size()));
+      QVERIFY(owner.frameGeometry().contains(box));
+      QVERIFY(qAbs(box.center().x() - owner.frameGeometry().center().x()) <= 1);
+      QVERIFY(qAbs(box.center().y() - owner.frameGeometry().center().y()) <= 1);
+      d.hide();
+    }
+  }
+
   void shortTextKeepsMinimumSize() {
     TDlgBox d;
     d.Setup(dkInfo, dbOK, "", 0, 0);

@@ -1,13 +1,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTimer>
 #include <QtTest>
 
+#include "core/cp1252.h"
 #include "core/messages.h"
 #include "dialogs/file_chooser.h"
 #include "gui/file_dialogs.h"
+#include "gui/german_translations.h"
 #include "gui/qt_text.h"
 
 using namespace quintrel;
@@ -37,6 +42,45 @@ class FileDialogsTest : public QObject {
   QTemporaryDir tmp;
 
 private slots:
+  void initTestCase() { QVERIFY(InstallGermanTranslations(*qApp)); }
+
+  // Qt's own texts of the dialog in German, every column wide enough to read.
+  void columnsAreGermanAndReadable() {
+    QFile f(tmp.filePath(QStringLiteral("labor_2024-03.csv")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("1;2\r\n");
+    f.close();
+    FileDialogRequest r;
+    r.read = true;
+    r.caption = Ansi("Export-Datei auswählen");
+    r.directory = FromQt(tmp.path());
+    CheckedFileDialog dlg(r);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(tree);
+    QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 1);
+    QHeaderView* h = tree->header();
+    QStringList titles;
+    for (int c = 0; c < h->count(); ++c) {
+      const QString title = tree->model()->headerData(c, Qt::Horizontal).toString();
+      titles << title;
+      QVERIFY2(h->sectionSize(c) >= h->fontMetrics().horizontalAdvance(title), qPrintable(title));
+      if (c > 0) {
+        const QString cell = tree->model()->index(0, c, tree->rootIndex()).data().toString();
+        QVERIFY2(h->sectionSize(c) >= tree->fontMetrics().horizontalAdvance(cell), qPrintable(cell));
+      }
+    }
+    for (const char* english : {"Size", "Type", "Date Modified", "Look in:", "File name:", "Cancel"})
+      QVERIFY2(!titles.contains(QLatin1String(english)), english);
+    QCOMPARE(titles.value(1), QString::fromUtf8("Größe"));
+    // Dates and sizes as they are written in German.
+    const QString modified = tree->model()->index(0, 3, tree->rootIndex()).data().toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d")).match(modified).hasMatch(),
+             qPrintable(modified));
+    QCOMPARE(dlg.labelText(QFileDialog::Reject), QStringLiteral("Abbrechen"));
+  }
+
   void nameFiltersForQt() {
     TDlgFFrame frame;
     FileDialogRequest r = frame.Prepare(
@@ -121,5 +165,11 @@ private slots:
   }
 };
 
-QTEST_MAIN(FileDialogsTest)
+// The German conventions are taken before the application starts, as the program does.
+int main(int argc, char** argv) {
+  PrepareGermanLocale();
+  QApplication app(argc, argv);
+  FileDialogsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "test_file_dialogs.moc"

@@ -47,7 +47,8 @@ private slots:
     window.ShowContents(BuiltHelpFile());
     QCOMPARE(window.CurrentPage(), QStringLiteral("/html/allgbed.htm"));
     QTreeWidget* toc = window.Contents();
-    QCOMPARE(toc->topLevelItemCount(), 4);
+    QCOMPARE(toc->topLevelItemCount(), 5);
+    QCOMPARE(toc->topLevelItem(4)->text(0), QStringLiteral("Kontrollkarte anzeigen"));
     QCOMPARE(toc->topLevelItem(1)->text(0), QStringLiteral("Filter und Übertragungsliste definieren"));
     QVERIFY(window.Index()->topLevelItemCount() >= 10);
 
@@ -88,6 +89,16 @@ private slots:
     window.ShowContents(FromQt(fake));
     QVERIFY(window.Browser()->toPlainText().contains(QStringLiteral("kann nicht gelesen werden")));
     QCOMPARE(window.Contents()->topLevelItemCount(), 0);
+  }
+
+  // Esc closes the help window; it never keeps the program running on its own.
+  void escapeClosesAndTheProgramDoesNotWaitForIt() {
+    HelpWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(!w.testAttribute(Qt::WA_QuitOnClose));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QTRY_VERIFY(!w.isVisible());
   }
 
   void decodesByTheDeclaredCharset() {

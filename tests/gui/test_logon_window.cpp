@@ -84,7 +84,7 @@ private slots:
       QCOMPARE(w.EP->text(), QString());
     }
     QCOMPARE(int(messages->dialogs.size()), 7);
-    QCOMPARE(QString::fromStdString(messages->LastText()), QString::fromUtf8("Ungültiges Passwort!"));
+    QCOMPARE(QString::fromStdString(messages->LastText()), QString::fromUtf8("Ungültiges Passwort!\r\rNoch 1 Versuch."));
     QCOMPARE(messages->dialogs.back().position, 4);
     QVERIFY(messages->dialogs.back().beepBefore);
     // Seven wrong and then the right one still logs on.

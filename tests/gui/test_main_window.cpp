@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -20,8 +21,10 @@
 #include "core/cp1252.h"
 #include "filter/filter_def.h"
 #include "gui/about_window.h"
+#include "gui/chart_window.h"
 #include "gui/export_table_model.h"
 #include "gui/grad_btn.h"
+#include "gui/help_viewer.h"
 #include "gui/logon_window.h"
 #include "gui/main_form.h"
 #include "gui/qt_printer_canvas.h"
@@ -70,11 +73,17 @@ private slots:
   void wholeRunThroughTheWindow();
   void separatorFieldTypesAndShowsATab();
   void layoutFollowsTheWindowSize();
+  void exportColumnsShowTheirTexts();
+  void logWindowStaysBesideAndOpensAgain();
+  void helpWindowEndsWithTheProgram();
+  void keysReachTheirCommands();
+  void mnemonicsDoNotClash();
   void editingDisablesWhatTheRulesSay();
   void dropsOnlyWhereTheRulesAllow();
   void closingIsRefusedOnNo();
   void aboutWindowShowsVersion();
   void restrictedUserRunsButCannotEdit();
+  void dateiMenuShowsAChart();
 
 private:
   void MakeForm();
@@ -242,11 +251,14 @@ void MainWindowTest::firstPaintLogsOnAndSetsUpTheWindow() {
   QCOMPARE(form->CBxZeit->itemText(0), QStringLiteral("keine"));
   QCOMPARE(form->CBxOFZ->count(), 100);
   QCOMPARE(form->CBxDFormat->count(), 10);
+  // The digit formats say beside them that separated dates are taken ("JJJJMMTT" is entry 4).
+  QVERIFY(form->CBxDFormat->itemData(4, Qt::ToolTipRole).toString().contains(QStringLiteral("2024-03-05")));
+  QVERIFY(form->CBxDFormat->itemData(0, Qt::ToolTipRole).toString().isEmpty());
   QCOMPARE(form->EdSPC->text(), QStringLiteral(","));
 
   // Menus with their accelerator marks; hints as tooltips.
   QCOMPARE(form->MDatei->title(), QStringLiteral("&Datei"));
-  QCOMPARE(form->MExport->title(), QStringLiteral("E&xport-Datei"));
+  QCOMPARE(form->MExport->title(), QStringLiteral("&Export-Datei"));
   QCOMPARE(form->Action(ctlMExpRun)->text(), QStringLiteral("&Daten in Kontrollkarten exportieren"));
   QVERIFY(form->Action(ctlMExit)->text().startsWith(QStringLiteral("&Ende")));
   QCOMPARE(form->FilNewBtn->toolTip(), QStringLiteral("Filter neu anlegen"));
@@ -323,7 +335,8 @@ void MainWindowTest::wholeRunThroughTheWindow() {
   messages->Clear();
   QTest::mouseClick(f.ExpBtn, Qt::LeftButton);
   QVERIFY2(messages->dialogs.empty(), messages->LastText().c_str());
-  QVERIFY(printed);
+  // The log window stays beside the main window: the button is pressed after the run.
+  QTRY_VERIFY(printed);
   QVERIFY(Contains(logLines, "2 von 2 Werten übernommen"));
   const QStringList pdfs = canvas->WrittenFiles();
   QCOMPARE(pdfs.size(), 1);
@@ -364,18 +377,205 @@ void MainWindowTest::separatorFieldTypesAndShowsATab() {
   QCOMPARE(f.Controller().Form().EdSPC, std::string("\t"));
 }
 
+// Every label and field of a page lies inside the window, shows its whole text and
+// covers no other control.
+void ExpectNothingHidden(QWidget* page, const char* size) {
+  QWidget* window = page->window();
+  std::vector<QWidget*> controls;
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (!w->isVisible() || qobject_cast<QComboBox*>(w->parentWidget())) continue;
+    if (qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+        qobject_cast<QAbstractButton*>(w))
+      if (!qobject_cast<QComboBox*>(w->parentWidget()) && !qobject_cast<QLineEdit*>(w->parentWidget()))
+        controls.push_back(w);
+  }
+  QVERIFY2(!controls.empty(), size);
+  const QRect inside = window->rect();
+  for (QWidget* w : controls) {
+    const QString what = QStringLiteral("%1 %2 at %3").arg(w->objectName(), QString::fromUtf8(size),
+                                                          QLatin1String(page->objectName().toLatin1()));
+    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    QVERIFY2(inside.contains(r), qPrintable(what + QStringLiteral(" leaves the window")));
+    if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty())
+      QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text().split(QLatin1Char('\n')).first()),
+               qPrintable(l->text() + QStringLiteral(" is cut at ") + QString::fromUtf8(size)));
+    for (QWidget* o : controls) {
+      if (o == w || o->isAncestorOf(w) || w->isAncestorOf(o)) continue;
+      const QRect ro(o->mapTo(window, QPoint(0, 0)), o->size());
+      QVERIFY2(!r.intersects(ro), qPrintable(what + QStringLiteral(" covers ") + o->objectName()));
+    }
+  }
+}
+
 void MainWindowTest::layoutFollowsTheWindowSize() {
   ShowAndLogOn();
   TMainForm& f = *form;
-  f.resize(1100, 1000);
-  QTRY_COMPARE(f.height(), 1000);
-  QTRY_COMPARE(f.PFilter->height(), 505);
-  // Column 3 of the transfer list takes the rest of the grid.
-  QTRY_COMPARE(f.FSG->columnWidth(3), f.FSG->width() - 30 - 49 - 170 - 28);
-  // The title field ends 10 pixels before the column-assignment panel.
-  QCOMPARE(f.EFiBez->x() + f.EFiBez->width(), f.NBFil->width() - f.PRightAZo->width() - 10);
-  QCOMPARE(f.CBxnpd->x() + f.CBxnpd->width(), f.EFiBez->x() + f.EFiBez->width());
-  QCOMPARE(f.Lbnpd->x() + f.Lbnpd->width(), f.CBxnpd->x() - 4);
+  f.LbabNr->setObjectName(QStringLiteral("LbabNr"));
+  struct Size {
+    int width, height;
+    const char* name;
+  } sizes[] = {{780, 641, "first size"}, {1100, 1000, "larger"}, {1600, 1200, "maximised"}, {780, 641, "back"}};
+  for (const Size& s : sizes) {
+    f.resize(s.width, s.height);
+    QTRY_COMPARE(f.size(), QSize(s.width, s.height));
+    // The filter panel takes half the window when that is enough for its controls.
+    QTRY_COMPARE(f.PFilter->height(), std::max(s.height / 2 + 5, f.PFilter->minimumSizeHint().height()));
+    // The chart column of the transfer list takes the rest of the grid.
+    QHeaderView* h = f.FSG->horizontalHeader();
+    QTRY_COMPARE(h->length(), f.FSG->viewport()->width());
+    for (int page : {0, 1}) {
+      f.NBFil->setCurrentIndex(page);
+      QTest::qWait(0);
+      ExpectNothingHidden(f.NBFil->currentWidget(), s.name);
+    }
+    f.NBFil->setCurrentIndex(0);
+    // "ab lfd. Nr." stands beside its list.
+    QVERIFY(f.LbabNr->isVisible());
+    QVERIFY(f.LbabNr->x() + f.LbabNr->width() <= f.CBxabNr->x());
+    QCOMPARE(f.LbabNr->y() + f.LbabNr->height() / 2, f.CBxabNr->y() + f.CBxabNr->height() / 2);
+  }
+}
+
+void MainWindowTest::exportColumnsShowTheirTexts() {
+  ShowAndLogOn();
+  TMainForm& f = *form;
+  WriteFile(exportFile, "Bezeichnung;Datum;Nitrat [mg/l];Bemerkung\r\n"
+                        "PROBE 1;05.03.2024;7,5;" + std::string(200, 'x') + "\r\n");
+  WriteFilterFile(';');
+  files->Pick(root + "/filter/nitrat.xfl");
+  QTest::mouseClick(f.FilOpenBtn, Qt::LeftButton);
+  files->Pick(exportFile);
+  QTest::mouseClick(f.CSVBtn, Qt::LeftButton);
+  const QFontMetrics fm = f.SGCSV->fontMetrics();
+  QAbstractItemModel* m = f.SGCSV->model();
+  int widest = 0;
+  for (int c = 0; c < 4; ++c) {
+    const int text = fm.horizontalAdvance(m->index(0, c).data().toString());
+    widest = std::max(widest, f.SGCSV->columnWidth(c));
+    if (c < 3) QVERIFY2(f.SGCSV->columnWidth(c) > text, qPrintable(m->index(0, c).data().toString()));
+  }
+  // The long remark is capped and leaves the others in sight.
+  QVERIFY(f.SGCSV->columnWidth(3) < fm.horizontalAdvance(QString(200, QLatin1Char('x'))));
+  QVERIFY(f.SGCSV->columnWidth(0) + f.SGCSV->columnWidth(1) + f.SGCSV->columnWidth(2) < f.SGCSV->viewport()->width());
+  // Columns without text stay narrow.
+  QVERIFY(f.SGCSV->columnWidth(6) < widest);
+}
+
+void MainWindowTest::logWindowStaysBesideAndOpensAgain() {
+  ShowAndLogOn();
+  TMainForm& f = *form;
+  QVERIFY(!f.MShowLastLog->isEnabled());
+  TransferLog log;
+  log.WriteHead(root + "/export/messung.csv");
+  log.Add(Ansi("  E  [ D:NO3 ]   ---> ") + chart);
+  log.AddIndented(Ansi("2 von 2 Werten übernommen"));
+  log.WriteClosing();
+  f.LogView().ShowLog(log, 0);
+  TMChInpDlg* w = f.LogView().Window();
+  QVERIFY(w);
+  QVERIFY(w->isVisible());
+  QVERIFY(!w->isModal());
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+  // Resizable from its first size up; the chart's file name comes first.
+  QVERIFY(w->maximumWidth() > w->width() && w->maximumHeight() > w->height());
+  QCOMPARE(w->minimumSize(), w->size());
+  QVERIFY(w->PMemo->toPlainText().contains(QStringLiteral("---> nitrat.mwk   (") + tmp->path() + QStringLiteral("/karten)")));
+  QCOMPARE(w->Lines(), log.Lines());
+
+  QTest::keyClick(w, Qt::Key_Escape);
+  QTRY_VERIFY(!w->isVisible());
+  QVERIFY(f.isVisible());
+  QVERIFY(f.MShowLastLog->isEnabled());
+  f.MShowLastLog->trigger();
+  QTRY_VERIFY(w->isVisible());
+  QCOMPARE(f.LogView().Window(), w);
+  QCOMPARE(w->Lines(), log.Lines());
+  w->close();
+}
+
+void MainWindowTest::helpWindowEndsWithTheProgram() {
+  HelpWindow helpWindow;
+  helpWindow.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&helpWindow));
+  ShowAndLogOn();
+  // "Datei > Ende > Ja" with the help open: the program's loop ends.
+  messages->Answer(mrYes);
+  QTimer::singleShot(0, form.get(), [this] { form->Action(ctlMExit)->trigger(); });
+  bool hung = false;
+  QTimer::singleShot(5000, qApp, [&hung] {
+    hung = true;
+    QApplication::exit(1);
+  });
+  const bool quits = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(true);
+  const int rc = QApplication::exec();
+  QApplication::setQuitOnLastWindowClosed(quits);
+  QVERIFY2(!hung, "the help window kept the program running");
+  QCOMPARE(rc, 0);
+  QVERIFY(form->Ended());
+}
+
+void MainWindowTest::keysReachTheirCommands() {
+  WriteFile(root + "/quintrel.chm", "");  // the help pages come from the fake viewer
+  ShowAndLogOn();
+  TMainForm& f = *form;
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  // The standard keys open the file commands.
+  const std::pair<QKeySequence, MainControl> keys[] = {{QKeySequence::Open, ctlMFilOpen},
+                                                       {QKeySequence::Save, ctlMFilSave},
+                                                       {QKeySequence::New, ctlMFilNew},
+                                                       {QKeySequence::Print, ctlMFilPrint}};
+  for (const auto& [key, control] : keys) QCOMPARE(f.Action(control)->shortcut(), key);
+  files->Cancel();
+  QTest::keySequence(&f, QKeySequence::Open);
+  QCOMPARE(int(files->requests.size()), 1);
+
+  // F1 shows the page of the part being worked in.
+  help->calls.clear();
+  f.EFiBez->setFocus();
+  QTest::keyClick(f.EFiBez, Qt::Key_F1);
+  QCOMPARE(int(help->calls.size()), 1);
+  QCOMPARE(help->calls.back().pagePath, std::string("/html/deffilterl.htm"));
+  f.SGCSV->setFocus();
+  QTest::keyClick(f.SGCSV, Qt::Key_F1);
+  QCOMPARE(int(help->calls.size()), 2);
+  QCOMPARE(help->calls.back().pagePath, std::string("/html/allgbed.htm"));
+
+  // Alt+X asks "Beenden?" once and opens no menu.
+  messages->Clear();
+  messages->Answer(mrNo);
+  QTest::keyClick(&f, Qt::Key_X, Qt::AltModifier);
+  QTRY_COMPARE(int(messages->dialogs.size()), 1);
+  QCOMPARE(Utf8Of(ToQt(messages->dialogs.back().text)), std::string("Beenden?"));
+  QVERIFY(QApplication::activePopupWidget() == nullptr);
+  QVERIFY(!f.Ended());
+}
+
+void MainWindowTest::mnemonicsDoNotClash() {
+  ShowAndLogOn();
+  auto mnemonic = [](const QString& text) {
+    const int at = text.indexOf(QLatin1Char('&'));
+    return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+  };
+  auto expectDistinct = [&](const QList<QAction*>& actions, const QString& where) {
+    QSet<QChar> seen;
+    for (QAction* a : actions) {
+      if (a->isSeparator()) continue;
+      const QChar m = mnemonic(a->text());
+      QVERIFY2(!m.isNull(), qPrintable(where + QStringLiteral(": no mnemonic in ") + a->text()));
+      QVERIFY2(!seen.contains(m), qPrintable(where + QStringLiteral(": ") + a->text() + QStringLiteral(" repeats ") + m));
+      seen.insert(m);
+    }
+  };
+  expectDistinct(form->menuBar()->actions(), QStringLiteral("menu bar"));
+  for (QMenu* m : {form->MDatei, form->MFilterEdit, form->MExport, form->MHelp}) expectDistinct(m->actions(), m->title());
+  // The menu bar's letters are no shortcut of a command.
+  for (QAction* bar : form->menuBar()->actions())
+    for (QAction* a : form->findChildren<QAction*>())
+      if (!a->shortcut().isEmpty())
+        QVERIFY2(a->shortcut() != QKeySequence(Qt::ALT | mnemonic(bar->text()).toUpper().unicode()),
+                 qPrintable(a->text()));
 }
 
 void MainWindowTest::editingDisablesWhatTheRulesSay() {
@@ -513,6 +713,24 @@ void MainWindowTest::restrictedUserRunsButCannotEdit() {
   QTest::mouseClick(f.ExpBtn, Qt::LeftButton);
   QVERIFY(Contains(logLines, "2 von 2 Werten übernommen"));
   QVERIFY(!f.PFilter->isEnabled());
+}
+
+void MainWindowTest::dateiMenuShowsAChart() {
+  ShowAndLogOn();
+  QAction* show = form->findChild<QAction*>(QStringLiteral("MChartShow"));
+  QVERIFY(show);
+  QCOMPARE(show->text(), QString::fromUtf8("K&ontrollkarte anzeigen …"));
+  QVERIFY(form->MDatei->actions().contains(show));
+  files->Pick(chart);
+  show->trigger();
+  QVERIFY(!files->requests.empty());
+  QCOMPARE(files->requests.back().filterItems.size(), std::size_t(4));
+  TChartWindow* w = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* c = qobject_cast<TChartWindow*>(top); c && c->isVisible()) w = c;
+  QVERIFY(w);
+  QCOMPARE(w->Chart().points.size(), std::size_t(3));
+  w->close();
 }
 
 QTEST_MAIN(MainWindowTest)

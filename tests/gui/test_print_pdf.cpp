@@ -143,6 +143,29 @@ private slots:
     QVERIFY(PrintReady);
   }
 
+  void logWithNotesNamesUserAndFilter() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    RecordingPort port;
+    QtPrinterCanvas canvas(QtPrinterCanvas::Output::Pdf);
+    TPrnManager manager;
+    Setup(manager, canvas, dir.path());
+    TransferLog log;
+    log.WriteHead("/labor/export/icp.csv");
+    log.Add(" G   ---> /labor/karten/blei.mwk");
+    log.AddIndented(Ansi("2 von 2 Werten übernommen"));
+    log.AddNote(Ansi("Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)"));
+    log.WriteClosing();
+    log.SetRunInfo(Ansi("Dr. Anna Berger"), "/labor/filter/wasser.xfl");
+    PrintTransferLog(manager, log);
+    QCOMPARE(canvas.WrittenFiles().size(), 1);
+    const QString text = Text(canvas.WrittenFiles().at(0));
+    for (const QString& s : {QStringLiteral("Übernahme-Protokoll"), QStringLiteral("Benutzer: Dr. Anna Berger"),
+                             QStringLiteral("Filter: /labor/filter/wasser.xfl"),
+                             QStringLiteral("Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)")})
+      QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral("\n---\n") + text));
+  }
+
   void withoutPrinterAutoWritesPdfAndSaysWhere() {
     if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("a printer is set up here; nothing is printed on it");
     QTemporaryDir dir;

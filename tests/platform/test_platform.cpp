@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "core/cp1252.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "platform/platform.h"
 #include "support/child_process.h"
 

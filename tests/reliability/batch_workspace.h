@@ -124,7 +124,8 @@ public:
     if (!std::filesystem::exists(password)) std::ofstream(password) << "LABOR\n";
     const std::string program = BatchProgram();
     std::vector<std::string> args = {program, "transfer", "--filter", FilterPath(job.filter), "--export",
-                                     ExportPath(job.exportFile), "--home", dir_};
+                                     ExportPath(job.exportFile), "--home", home_.empty() ? dir_ : home_};
+    args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
     const std::string out = LogPath(tag, "out"), err = LogPath(tag, "err");
     pid_t pid = fork();
     if (pid == 0) {
@@ -152,6 +153,11 @@ public:
     waitpid(pid, &status, 0);
     return status;
   }
+
+  // Another program directory than the workspace's own (--home), and further
+  // arguments for every run.
+  void SetHome(const std::string& home) { home_ = home; }
+  void SetExtraArgs(const std::vector<std::string>& args) { extraArgs_ = args; }
 
   std::string LogPath(const std::string& tag, const char* kind) const {
     return dir_ + "/logs/" + tag + "." + kind;
@@ -190,6 +196,8 @@ private:
   }
 
   std::string dir_;
+  std::string home_;
+  std::vector<std::string> extraArgs_;
 };
 
 // What a run's log says about each chart: "taken" (written back, with or
@@ -206,6 +214,7 @@ inline std::map<std::string, std::string> ChartOutcomes(const std::vector<std::s
       continue;
     }
     if (chart.empty() || line.find_first_not_of(' ') == std::string::npos || line[0] == '_') continue;
+    if (line.rfind(std::string(36, ' '), 0) == 0) continue;  // a QC note, not an outcome
     const std::string text = line.substr(line.find_first_not_of(' '));
     std::string& o = out[chart];
     if (text.find("Werten übernommen") != std::string::npos || text == "Keine Werte übernommen")

@@ -18,7 +18,7 @@
 #include "chart/transfer.h"
 #include "core/file_unit.h"
 #include "core/section_list.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "filter/editor_model.h"
 #include "platform/platform.h"
 #include "support/chart_fixture.h"

@@ -2,8 +2,10 @@
 // fault injection of the platform layer, for N = 1, 2, 3 ... until runs end on
 // their own: the whole command this time (log-on, filter lock, hand-over file,
 // every chart). Every chart and backup is complete, old or new; the filter is
-// untouched; the locks a killed run leaves are counted, and once they are stale
-// a rerun ends in the charts of an undisturbed run.
+// untouched; what a killed run leaves (locks, hand-over and temporary files) is
+// counted, and the next run of the same installation clears all of it at its
+// start, without waiting for the locks to grow stale, and ends in the charts of
+// an undisturbed run.
 //
 // QUINTREL_CRASH_STEP (default 4, to keep the normal test run short) tries every
 // n-th operation; 1 tries them all.
@@ -16,7 +18,7 @@
 #include "batch_workspace.h"
 #include "core/file_unit.h"
 #include "crash_fixture.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace quintrel::test {
 namespace {
@@ -24,6 +26,12 @@ namespace {
 const BatchJob kJob{0, 2};  // all five charts, all days
 
 bool Exited(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+int CountLines(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+  return n;
+}
 
 TEST(BatchCrashPoints, KilledCommandLeavesCompleteFilesAndARerunFinishesTheWork) {
   UseMemoryTempDir();
@@ -42,7 +50,7 @@ TEST(BatchCrashPoints, KilledCommandLeavesCompleteFilesAndARerunFinishesTheWork)
   for (const std::string& c : BatchWorkspace::Charts()) ASSERT_NE(before[c], after[c]) << c;
 
   int tried = 0, killed = 0, filterLocks = 0, chartLocks = 0, handOvers = 0, temps = 0;
-  int endedOnTheirOwn = 0;
+  int endedOnTheirOwn = 0, asides = 0, cleared = 0;
   for (int n = 1; endedOnTheirOwn < 3; n += step) {
     SCOPED_TRACE("killed after file operation " + std::to_string(n));
     ScratchDir dir;
@@ -72,33 +80,35 @@ TEST(BatchCrashPoints, KilledCommandLeavesCompleteFilesAndARerunFinishesTheWork)
       }
     }
 
-    // What the killed run left: locks block the next run until they are six
-    // hours old; hand-over and temporary files are only litter.
+    // What the killed run left, all fresh.
     const std::string filterLock = Utf8(LockFileName(Ansi(w.FilterPath(kJob.filter))));
-    if (std::filesystem::exists(filterLock)) {
-      ++filterLocks;
-      // Fresh, it refuses the next run.
-      EXPECT_TRUE(Exited(w.Run(kJob, "blocked"), 1));
-      AgeFile(filterLock, std::chrono::hours(7));
-    }
-    for (const std::string& c : BatchWorkspace::Charts()) {
-      const std::string lock = Utf8(LockFileName(Ansi(w.ChartPath(c))));
-      if (!std::filesystem::exists(lock)) continue;
-      ++chartLocks;
-      AgeFile(lock, std::chrono::hours(7));
-    }
+    if (std::filesystem::exists(filterLock)) ++filterLocks;
+    for (const std::string& c : BatchWorkspace::Charts())
+      if (std::filesystem::exists(Utf8(LockFileName(Ansi(w.ChartPath(c)))))) ++chartLocks;
     handOvers += static_cast<int>(FilesEndingIn(w.Dir(), ".tfl").size());
     temps += static_cast<int>(FilesEndingIn(w.Dir() + "/karten", ".tmp").size());
+    for (const char* sub : {"/karten", "/filter"})
+      for (const auto& e : std::filesystem::directory_iterator(w.Dir() + sub))
+        asides += e.path().filename().string().find("\xC2\xA7") != std::string::npos &&
+                  e.path().filename().string().find('~') != std::string::npos;
 
     ASSERT_TRUE(Exited(w.Run(kJob, "rerun"), 0)) << ReadRaw(w.LogPath("rerun", "err"));
     EXPECT_EQ(w.ChartContents(), after);
-    for (const auto& e : std::filesystem::recursive_directory_iterator(w.Dir()))
-      EXPECT_EQ(e.path().filename().string().find("\xC2\xA7"), std::string::npos) << "lock left: " << e.path();
+    cleared += CountLines(ReadRaw(w.LogPath("rerun", "err")), "eines abgebrochenen Laufs");
+    for (const auto& e : std::filesystem::recursive_directory_iterator(w.Dir())) {
+      const std::string name = e.path().filename().string();
+      EXPECT_EQ(name.find("\xC2\xA7"), std::string::npos) << "lock left: " << e.path();
+      EXPECT_FALSE(name.ends_with(".tmp") || name.ends_with(".tfl") || name.ends_with(".lauf") ||
+                   name.find('~') != std::string::npos)
+          << "left: " << e.path();
+    }
     if (HasFailure()) break;
   }
   std::cout << "[ figures  ] operations tried " << tried << " (every " << step << "), killed " << killed
             << ", filter lock left " << filterLocks << ", chart lock left " << chartLocks
-            << ", hand-over file left " << handOvers << ", temporary chart file left " << temps << "\n";
+            << ", hand-over file left " << handOvers << ", temporary chart file left " << temps
+            << ", lock file under its first name left " << asides << "; cleared by the next start " << cleared
+            << " (nothing left after it)\n";
 }
 
 } // namespace

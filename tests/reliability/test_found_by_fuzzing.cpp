@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/section_list.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "filter/filter_def.h"
 #include "support/fake_messages.h"
 

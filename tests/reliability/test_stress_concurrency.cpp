@@ -22,7 +22,7 @@
 #include "core/date_time.h"
 #include "core/file_unit.h"
 #include "core/text_util.h"
-#include "extra/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace quintrel::test {
 namespace {
@@ -176,7 +176,9 @@ TEST(StressConcurrency, ConcurrentRunsTakeEachValueOnceAndEndLikeRunsOneByOne) {
       if (job.filter == held) {
         EXPECT_FALSE(Exited(status[i], 0));
       }
-      if (!Exited(status[i], 0)) {
+      // 3: the run went through, but a chart was held by another run.
+      const bool ranThrough = Exited(status[i], 0) || Exited(status[i], 3);
+      if (!ranThrough) {
         // Refused before any chart was touched: the filter is open elsewhere, or
         // the base data or the export file were being read (exclusively) by
         // another run.
@@ -189,6 +191,9 @@ TEST(StressConcurrency, ConcurrentRunsTakeEachValueOnceAndEndLikeRunsOneByOne) {
       std::vector<std::string> named;
       const auto outcomes = ChartOutcomes(log, &named);
       EXPECT_EQ(outcomes.size(), named.size());
+      int noAccess = 0;
+      for (const auto& [chart, outcome] : outcomes) noAccess += outcome == "no access" ? 1 : 0;
+      EXPECT_EQ(Exited(status[i], 3), noAccess > 0) << status[i];
       for (const auto& [chart, outcome] : outcomes) {
         EXPECT_TRUE(outcome == "taken" || outcome == "no access") << chart << ": " << outcome;
         if (outcome == "taken") {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "extra/scratch_dir.h"  // ReadRaw: raw bytes of a file, "" when unreadable
+#include "support/scratch_dir.h"  // ReadRaw: raw bytes of a file, "" when unreadable
 
 namespace quintrel::test {
 

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh directory per test, removed afterwards, and raw file access that does
-// not go through the code under test.
+// The tests' one scratch directory: fresh per test, removed with everything in it
+// afterwards; and raw file access that does not go through the code under test.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +36,11 @@ public:
   std::string File(const std::string& name) const {
     const bool backslash = std::filesystem::path::preferred_separator == '\\';
     return dir_.string() + (backslash ? '\\' : '/') + name;
+  }
+  std::string operator/(const std::string& name) const { return File(name); }
+  // Creates (or overwrites) a file in the directory.
+  void Touch(const std::string& name, const std::string& content = "x") const {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
   }
   // Number of entries in the directory.
   int Count() const {

@@ -7,9 +7,9 @@ using namespace quintrel::test;
 
 namespace {
 
-class TransferExtraTest : public TransferHarness {};
+class TransferBoundariesTest : public TransferHarness {};
 
-TEST_F(TransferExtraTest, ChartOfExactly3300EntriesIsWarnedButStillTakesValues) {
+TEST_F(TransferBoundariesTest, ChartOfExactly3300EntriesIsWarnedButStillTakesValues) {
   ChartLayout layout;
   layout.data = DailyData(3300, {"1.5", "2.5"});
   const std::string chart = Path("gross.mwk");
@@ -26,7 +26,7 @@ TEST_F(TransferExtraTest, ChartOfExactly3300EntriesIsWarnedButStillTakesValues) 
   EXPECT_EQ(Data(chart).back(), DataLine("9.9", "01.01.40  08:00", "Meier / messung.csv"));
 }
 
-TEST_F(TransferExtraTest, EntryNumberFieldIsReadAsANumber) {
+TEST_F(TransferBoundariesTest, EntryNumberFieldIsReadAsANumber) {
   ChartLayout layout;
   layout.data = DailyData(1);
   const std::string chart = Path("karte.mwk");

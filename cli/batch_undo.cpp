@@ -1,0 +1,46 @@
+// quintrel-batch undo: the last transfer of the journal undone, as the main window's
+// "Letzte Übernahme rückgängig machen" does it.
+#include <cstdio>
+#include <string>
+
+#include "app/undo_transfer.h"
+#include "batch_commands.h"
+#include "batch_console.h"
+#include "core/cp1252.h"
+#include "core/file_unit.h"
+#include "core/messages.h"
+#include "platform/platform.h"
+
+namespace quintrel::batch {
+
+namespace {
+
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) Print(stdout, TerminalText(l) + "\n");
+}
+
+} // namespace
+
+int UndoCommand(const std::string& homeDir, bool answerYes) {
+  ConsoleMessages messages(answerYes);
+  std::string progDir = ExtractDir(platform::ProgramPath());
+  if (!homeDir.empty()) {
+    progDir = PathCase(JoinPath(platform::CurrentDir(), Ansi(homeDir)));
+    if (!DirExists(progDir)) {
+      ErrorMsg(Ansi("Programmverzeichnis ") + progDir + Ansi(" ist nicht vorhanden!"));
+      return kExitUsage;
+    }
+  }
+  const UndoPlan plan = PlanUndo(progDir);
+  if (plan.state != UndoState::Ready) {
+    (plan.state == UndoState::Damaged ? ErrorMsg : InfoMsg)(UndoRefusal(plan));
+    return kExitRefused;
+  }
+  PrintLines(UndoPlanLines(plan));
+  if (Confirm(UndoQuestion(plan)) != mrYes) return kExitRefused;
+  const std::string host = platform::HostName();
+  PrintLines(RunUndo(plan, "quintrel-batch" + (host.empty() ? "" : " " + host)));
+  return kExitOK;
+}
+
+} // namespace quintrel::batch

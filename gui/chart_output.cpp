@@ -1,0 +1,89 @@
+#include "gui/chart_output.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "gui/qt_text.h"
+
+namespace quintrel {
+
+QStringList FindingLines(const std::vector<QcFinding>& findings, int firstEntry) {
+  QStringList lines;
+  for (const QcFinding& f : findings) {
+    if (f.entry < firstEntry) continue;
+    lines << QStringLiteral("Eintrag %1: %2").arg(f.entry).arg(ToQt(f.text));
+  }
+  return lines;
+}
+
+QStringList LimitsLines(const ChartViewData& chart, int first, int last) {
+  QStringList lines;
+  for (const std::string& l : LimitsInForce(chart, first, last)) lines << ToQt(l);
+  return lines;
+}
+
+bool WriteChartPng(const ChartViewData& chart, const ChartPaintOptions& options, const QString& file, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    ChartPainter painter(chart, options);
+    painter.Paint(p, QRectF(QPointF(0, 0), QSizeF(size)));
+  }
+  return image.save(file, "PNG");
+}
+
+bool RenderChartPages(QPagedPaintDevice& device, const ChartViewData& chart, const ChartPaintOptions& options) {
+  QPainter p;
+  if (!p.begin(&device)) return false;
+  const QRect page = p.viewport();
+  const double w = page.width();
+  const double h = page.height();
+  ChartPainter painter(chart, options);
+  painter.Paint(p, QRectF(0, 0, w, h * 0.68));
+
+  QStringList text;
+  text << QStringLiteral("Datei: %1").arg(ToQt(chart.fileName));
+  text << QStringLiteral("Grenzen:");
+  for (const QString& l : LimitsLines(chart, options.firstEntry, options.lastEntry)) text << QStringLiteral("  ") + l;
+  const QStringList findings = FindingLines(CheckQcRules(chart, options.firstEntry));
+  text << QStringLiteral("Befunde (Einträge %1 bis %2): %3")
+              .arg(options.firstEntry)
+              .arg(options.lastEntry)
+              .arg(findings.isEmpty() ? QStringLiteral("keine") : QString::number(findings.size()));
+  for (const QString& f : findings) text << QStringLiteral("  ") + f;
+
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(std::max(8, static_cast<int>(w / 110)));
+  p.setFont(f);
+  p.setPen(Qt::black);
+  const QFontMetricsF fm(f, &device);
+  const double left = w * 0.02;
+  double y = h * 0.70;
+  for (const QString& line : text) {
+    if (y + fm.height() > h) {
+      device.newPage();
+      y = h * 0.02;
+    }
+    p.drawText(QPointF(left, y + fm.ascent()), fm.elidedText(line, Qt::ElideRight, w - 2 * left));
+    y += fm.height() * 1.15;
+  }
+  return p.end();
+}
+
+bool WriteChartPdf(const ChartViewData& chart, const ChartPaintOptions& options, const QString& file) {
+  QPdfWriter writer(file);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageOrientation(QPageLayout::Landscape);
+  writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+  writer.setResolution(300);
+  writer.setTitle(ChartHeading(chart));
+  writer.setCreator(QStringLiteral("Quintrel"));
+  return RenderChartPages(writer, chart, options);
+}
+
+} // namespace quintrel

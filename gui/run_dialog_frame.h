@@ -1,0 +1,38 @@
+#pragma once
+// The frame the preview and the undo dialogs share with the transfer log window:
+// a red heading on the tooltip colour, a light-blue button panel at the right and
+// light-blue margins around the content.
+#include <QDialog>
+#include <QPixmap>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace quintrel {
+
+class TPGradBtn;
+class TPGradPanel;
+
+class TRunDialogFrame : public QDialog {
+  Q_OBJECT
+public:
+  TRunDialogFrame(const QString& caption, const QString& heading, QWidget* parent = nullptr);
+
+  // Puts the content into the frame (once).
+  void SetContent(QWidget* content);
+  // A button of the right-hand panel; bottom: below the stretch.
+  TPGradBtn* AddButton(const QString& text, bool bottom);
+
+  QLabel* Heading = nullptr;
+  TPGradPanel* Buttons = nullptr;
+
+private:
+  QVBoxLayout* contentColumn_ = nullptr;
+  QVBoxLayout* buttonColumn_ = nullptr;
+  int topButtons_ = 0;
+};
+
+// The toolbar glyph of "Vorschau der Übernahme": a chart under a magnifier.
+QPixmap PreviewGlyph();
+
+} // namespace quintrel

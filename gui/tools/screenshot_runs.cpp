@@ -1,0 +1,143 @@
+// Pictures of the preview and the undo windows on a prepared demo workspace: the
+// preview before the first transfer (values to take), the transfer started from it,
+// the preview of the same export once more (everything already present), then the
+// undo of that transfer, one chart changed meanwhile: the question and the undo log.
+//   usage: screenshot_runs WORKSPACE OUTDIR
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "core/cp1252.h"
+#include "dialogs/file_chooser.h"
+#include "gui/dlg_box.h"
+#include "gui/grad_btn.h"
+#include "gui/logon_window.h"
+#include "gui/main_form.h"
+#include "gui/preview_dialog.h"
+#include "gui/qt_ports.h"
+#include "gui/qt_printer_canvas.h"
+#include "gui/qt_run_views.h"
+#include "gui/transfer_log_window.h"
+#include "gui/undo_dialog.h"
+
+using namespace quintrel;
+
+namespace {
+
+QString outDir;
+int failures = 0;
+
+void Save(QWidget* w, const QString& name) {
+  const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
+  const bool ok = w->grab().save(path);
+  if (!ok) ++failures;
+  std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
+}
+
+class ScriptedFiles : public FileChooser {
+public:
+  std::deque<std::string> picks;
+  bool ChooseFile(const FileDialogRequest&, std::string& chosen) override {
+    if (picks.empty()) return false;
+    chosen = picks.front();
+    picks.pop_front();
+    return true;
+  }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: screenshot_runs WORKSPACE OUTDIR\n");
+    return 2;
+  }
+  const QString ws = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  outDir = QString::fromLocal8Bit(argv[2]);
+  QDir().mkpath(outDir);
+  QApplication::setApplicationName(QStringLiteral("QUINTREL"));
+
+  QtPorts ports;
+  ports.Canvas().SetOutput(QtPrinterCanvas::Output::Pdf);
+  ports.Canvas().SetPdfDirectory(outDir);
+  ports.Canvas().SetAnnouncePdf(false);
+  ScriptedFiles files;
+  files.picks = {Ansi(QDir(ws).filePath(QStringLiteral("filter/wasser.xfl")).toStdString()),
+                 Ansi(QDir(ws).filePath(QStringLiteral("export/labor_2024-03.csv")).toStdString())};
+  FileChooser* qtFiles = SetFileChooser(&files);
+
+  MainFormOptions options;
+  options.start.programFile = Ansi(QDir(ws).filePath(QStringLiteral("quintrel")).toStdString());
+  options.start.screenWidth = 1280;
+  options.start.screenHeight = 1024;
+  options.canvas = &ports.Canvas();
+  TMainForm form(options);
+  if (!form.StartOK()) return 1;
+
+  QTimer user;
+  user.setInterval(100);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* logOn = qobject_cast<TQNTLTit*>(modal)) {
+      logOn->EP->SetPassword("LABOR");
+      logOn->OKBtnClick();
+    } else if (auto* dlg = qobject_cast<TDlgBox*>(modal)) {
+      Save(dlg, QStringLiteral("runs_message"));
+      (dlg->YesBtn->isVisible() ? dlg->YesBtn : dlg->OKBtn)->click();
+    }
+  });
+  user.start();
+
+  form.LogView().beforeShow = [](TMChInpDlg& log) {
+    QTimer::singleShot(300, &log, [&log] {
+      Save(&log, QStringLiteral("runs_transfer_log"));
+      log.accept();
+    });
+  };
+  auto* views = form.findChild<QtRunViews*>();
+  int previews = 0;
+  bool startPreview = true;
+  views->beforeShow = [&](QDialog& d) {
+    QTimer::singleShot(300, &d, [&] {
+      if (auto* p = qobject_cast<TPreviewDlg*>(&d)) {
+        Save(p, ++previews == 1 ? QStringLiteral("preview") : QStringLiteral("preview_again"));
+        (startPreview ? p->StartBtn : p->CancelBtn)->click();
+      } else if (auto* u = qobject_cast<TUndoDlg*>(&d)) {
+        Save(u, u->UndoBtn ? QStringLiteral("undo_ask") : QStringLiteral("undo_log"));
+        (u->UndoBtn ? u->UndoBtn : u->CancelBtn)->click();
+      }
+    });
+  };
+
+  form.resize(1280, 960);
+  form.show();
+  QTimer::singleShot(500, &form, [&] {
+    if (!form.FirstPaintSetUp()) {
+      std::printf("log-on failed\n");
+      app.exit(1);
+      return;
+    }
+    form.Action(ctlMFilOpen)->trigger();
+    form.Action(ctlMExpOpen)->trigger();
+    QApplication::processEvents();
+    Save(&form, QStringLiteral("runs_main"));
+    form.Controller().PreviewCmd();
+    startPreview = false;
+    form.Controller().PreviewCmd();
+    // Someone changes one chart after the transfer: the undo leaves it alone.
+    {
+      QFile chart(QDir(ws).filePath(QStringLiteral("karten/sulfat_sw.spk")));
+      if (chart.open(QIODevice::Append)) chart.write("\r\n");
+    }
+    form.Controller().UndoLastCmd();
+    SetFileChooser(qtFiles);
+    form.close();
+    app.exit(failures ? 1 : 0);
+  });
+  return app.exec();
+}

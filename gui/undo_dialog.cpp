@@ -1,0 +1,49 @@
+#include "gui/undo_dialog.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <QStringList>
+
+#include "gui/grad_btn.h"
+#include "gui/qt_text.h"
+
+namespace quintrel {
+
+TUndoDlg::TUndoDlg(Mode mode, const std::vector<std::string>& lines, const std::string& question, QWidget* parent)
+    : TRunDialogFrame(QStringLiteral("Daten - Export"),
+                      mode == Mode::Ask ? QString::fromUtf8(" Letzte Übernahme rückgängig machen")
+                                        : QString::fromUtf8(" Protokoll: Übernahme rückgängig gemacht"),
+                      parent) {
+  auto* content = new QWidget(this);
+  auto* col = new QVBoxLayout(content);
+  col->setContentsMargins(0, 6, 6, 0);
+  Text = new QPlainTextEdit(content);
+  Text->setReadOnly(true);
+  Text->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QStringList all;
+  for (const std::string& l : lines) all << ToQt(l);
+  Text->setPlainText(all.join(QLatin1Char('\n')));
+  col->addWidget(Text, 1);
+  if (!question.empty()) {
+    Question = new QLabel(ToQt(question).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), content);
+    QFont f = Question->font();
+    f.setBold(true);
+    Question->setFont(f);
+    col->addWidget(Question);
+  }
+  SetContent(content);
+  if (mode == Mode::Ask) {
+    UndoBtn = AddButton(QString::fromUtf8("&Rückgängig machen"), false);
+    CancelBtn = AddButton(QStringLiteral("&Abbrechen"), true);
+    CancelBtn->setDefault(true);
+    connect(UndoBtn, &QPushButton::clicked, this, &QDialog::accept);
+  } else {
+    CancelBtn = AddButton(QString::fromUtf8("S&chließen"), true);
+    CancelBtn->setDefault(true);
+  }
+  connect(CancelBtn, &QPushButton::clicked, this, mode == Mode::Ask ? &QDialog::reject : &QDialog::accept);
+  resize(900, 500);
+}
+
+} // namespace quintrel

@@ -1,0 +1,53 @@
+// The preview and the undo commands of the main window.
+#include "app/main_commands.h"
+#include "app/run_views.h"
+#include "app/transfer_journal.h"
+#include "app/undo_transfer.h"
+#include "chart/transfer_preview.h"
+#include "core/messages.h"
+#include "core/section_list.h"
+
+namespace quintrel {
+
+namespace {
+RunViews* g_views = nullptr;
+} // namespace
+
+RunViews* SetRunViews(RunViews* views) {
+  RunViews* previous = g_views;
+  g_views = views;
+  return previous;
+}
+
+RunViews* GetRunViews() { return g_views; }
+
+void MainController::PreviewCmd() {
+  TransferTable table;
+  RunParams rp;
+  if (!ExportReady(table, rp)) return;
+  PreviewSink preview;
+  TSList local;
+  if (!SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, nullptr, &preview)) return;
+  preview.Result().exportFile = rp.exportFile;
+  if (g_views == nullptr || !g_views->ShowPreview(preview.Result())) return;
+  // The real run reads and checks everything again: a chart may have changed meanwhile.
+  RunExport(table, rp);
+}
+
+void MainController::UndoLastCmd() {
+  if (form_.EntryEditing) {
+    Beep();
+    return;
+  }
+  const UndoPlan plan = PlanUndo(pv_.ProgDir);
+  if (plan.state != UndoState::Ready) {
+    (plan.state == UndoState::Damaged ? ErrorMsg : InfoMsg)(UndoRefusal(plan));
+    return;
+  }
+  const bool yes = g_views ? g_views->ConfirmUndo(plan) : Confirm(UndoQuestion(plan)) == mrYes;
+  if (!yes) return;
+  const std::vector<std::string> log = RunUndo(plan, pv_.UserName);
+  if (g_views) g_views->ShowUndoLog(log);
+}
+
+} // namespace quintrel

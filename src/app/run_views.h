@@ -1,0 +1,28 @@
+#pragma once
+// The windows of the preview and of the undo, installed by the desktop program (and
+// by tests) as ports, like the message dialogs.
+#include <string>
+#include <vector>
+
+namespace quintrel {
+
+struct TransferPreview;
+struct UndoPlan;
+
+class RunViews {
+public:
+  virtual ~RunViews() = default;
+  // Shows the preview modally; true when the user starts the transfer.
+  virtual bool ShowPreview(const TransferPreview& preview) = 0;
+  // Shows what the undo will restore and asks; true for "yes".
+  virtual bool ConfirmUndo(const UndoPlan& plan) = 0;
+  // Shows the undo log modally.
+  virtual void ShowUndoLog(const std::vector<std::string>& lines) = 0;
+};
+
+// Installs the port; nullptr: none (the preview then never starts a transfer, the
+// undo asks through the message dialog). Returns the previous one.
+RunViews* SetRunViews(RunViews* views);
+RunViews* GetRunViews();
+
+} // namespace quintrel

@@ -1,0 +1,198 @@
+#include "app/transfer_journal.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "chart/transfer_log.h"
+#include "core/cp1252.h"
+#include "core/file_bytes.h"
+#include "core/file_unit.h"
+#include "core/text_util.h"
+#include "platform/platform.h"
+
+namespace quintrel {
+
+namespace {
+
+constexpr const char* kHeader = "QUINTREL-JOURNAL 1";
+constexpr const char* kSumKey = "Pruefsumme=";
+
+std::string StampNow() {
+  const platform::LocalTime t = platform::Now();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, t.millisecond);
+  return buf;
+}
+
+// A value must stay on its line.
+std::string OneLine(const std::string& v) {
+  std::string s = v;
+  for (char& c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  return s;
+}
+
+bool IsJournalName(const std::string& n) {
+  return n.size() > 4 && n.compare(n.size() - 4, 4, ".jnl") == 0 && n[0] >= '0' && n[0] <= '9';
+}
+
+} // namespace
+
+std::string JournalDir(const std::string& progDir) { return JoinPath(progDir, "journal"); }
+
+std::string JournalTimeNow() {
+  const platform::LocalTime t = platform::Now();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
+                t.second);
+  return buf;
+}
+
+std::string JournalText(const JournalRun& run) {
+  std::string t = std::string(kHeader) + "\r\n";
+  auto put = [&](const char* key, const std::string& value) { t += std::string(key) + "=" + OneLine(value) + "\r\n"; };
+  put("Zeit", run.time);
+  put("Benutzer", run.user);
+  put("Filter", run.filter);
+  put("Export", run.exportFile);
+  for (const JournalChart& c : run.charts) {
+    put("Karte", c.chart);
+    put("Vorher", c.generation);
+    put("VorherPruefwert", c.generationPrint);
+    for (const std::string& w : c.written) put("Geschrieben", w);
+  }
+  if (run.finished) put("Abgeschlossen", "ja");
+  if (!run.undone.empty()) put("Rueckgaengig", run.undone);
+  t += kSumKey + Fingerprint(t) + "\r\n";
+  return t;
+}
+
+bool ParseJournal(const std::string& text, JournalRun& run) {
+  const std::string file = run.file;
+  run = JournalRun{};
+  run.file = file;
+  const std::size_t sum = text.rfind(kSumKey);
+  if (sum == std::string::npos || (sum > 0 && text[sum - 1] != '\n')) return false;
+  std::string tail = text.substr(sum + std::string(kSumKey).size());
+  if (tail.size() < 2 || tail.compare(tail.size() - 2, 2, "\r\n") != 0) return false;
+  tail.resize(tail.size() - 2);
+  const std::string body = text.substr(0, sum);
+  if (tail != Fingerprint(body)) return false;
+
+  std::vector<std::string> lines;
+  for (std::size_t pos = 0; pos < body.size();) {
+    const std::size_t end = body.find("\r\n", pos);
+    if (end == std::string::npos) return false;
+    lines.push_back(body.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  if (lines.empty() || lines[0] != kHeader) return false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::size_t eq = lines[i].find('=');
+    if (eq == std::string::npos) return false;
+    const std::string key = lines[i].substr(0, eq), value = lines[i].substr(eq + 1);
+    if (key == "Zeit") run.time = value;
+    else if (key == "Benutzer") run.user = value;
+    else if (key == "Filter") run.filter = value;
+    else if (key == "Export") run.exportFile = value;
+    else if (key == "Karte") run.charts.push_back({value, "", "", {}});
+    else if (key == "Abgeschlossen") run.finished = true;
+    else if (key == "Rueckgaengig") run.undone = value;
+    else if (run.charts.empty()) return false;
+    else if (key == "Vorher") run.charts.back().generation = value;
+    else if (key == "VorherPruefwert") run.charts.back().generationPrint = value;
+    else if (key == "Geschrieben") run.charts.back().written.push_back(value);
+    else return false;
+  }
+  for (const JournalChart& c : run.charts)
+    if (c.chart.empty() || c.written.empty()) return false;
+  return true;
+}
+
+bool SaveJournalRun(const JournalRun& run) {
+  const std::string dir = ExtractDir(run.file);
+  if (!platform::DirExists(dir) && !platform::DirCreate(dir)) return false;
+  return WriteFileSafely(run.file, JournalText(run));
+}
+
+JournalFind LastJournalRun(const std::string& progDir, JournalRun& run) {
+  std::vector<platform::DirEntry> entries;
+  const std::string dir = JournalDir(progDir);
+  if (!platform::ListDir(dir, entries)) return JournalFind::None;
+  std::vector<std::string> names;
+  for (const auto& e : entries)
+    if (!e.isDir && IsJournalName(e.name)) names.push_back(e.name);
+  std::sort(names.rbegin(), names.rend());
+  for (const std::string& n : names) {
+    run = JournalRun{};
+    run.file = JoinPath(dir, n);
+    std::string text;
+    if (!ReadFileBytes(run.file, text, kShareShared) || !ParseJournal(text, run)) {
+      run.file = JoinPath(dir, n);
+      return JournalFind::Damaged;
+    }
+    // A run that changed no chart has nothing to undo: the one before it counts.
+    if (!run.charts.empty()) return JournalFind::Found;
+  }
+  run = JournalRun{};
+  return JournalFind::None;
+}
+
+JournalSink::JournalSink(const std::string& progDir, const std::string& user, const std::string& filter,
+                         const std::string& exportFile) {
+  run_.file = JoinPath(JournalDir(progDir), StampNow() + "-" + UniqueName() + ".jnl");
+  run_.time = JournalTimeNow();
+  run_.user = TrimText(user, kTrimBoth);
+  run_.filter = filter;
+  run_.exportFile = exportFile;
+}
+
+void JournalSink::Save() {
+  if (!SaveJournalRun(run_)) saveFailed_ = true;
+}
+
+void JournalSink::ChartReplacing(const std::string& chart, const std::string& oldBytes, const std::string& newBytes,
+                                 const std::string& generation) {
+  auto it = std::find_if(run_.charts.begin(), run_.charts.end(), [&](const JournalChart& c) { return c.chart == chart; });
+  pendingNew_ = it == run_.charts.end();
+  pendingAdded_ = false;
+  if (pendingNew_) {
+    // A rewrite with the same bytes changes nothing to undo.
+    if (oldBytes == newBytes) return;
+    run_.charts.push_back({chart, generation, Fingerprint(oldBytes), {Fingerprint(newBytes)}});
+  } else {
+    if (it->written.back() == Fingerprint(newBytes)) return;
+    it->written.push_back(Fingerprint(newBytes));
+    pendingAdded_ = true;
+  }
+  // Recorded before the chart is written: a run killed right after the write can
+  // still be undone.
+  Save();
+}
+
+void JournalSink::ChartReplaced(const std::string& chart, bool written) {
+  if (written) return;
+  auto it = std::find_if(run_.charts.begin(), run_.charts.end(), [&](const JournalChart& c) { return c.chart == chart; });
+  if (it == run_.charts.end()) return;
+  if (pendingNew_) {
+    run_.charts.erase(it);
+  } else if (pendingAdded_) {
+    it->written.pop_back();
+  } else {
+    return;
+  }
+  Save();
+}
+
+void JournalSink::RunDone(TransferLog& log) {
+  run_.finished = true;
+  Save();
+  if (saveFailed_) log.Add(" " + LogNoJournal());
+}
+
+std::string LogNoJournal() {
+  return Ansi("Übernahme konnte nicht im Journal vermerkt werden und ist nicht rückgängig zu machen!");
+}
+
+} // namespace quintrel

@@ -1,0 +1,80 @@
+#pragma once
+// The journal of transfers in the program directory: one small file per run in the
+// folder "journal", rewritten crash-safe while the run goes on. A run records the
+// time, the user, the filter and the export file, and for every chart it changed the
+// chart's generation from before the run (in the chart's history) and a fingerprint
+// of what the run wrote, so that the run can be undone while the charts still hold
+// what it wrote. A file ends in a check sum; a damaged file is never used.
+#include <string>
+#include <vector>
+
+#include "chart/transfer_sink.h"
+
+namespace quintrel {
+
+struct JournalChart {
+  std::string chart;            // as the run named it
+  std::string generation;       // the chart from before the run; "" when none could be kept
+  std::string generationPrint;  // Fingerprint of the content from before the run
+  // Fingerprints of every content the run wrote into the chart, the last one last:
+  // a run killed between two writes of one chart leaves the earlier one there.
+  std::vector<std::string> written;
+};
+
+struct JournalRun {
+  std::string file;        // its journal file
+  std::string time;        // "DD.MM.YYYY HH:MM:SS"
+  std::string user;
+  std::string filter;
+  std::string exportFile;
+  std::vector<JournalChart> charts;
+  bool finished = false;   // the run went through all entries
+  std::string undone;      // time and user of the undo; "" while not undone
+};
+
+// The journal folder of a program directory.
+std::string JournalDir(const std::string& progDir);
+
+// The run as the text of its journal file, and back (false: damaged).
+std::string JournalText(const JournalRun& run);
+bool ParseJournal(const std::string& text, JournalRun& run);
+
+// Writes run.file crash-safe (the folder is created when missing).
+bool SaveJournalRun(const JournalRun& run);
+
+enum class JournalFind { None, Found, Damaged };
+// The newest run of the journal that changed a chart. Damaged: the newest journal
+// file cannot be read as one (run.file names it).
+JournalFind LastJournalRun(const std::string& progDir, JournalRun& run);
+
+// The current local time as the journal writes it.
+std::string JournalTimeNow();
+
+// Records a real run: give it to the transfer as its sink.
+class JournalSink : public TransferSink {
+public:
+  JournalSink(const std::string& progDir, const std::string& user, const std::string& filter,
+              const std::string& exportFile);
+
+  void ChartReplacing(const std::string& chart, const std::string& oldBytes, const std::string& newBytes,
+                      const std::string& generation) override;
+  void ChartReplaced(const std::string& chart, bool written) override;
+  // Marks the run finished; a journal that could not be written gets a log line.
+  void RunDone(TransferLog& log) override;
+
+  const JournalRun& Run() const { return run_; }
+
+private:
+  void Save();
+
+  JournalRun run_;
+  bool saveFailed_ = false;
+  // The chart being replaced: its record was new, or got a fingerprint more.
+  bool pendingNew_ = false;
+  bool pendingAdded_ = false;
+};
+
+// The log line of a run that could not be recorded.
+std::string LogNoJournal();
+
+} // namespace quintrel

@@ -1,0 +1,186 @@
+#include "app/undo_transfer.h"
+
+#include <algorithm>
+
+#include "chart/chart_history.h"
+#include "chart/transfer_log.h"
+#include "core/cp1252.h"
+#include "core/file_bytes.h"
+#include "core/file_unit.h"
+#include "core/text_util.h"
+
+namespace quintrel {
+
+namespace {
+
+const std::string& Indent() {
+  static const std::string indent(TransferLog::kIndent, ' ');
+  return indent;
+}
+
+// What the chart holds now, against what the run wrote and what it held before.
+// current: the chart's bytes (read by the caller); before: the generation's bytes.
+UndoAction Judge(const JournalChart& c, bool readable, const std::string& current, bool generationOk,
+                 const std::string& before) {
+  if (c.generation.empty()) return UndoAction::NoGeneration;
+  if (!readable) return UndoAction::NoAccess;
+  if (!generationOk) return UndoAction::GenerationBad;
+  if (current == before) return UndoAction::AlreadyBefore;
+  // Any content the run wrote counts: a run killed between two writes of one chart
+  // left the earlier one.
+  const std::string now = Fingerprint(current);
+  if (std::find(c.written.begin(), c.written.end(), now) == c.written.end()) return UndoAction::ChangedSince;
+  return UndoAction::Restore;
+}
+
+bool ReadGeneration(const JournalChart& c, std::string& bytes) {
+  return !c.generation.empty() && ReadFileBytes(c.generation, bytes, kShareShared) &&
+         Fingerprint(bytes) == c.generationPrint;
+}
+
+std::vector<std::string> Head(const std::string& title, const JournalRun& run) {
+  return {"",
+          " " + title,
+          Ansi(" Export-Datei: ") + run.exportFile,
+          Ansi(" Filter: ") + run.filter,
+          LogRule(),
+          ""};
+}
+
+// Restores one chart under its lock; the action that was taken.
+UndoAction UndoChart(const JournalChart& c, bool& historyKept) {
+  historyKept = true;
+  if (c.generation.empty()) return UndoAction::NoGeneration;
+  if (c.chart.empty() || !FileExists(c.chart) || IsLocked(c.chart) || !SetLock(c.chart)) return UndoAction::NoAccess;
+  std::string current, before;
+  const bool readable = ReadFileBytes(c.chart, current, kShareExclusive);
+  const bool generationOk = ReadGeneration(c, before);
+  const UndoAction action = Judge(c, readable, current, generationOk, before);
+  if (action != UndoAction::Restore) {
+    ReleaseLock(c.chart);
+    return action;
+  }
+  // What the run wrote goes into the history first, so the undo can be undone by hand.
+  historyKept = !KeepGeneration(c.chart, current).empty();
+  TTxtWFile w;
+  w.OpenReplace(c.chart, kShareExclusive);
+  if (!before.empty()) w.WriteBlock(before.data(), static_cast<int32_t>(before.size()));
+  const bool ok = !w.Failed && w.Commit(true);
+  if (!ok) w.Close();
+  ReleaseLock(c.chart);
+  return ok ? UndoAction::Restore : UndoAction::NoAccess;
+}
+
+} // namespace
+
+UndoPlan PlanUndo(const std::string& progDir) {
+  UndoPlan plan;
+  switch (LastJournalRun(progDir, plan.run)) {
+    case JournalFind::None:
+      plan.state = UndoState::NoRun;
+      return plan;
+    case JournalFind::Damaged:
+      plan.state = UndoState::Damaged;
+      return plan;
+    case JournalFind::Found:
+      break;
+  }
+  if (!plan.run.undone.empty()) {
+    plan.state = UndoState::AlreadyUndone;
+    return plan;
+  }
+  plan.state = UndoState::Ready;
+  for (const JournalChart& c : plan.run.charts) {
+    std::string current, before;
+    const bool readable = ReadFileBytes(c.chart, current, kShareShared);
+    const bool generationOk = ReadGeneration(c, before);
+    plan.items.push_back({c.chart, Judge(c, readable, current, generationOk, before)});
+  }
+  return plan;
+}
+
+std::string UndoRefusal(const UndoPlan& plan) {
+  switch (plan.state) {
+    case UndoState::NoRun:
+      return Ansi("Es ist keine Übernahme verzeichnet, die rückgängig gemacht werden kann.");
+    case UndoState::AlreadyUndone:
+      return Ansi("Die letzte Übernahme vom ") + plan.run.time + Ansi(" wurde bereits am ") + plan.run.undone +
+             Ansi(" rückgängig gemacht.");
+    case UndoState::Damaged:
+      return Ansi("Das Journal der letzten Übernahme ist beschädigt und wird nicht verwendet:") + "\r" + plan.run.file;
+    case UndoState::Ready:
+      break;
+  }
+  return "";
+}
+
+std::string UndoPlanText(UndoAction action) {
+  switch (action) {
+    case UndoAction::Restore: return Ansi("wird auf den Stand vor der Übernahme zurückgesetzt");
+    case UndoAction::AlreadyBefore: return Ansi("hat schon den Stand vor der Übernahme");
+    case UndoAction::ChangedSince: return Ansi("wurde seit der Übernahme geändert und bleibt, wie sie ist");
+    case UndoAction::NoGeneration: return Ansi("Stand vor der Übernahme wurde nicht aufbewahrt; bleibt, wie sie ist");
+    case UndoAction::GenerationBad: return Ansi("Stand vor der Übernahme fehlt im Verlauf oder ist beschädigt; bleibt, wie sie ist");
+    case UndoAction::NoAccess: return Ansi("Kein Zugriff auf Kontrollkarte; bleibt, wie sie ist");
+  }
+  return "";
+}
+
+std::string UndoDoneText(UndoAction action) {
+  switch (action) {
+    case UndoAction::Restore: return Ansi("Stand vor der Übernahme wiederhergestellt");
+    case UndoAction::AlreadyBefore: return Ansi("Karte hat schon den Stand vor der Übernahme");
+    case UndoAction::ChangedSince:
+      return Ansi("Karte wurde seit der Übernahme geändert. Nicht zurückgesetzt!");
+    case UndoAction::NoGeneration:
+      return Ansi("Stand vor der Übernahme wurde nicht aufbewahrt. Nicht zurückgesetzt!");
+    case UndoAction::GenerationBad:
+      return Ansi("Stand vor der Übernahme fehlt im Verlauf oder ist beschädigt. Nicht zurückgesetzt!");
+    case UndoAction::NoAccess:
+      return Ansi("Kein Zugriff auf Kontrollkarte. Nicht zurückgesetzt!");
+  }
+  return "";
+}
+
+std::vector<std::string> UndoPlanLines(const UndoPlan& plan) {
+  std::vector<std::string> out =
+      Head(Ansi("Rückgängig machen der Übernahme vom ") + plan.run.time + " (" + plan.run.user + ")", plan.run);
+  for (const UndoItem& i : plan.items) {
+    out.push_back(" " + i.chart);
+    out.push_back(Indent() + UndoPlanText(i.action));
+  }
+  out.push_back(LogRule());
+  return out;
+}
+
+std::string UndoQuestion(const UndoPlan& plan) {
+  int restore = 0;
+  for (const UndoItem& i : plan.items) restore += i.action == UndoAction::Restore;
+  return Ansi("Übernahme vom ") + plan.run.time + Ansi(" rückgängig machen?") + "\r\n\r\n" + std::to_string(restore) +
+         " von " + std::to_string(plan.items.size()) + Ansi(" Kontrollkarten werden zurückgesetzt.");
+}
+
+std::vector<std::string> RunUndo(const UndoPlan& plan, const std::string& user) {
+  std::vector<std::string> out =
+      Head(Ansi("Übernahme vom ") + plan.run.time + " (" + plan.run.user + Ansi(") rückgängig gemacht"), plan.run);
+  if (plan.state != UndoState::Ready) {
+    out.push_back(" " + UndoRefusal(plan));
+    out.push_back(LogRule());
+    return out;
+  }
+  for (const JournalChart& c : plan.run.charts) {
+    out.push_back(" " + c.chart);
+    bool historyKept = true;
+    const UndoAction action = UndoChart(c, historyKept);
+    if (!historyKept) out.push_back(Indent() + LogNoHistory());
+    out.push_back(ShortText(Indent() + UndoDoneText(action)));
+  }
+  JournalRun done = plan.run;
+  done.undone = JournalTimeNow() + " (" + TrimText(user, kTrimBoth) + ")";
+  if (!SaveJournalRun(done))
+    out.push_back(Ansi(" Journal konnte nicht fortgeschrieben werden; die Übernahme gilt dort nicht als rückgängig gemacht!"));
+  out.push_back(LogRule());
+  return out;
+}
+
+} // namespace quintrel

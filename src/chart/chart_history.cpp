@@ -1,0 +1,90 @@
+#include "chart/chart_history.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/cp1252.h"
+#include "core/file_bytes.h"
+#include "core/file_unit.h"
+#include "platform/platform.h"
+
+namespace quintrel {
+
+namespace {
+
+// The chart's extension without the point ("" when none).
+std::string ExtensionOf(const std::string& chart) {
+  const std::string name = ExtractName(chart);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? "" : name.substr(dot + 1);
+}
+
+// Generations are the only names there that start with a digit; temporary files
+// of a rewrite start with "~".
+bool IsGenerationName(const std::string& name) {
+  return !name.empty() && name[0] >= '0' && name[0] <= '9';
+}
+
+std::string StampText(const platform::LocalTime& t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, t.millisecond);
+  return buf;
+}
+
+// Creates the folder levels that are missing; the top one is hidden where a dot
+// alone does not hide it.
+bool MakeHistoryDir(const std::string& chart) {
+  const std::string top = JoinPath(ExtractDir(chart), kHistoryFolder);
+  if (!platform::DirExists(top)) {
+    if (!platform::DirCreate(top)) return false;
+    platform::SetHidden(top);
+  }
+  const std::string dir = HistoryDir(chart);
+  return platform::DirExists(dir) || platform::DirCreate(dir);
+}
+
+} // namespace
+
+std::string HistoryDir(const std::string& chart) {
+  return JoinPath(JoinPath(ExtractDir(chart), kHistoryFolder), ExtractName(chart));
+}
+
+std::vector<std::string> Generations(const std::string& chart) {
+  std::vector<std::string> names;
+  std::vector<platform::DirEntry> entries;
+  const std::string dir = HistoryDir(chart);
+  if (!platform::ListDir(dir, entries)) return names;
+  for (const auto& e : entries)
+    if (!e.isDir && IsGenerationName(e.name)) names.push_back(e.name);
+  // The time stamp leads, so the names sort by age; a "~n" added for a second
+  // generation within one millisecond sorts after the first.
+  std::sort(names.begin(), names.end());
+  for (std::string& n : names) n = JoinPath(dir, n);
+  return names;
+}
+
+std::string KeepGeneration(const std::string& chart, const std::string& bytes) {
+  if (chart.empty() || !MakeHistoryDir(chart)) return "";
+  const std::string ext = ExtensionOf(chart);
+  const std::string stamp = StampText(platform::Now());
+  std::string path;
+  for (int n = 1; n < 100; ++n) {
+    std::string name = stamp + (n > 1 ? "~" + std::to_string(n) : "") + (ext.empty() ? "" : "." + ext);
+    path = JoinPath(HistoryDir(chart), name);
+    if (!platform::FileExists(path)) break;
+    path.clear();
+  }
+  if (path.empty() || !WriteFileSafely(path, bytes)) return "";
+
+  std::vector<std::string> all = Generations(chart);
+  for (std::size_t i = 0; i + kHistoryKeep < all.size(); ++i)
+    if (all[i] != path) platform::FileDelete(all[i]);  // a clock set back must not cost the new one
+  return path;
+}
+
+std::string LogNoHistory() {
+  return Ansi("Verlaufsordner nicht beschreibbar: kein Stand der Karte vor dem Zurückschreiben aufbewahrt!");
+}
+
+} // namespace quintrel

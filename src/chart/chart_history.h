@@ -1,0 +1,30 @@
+#pragma once
+// The history of a chart: before a chart is rewritten with a different content, its
+// previous content is kept as a generation in a hidden folder beside it,
+//   <chart directory>/.quintrel-verlauf/<chart file name>/<YYYYMMDD-HHMMSS-mmm>.<extension>
+// written crash-safe, the newest kHistoryKeep per chart. Nothing else is ever
+// removed from there. The chart product and other readers of the chart directory
+// see one hidden folder more; charts and backups stay as they are.
+#include <string>
+#include <vector>
+
+namespace quintrel {
+
+inline constexpr const char* kHistoryFolder = ".quintrel-verlauf";
+inline constexpr int kHistoryKeep = 30;
+
+// The folder that holds the generations of chart.
+std::string HistoryDir(const std::string& chart);
+
+// Keeps bytes as the newest generation of chart and drops the generations past the
+// newest kHistoryKeep. Returns the generation's path, "" when it could not be written.
+std::string KeepGeneration(const std::string& chart, const std::string& bytes);
+
+// Paths of the chart's generations, oldest first.
+std::vector<std::string> Generations(const std::string& chart);
+
+// The log line of an entry whose chart was rewritten without its previous content
+// being kept (the history folder could not be written).
+std::string LogNoHistory();
+
+} // namespace quintrel

@@ -1,0 +1,167 @@
+#include "chart/chart_view_data.h"
+
+#include <algorithm>
+
+#include "chart/chart_file.h"
+#include "core/cp1252.h"
+#include "core/file_unit.h"
+#include "core/section_list.h"
+#include "core/text_util.h"
+
+namespace quintrel {
+
+int ChartViewData::LimitsIndexAt(int entry) const {
+  int best = -1;
+  for (std::size_t i = 0; i < limits.size(); ++i) {
+    const int start = limits[i].startEntry;
+    if (start > entry) continue;
+    if (best < 0 || start >= limits[static_cast<std::size_t>(best)].startEntry) best = static_cast<int>(i);
+  }
+  return best;
+}
+
+const ChartLimits* ChartViewData::LimitsAt(int entry) const {
+  const int i = LimitsIndexAt(entry);
+  return i < 0 ? nullptr : &limits[static_cast<std::size_t>(i)];
+}
+
+std::string ShortDateTime(const std::string& dateTime) {
+  const std::string t = TrimText(dateTime, kTrimBoth);
+  const std::size_t blank = t.find(' ');
+  if (blank == std::string::npos) return t;
+  return t.substr(0, blank) + " " + TrimText(t.substr(blank), kTrimBoth);
+}
+
+std::string ChartKindName(const std::string& fileName, int chartType) {
+  std::string ext;
+  const std::size_t dot = fileName.find_last_of('.');
+  const std::size_t slash = fileName.find_last_of("/\\:");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ext = LowerText(fileName.substr(dot + 1));
+  if (ext == "mwk") return "Mittelwertkarte";
+  if (ext == "bwk") return "Blindwertkarte";
+  if (ext == "wfk") return "Wiederauffindungsraten-Karte";
+  if (ext == "spk") return "Spannweitenkarte";
+  return chartType >= 4 ? "Spannweitenkarte" : "Einzelwertkarte";
+}
+
+ChartLimits ParseLimitsLine(const std::string& line) {
+  ChartLimits l;
+  // The start entry stands in the first four characters, as the transfer reads it.
+  l.startEntry = ParseNumber(std::string_view(line).substr(0, std::min<std::size_t>(4, line.size()))).intValue;
+  const std::vector<std::string> f = SplitText(line.size() > 4 ? line.substr(4) : std::string(), '^', 9);
+  auto num = [&](int i, bool& ok) {
+    const ParsedNumber p = ParseNumber(f[static_cast<std::size_t>(i)]);
+    ok = ok && p.status >= 0;
+    return p.value;
+  };
+  bool ok = true;
+  l.mean = num(0, ok);
+  l.s = num(1, ok);
+  l.valid = ok;
+  bool rest = true;
+  l.upperOuter = num(2, rest);
+  l.upperControl = num(3, rest);
+  l.upperWarning = num(4, rest);
+  l.lowerWarning = num(5, rest);
+  l.lowerControl = num(6, rest);
+  l.lowerOuter = num(7, rest);
+  l.periodLen = ParseNumber(f[8]).intValue;
+  l.meanText = f[0];
+  l.sText = f[1];
+  l.texts.assign(f.begin(), f.begin() + 9);
+  return l;
+}
+
+std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, int last) {
+  std::vector<std::string> lines;
+  int shown = -2;
+  for (int e = std::max(1, first); e <= last; ++e) {
+    const int i = chart.LimitsIndexAt(e);
+    if (i == shown) continue;
+    shown = i;
+    const std::string from = "ab Eintrag " + std::to_string(e) + ": ";
+    if (i < 0) {
+      lines.push_back(from + "keine Grenzen");
+      continue;
+    }
+    const ChartLimits& l = chart.limits[static_cast<std::size_t>(i)];
+    if (!l.valid) {
+      lines.push_back(from + Ansi("Grenzenzeile nicht lesbar"));
+      continue;
+    }
+    // The limits as the chart holds them.
+    const std::vector<std::string>& f = l.texts;
+    std::string t = from + "Mittelwert " + f[0] + ", s " + f[1] + ", obere Warngrenze " + f[4] +
+                    ", obere Kontrollgrenze " + f[3];
+    if (!chart.rangeChart) t += ", untere Warngrenze " + f[5] + ", untere Kontrollgrenze " + f[6];
+    t += Ansi(", Außengrenzen ") + f[2];
+    if (!chart.rangeChart) t += " / " + f[7];
+    if (l.periodLen > 0) t += " (Periode " + std::to_string(l.periodLen) + ")";
+    lines.push_back(t);
+  }
+  return lines;
+}
+
+ChartViewData ChartViewFromSections(const TSList& chart, const std::string& fileName) {
+  ChartViewData v;
+  v.fileName = fileName;
+  v.head.title = chart.Title;
+  int head = 0, count = 0;
+  chart.FindSection(kHeadSection, head, count);
+  v.head.laboratory = TrimText(chart.GetLine(head, 1), kTrimBoth);
+  v.head.parameter = TrimText(chart.GetLine(head, 2), kTrimBoth);
+  v.head.unit = TrimText(chart.GetLine(head, 3), kTrimBoth);
+  v.head.method = TrimText(chart.GetLine(head, 4), kTrimBoth);
+  v.head.chartType = ReadChartSettings(chart).ChartType;
+  v.head.kind = ChartKindName(fileName, v.head.chartType);
+  v.rangeChart = v.head.chartType >= 4;
+
+  int limits = 0;
+  chart.FindSection(kLimitsSection, limits, count);
+  for (int i = 0; i < count; ++i) {
+    const std::string line = chart.GetLine(limits, i);
+    if (TrimText(line, kTrimBoth).empty()) continue;
+    v.limits.push_back(ParseLimitsLine(line));
+  }
+
+  int data = 0;
+  chart.FindSection(kDataSection, data, count);
+  v.points.reserve(static_cast<std::size_t>(count));
+  std::vector<std::string> fields;
+  for (int i = 0; i < count; ++i) {
+    ChartPoint p;
+    p.entry = i + 1;
+    p.line = TrimText(chart.GetLine(data, i), kTrimBoth);
+    SplitText(p.line, fields, '^', 4);
+    p.valueText = fields[0];
+    const ParsedNumber n = ParseNumber(fields[0]);
+    p.numeric = n.status >= 0;
+    p.value = p.numeric ? n.value : 0.0;
+    p.dateTime = fields[1];
+    p.origin = fields[2];
+    p.remark = fields[3];
+    v.points.push_back(std::move(p));
+  }
+  return v;
+}
+
+bool ReadChartForView(const std::string& fileName, ChartViewData& out, std::string& error) {
+  out = ChartViewData{};
+  error.clear();
+  if (fileName.empty() || !FileExists(fileName)) {
+    error = Ansi("Kontrollkarte nicht gefunden:\r") + fileName;
+    return false;
+  }
+  TSList chart;
+  int head = 0, count = 0;
+  if (chart.LoadFromFile(fileName, 1, 0)) chart.FindSection(kHeadSection, head, count);
+  // Other encoded files (the base data) have sections too, but no chart head.
+  if (chart.SectCount < 2 || head == 0) {
+    error = Ansi("Keine ORV-Kontrollkarte:\r") + fileName;
+    return false;
+  }
+  out = ChartViewFromSections(chart, fileName);
+  return true;
+}
+
+} // namespace quintrel

@@ -1,0 +1,78 @@
+#pragma once
+// A control chart read for display: its head, its data lines as points and its
+// limits periods. Nothing here writes or locks the chart.
+#include <string>
+#include <vector>
+
+namespace quintrel {
+
+class TSList;
+
+struct ChartHead {
+  std::string title;       // the title line
+  std::string laboratory;  // head line 1
+  std::string parameter;   // head line 2
+  std::string unit;        // head line 3
+  std::string method;      // head line 4
+  int chartType = 0;       // head line 5: type digit (0 when empty)
+  std::string kind;        // "Mittelwertkarte", ... (from the file extension, else the type digit)
+};
+
+struct ChartPoint {
+  int entry = 0;            // 1-based line number of the data section
+  std::string line;         // the data line, trimmed
+  std::string valueText;    // field 1 as stored
+  double value = 0.0;
+  bool numeric = false;     // false: shown, but neither plotted nor judged
+  std::string dateTime;     // field 2, canonical date-time text
+  std::string origin;       // field 3
+  std::string remark;       // field 4
+};
+
+// One [LIMITS] line: applies from startEntry on up to the next line's start.
+struct ChartLimits {
+  int startEntry = 0;
+  double mean = 0, s = 0;
+  double upperOuter = 0, upperControl = 0, upperWarning = 0;
+  double lowerWarning = 0, lowerControl = 0, lowerOuter = 0;
+  int periodLen = 0;
+  std::string meanText, sText;  // mean and s as stored
+  std::vector<std::string> texts;  // the nine fields as stored
+  bool valid = false;           // mean and s are numbers
+};
+
+struct ChartViewData {
+  std::string fileName;
+  ChartHead head;
+  std::vector<ChartPoint> points;   // in entry order: points[i].entry == i + 1
+  std::vector<ChartLimits> limits;  // in file order
+  bool rangeChart = false;          // type digit 4 and above: only upper limits
+
+  // Index into limits of the line in force at entry (the largest start entry not
+  // above it; of equal starts the later line), -1 when none.
+  int LimitsIndexAt(int entry) const;
+  const ChartLimits* LimitsAt(int entry) const;
+};
+
+// Date part and time part of a canonical date-time text, joined by one blank
+// ("05.03.24 08:05"); the date alone when there is no time.
+std::string ShortDateTime(const std::string& dateTime);
+
+// Reads a chart already loaded into sections.
+ChartViewData ChartViewFromSections(const TSList& chart, const std::string& fileName);
+
+// Reads a chart file for display (shared, without a lock). false with a German
+// message text (Windows-1252) when the file is missing or is no control chart.
+bool ReadChartForView(const std::string& fileName, ChartViewData& out, std::string& error);
+
+// The kind of chart by file extension ("Mittelwertkarte", ...), else by type digit.
+std::string ChartKindName(const std::string& fileName, int chartType);
+
+// The limits lines in force over the entries first..last, one text each
+// (Windows-1252): "ab Eintrag 16: Mittelwert 25.06, s 0.324698, obere Warngrenze ...".
+std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, int last);
+
+// One [LIMITS] line read as display limits.
+ChartLimits ParseLimitsLine(const std::string& line);
+
+} // namespace quintrel

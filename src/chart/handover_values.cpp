@@ -1,0 +1,64 @@
+#include "chart/handover_values.h"
+
+#include "core/file_unit.h"
+#include "core/text_lines.h"
+#include "core/text_util.h"
+
+namespace quintrel {
+
+namespace {
+
+// The entry-number field of a hand-over line (its second "^" field), untrimmed;
+// empty when the line has none.
+std::string_view EntryField(std::string_view line) {
+  const std::size_t first = line.find('^');
+  if (first == std::string_view::npos) return {};
+  line.remove_prefix(first + 1);
+  return line.substr(0, line.find('^'));
+}
+
+// ParseNumber(field).intValue, without a copy for a plain number of up to four digits.
+int32_t EntryNumber(std::string_view field) {
+  if (!field.empty() && field.size() <= 4) {
+    int32_t n = 0;
+    bool digits = true;
+    for (char c : field) {
+      if (c < '0' || c > '9') {
+        digits = false;
+        break;
+      }
+      n = n * 10 + (c - '0');
+    }
+    if (digits) return n;
+  }
+  return ParseNumber(field).intValue;
+}
+
+} // namespace
+
+bool HandOverValues::Read(const std::string& name) {
+  loaded_ = false;
+  text_.clear();
+  byEntry_.clear();
+  std::string bytes;
+  if (!ReadWholeFile(name, kShareExclusive, bytes)) return false;
+  text_.reserve(bytes.size());
+  ForEachReadLine(bytes, kShortMax, [&](std::string_view line) {
+    const auto start = static_cast<uint32_t>(text_.size());
+    text_.append(line);
+    byEntry_[EntryNumber(EntryField(line))].emplace_back(start, static_cast<uint32_t>(line.size()));
+  });
+  loaded_ = true;
+  return true;
+}
+
+std::vector<std::string_view> HandOverValues::Lines(int r) const {
+  std::vector<std::string_view> lines;
+  const auto it = byEntry_.find(r);
+  if (it == byEntry_.end()) return lines;
+  lines.reserve(it->second.size());
+  for (const auto& [start, length] : it->second) lines.emplace_back(text_.data() + start, length);
+  return lines;
+}
+
+} // namespace quintrel

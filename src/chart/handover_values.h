@@ -1,0 +1,31 @@
+#pragma once
+// The hand-over file read once for a whole run, its lines grouped by their entry
+// number (the integer value of the second "^" field), each group in file order:
+// every entry then looks at its own values only, instead of reading the whole file
+// again. The lines are exactly those a line reader delivers.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace quintrel {
+
+class HandOverValues {
+public:
+  // Reads the file as the transfer opens it (exclusively). False after the file
+  // object's message; nothing is held then, so a later call tries again.
+  bool Read(const std::string& name);
+  bool Loaded() const { return loaded_; }
+
+  // The lines of entry r, in file order.
+  std::vector<std::string_view> Lines(int r) const;
+
+private:
+  bool loaded_ = false;
+  std::string text_;  // every line, one after the other
+  std::unordered_map<int32_t, std::vector<std::pair<uint32_t, uint32_t>>> byEntry_;  // start, length in text_
+};
+
+} // namespace quintrel

@@ -1,0 +1,40 @@
+#include "core/date_time_key.h"
+
+#include <string>
+
+#include "core/text_util.h"
+
+namespace quintrel {
+
+namespace {
+
+// NumberFromText(text, pos, 2).intValue, without a copy for the usual two digits.
+int Part(std::string_view text, int pos) {
+  const std::size_t i = static_cast<std::size_t>(pos - 1);
+  if (i + 1 < text.size()) {
+    const char a = text[i], b = text[i + 1];
+    if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return (a - '0') * 10 + (b - '0');
+  }
+  return NumberFromText(text, pos, 2).intValue;
+}
+
+} // namespace
+
+std::int64_t DateTimeKey(std::string_view text) {
+  // A date without time counts as midnight.
+  std::string padded;
+  if (text.size() <= 8) {
+    padded.assign(text);
+    padded += "  00:00";
+    text = padded;
+  }
+  int year = Part(text, 7);
+  if (year < 80) year += 100;
+  // Each part is the value of at most two characters (-9..199): eight bits each,
+  // most significant first.
+  std::int64_t key = 0;
+  for (int part : {year, Part(text, 4), Part(text, 1), Part(text, 11), Part(text, 14)}) key = key * 256 + (part + 16);
+  return key;
+}
+
+} // namespace quintrel

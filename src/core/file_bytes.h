@@ -1,0 +1,22 @@
+#pragma once
+// Whole files as bytes, for the chart history, the transfer journal and the undo:
+// read at once, written crash-safe (a temporary file beside the target, synced, then
+// renamed over it), and a fingerprint that tells two contents apart. Nothing here
+// shows a dialog; callers say in their own words what failed.
+#include <string>
+
+namespace quintrel {
+
+// All bytes of the file; share: kShareShared or kShareExclusive. False when the file
+// cannot be opened or read (bytes is then empty).
+bool ReadFileBytes(const std::string& name, std::string& bytes, int share);
+
+// Replaces (or creates) name with bytes: at every moment the path holds the old
+// content or the complete new one. False when anything failed; the old file is then
+// untouched and no temporary file is left.
+bool WriteFileSafely(const std::string& name, const std::string& bytes);
+
+// Size and a 64-bit hash of the bytes as text ("1234-0123456789abcdef").
+std::string Fingerprint(const std::string& bytes);
+
+} // namespace quintrel

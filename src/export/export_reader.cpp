@@ -1,0 +1,54 @@
+#include "export/export_reader.h"
+
+#include <algorithm>
+
+#include "core/cp1252.h"
+#include "export/export_encoding.h"
+
+namespace quintrel {
+
+void TExportRFile::Open(const std::string& name, int share) {
+  Name = name;
+  Mode = static_cast<int16_t>(share + platform::kAccessRead);
+  text_.clear();
+  pos_ = 0;
+  OpenFile();
+  if (Failed || AtEof) return;
+  if (!Opened) {
+    Error(Ansi("Datei ist nicht geöffnet!"));
+    return;
+  }
+  // Whether a file without a mark is UTF-8 is known only after its last byte.
+  std::string bytes;
+  char block[65536];
+  for (;;) {
+    const int32_t n = ReadBlock(block, static_cast<int32_t>(sizeof block));
+    if (Failed) return;  // reported by ReadBlock
+    if (n <= 0) break;
+    bytes.append(block, static_cast<std::size_t>(n));
+  }
+  text_ = DecodeExportText(bytes);
+  if (!text_.empty() && text_.back() == kCtrlZ) text_.pop_back();
+  if (text_.empty()) AtEof = true;
+}
+
+std::string TExportRFile::ReadLongLn() {
+  if (Failed || AtEof) return std::string();
+  if (!Opened) {
+    Error(Ansi("Datei ist nicht geöffnet!"));
+    return std::string();
+  }
+  const std::size_t end = text_.find_first_of("\r\n", pos_);
+  const std::size_t stop = end == std::string::npos ? text_.size() : end;
+  std::string line = text_.substr(pos_, std::min<std::size_t>(stop - pos_, kLongLineMax));
+  if (end == std::string::npos) {
+    pos_ = text_.size();
+  } else {
+    pos_ = end + 1;
+    if (text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  }
+  if (pos_ >= text_.size()) AtEof = true;
+  return line;
+}
+
+} // namespace quintrel

@@ -1,0 +1,163 @@
+// The journal of runs and the undo's judgement of each chart, without a transfer:
+// a journal that is not exactly as written is never used, a run that changed no
+// chart is passed over, and a chart is only restored when it holds what the run
+// wrote and its earlier content is intact in the history.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/transfer_journal.h"
+#include "app/undo_transfer.h"
+#include "chart/chart_history.h"
+#include "chart/transfer_log.h"
+#include "core/cp1252.h"
+#include "core/file_bytes.h"
+#include "core/file_unit.h"
+#include "support/fake_messages.h"
+#include "support/scratch_dir.h"
+
+using namespace quintrel;
+using namespace quintrel::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+JournalRun SampleRun(const std::string& file) {
+  JournalRun r;
+  r.file = file;
+  r.time = "14.03.2024 08:15:00";
+  r.user = Ansi("Dr. Anna Berger");
+  r.filter = Ansi("/labor/filter/wässer.xfl");
+  r.exportFile = "/labor/export/lauf.csv";
+  r.charts = {{"/k/a.mwk", "/k/.quintrel-verlauf/a.mwk/1.mwk", "10-00", {"11-aa", "12-bb"}},
+              {"/k/b.mwk", "", "20-00", {"21-cc"}}};
+  r.finished = true;
+  return r;
+}
+
+TEST(TransferJournal, ReadsBackWhatItWroteAndRefusesEveryChangedByte) {
+  const JournalRun run = SampleRun("x.jnl");
+  const std::string text = JournalText(run);
+  JournalRun back;
+  back.file = "x.jnl";
+  ASSERT_TRUE(ParseJournal(text, back));
+  EXPECT_EQ(JournalText(back), text);
+  EXPECT_EQ(back.charts[0].written, (std::vector<std::string>{"11-aa", "12-bb"}));
+  EXPECT_EQ(back.charts[1].generation, "");
+
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string damaged = text;
+    damaged[i] = static_cast<char>(damaged[i] ^ 0x04);
+    EXPECT_FALSE(ParseJournal(damaged, back)) << "byte " << i;
+  }
+  for (std::size_t n : {std::size_t{0}, text.size() / 2, text.size() - 1})
+    EXPECT_FALSE(ParseJournal(text.substr(0, n), back)) << "cut at " << n;
+}
+
+TEST(TransferJournal, TheLastRunThatChangedAChartCountsAndADamagedOneStopsTheSearch) {
+  ScratchDir dir;
+  const std::string jd = JournalDir(dir.Dir());
+  JournalRun found;
+  EXPECT_EQ(LastJournalRun(dir.Dir(), found), JournalFind::None);
+
+  ASSERT_TRUE(SaveJournalRun(SampleRun(jd + "/20240314-081500-000-A.jnl")));
+  JournalRun empty = SampleRun(jd + "/20240314-091500-000-B.jnl");
+  empty.charts.clear();
+  ASSERT_TRUE(SaveJournalRun(empty));
+  ASSERT_EQ(LastJournalRun(dir.Dir(), found), JournalFind::Found);
+  EXPECT_EQ(found.file, jd + "/20240314-081500-000-A.jnl");
+
+  WriteRaw(jd + "/20240314-101500-000-C.jnl", "QUINTREL-JOURNAL 1\r\nZeit=kaputt\r\n");
+  WriteRaw(jd + "/notizen.txt", "kein Journal");
+  EXPECT_EQ(LastJournalRun(dir.Dir(), found), JournalFind::Damaged);
+  EXPECT_EQ(found.file, jd + "/20240314-101500-000-C.jnl");
+}
+
+TEST(TransferJournal, SinkRecordsChangedChartsOnlyAndForgetsAFailedWrite) {
+  ScratchDir dir;
+  JournalSink sink(dir.Dir(), "  Berger ", "f.xfl", "e.csv");
+  sink.ChartReplacing("/k/same.mwk", "alt", "alt", "");
+  sink.ChartReplaced("/k/same.mwk", true);
+  EXPECT_TRUE(sink.Run().charts.empty()) << "a rewrite with the same bytes";
+
+  sink.ChartReplacing("/k/a.mwk", "alt", "neu", "/gen/a");
+  sink.ChartReplaced("/k/a.mwk", true);
+  sink.ChartReplacing("/k/a.mwk", "neu", "neuer", "/gen/a2");
+  sink.ChartReplaced("/k/a.mwk", false);  // the second write failed
+  sink.ChartReplacing("/k/b.mwk", "b", "b2", "/gen/b");
+  sink.ChartReplaced("/k/b.mwk", false);  // a failed first write leaves no record
+  ASSERT_EQ(sink.Run().charts.size(), 1u);
+  const JournalChart& a = sink.Run().charts[0];
+  EXPECT_EQ(a.generation, "/gen/a");
+  EXPECT_EQ(a.generationPrint, Fingerprint("alt"));
+  EXPECT_EQ(a.written, std::vector<std::string>{Fingerprint("neu")});
+  EXPECT_EQ(sink.Run().user, "Berger");
+
+  TransferLog log;
+  sink.RunDone(log);
+  EXPECT_TRUE(log.Empty());
+  JournalRun saved;
+  ASSERT_EQ(LastJournalRun(dir.Dir(), saved), JournalFind::Found);
+  EXPECT_TRUE(saved.finished);
+  EXPECT_EQ(JournalText(saved), JournalText(sink.Run()));
+
+  // A program directory that cannot take the journal: the log says so.
+  JournalSink lost(dir.File("fehlt/auch"), "B", "f", "e");
+  lost.ChartReplacing("/k/a.mwk", "alt", "neu", "/gen/a");
+  TransferLog log2;
+  lost.RunDone(log2);
+  EXPECT_EQ(log2.Lines(), std::vector<std::string>{" " + LogNoJournal()});
+}
+
+TEST(UndoJudgement, EachChartByWhatItHoldsAndWhatTheHistoryKept) {
+  ScratchDir dir;
+  FakeMessages messages;
+  struct Case {
+    const char* name;
+    std::string now;          // the chart's content ("" = missing)
+    bool keepGeneration;      // its content from before is in the history
+    bool damageGeneration;
+    bool lockedByOther;
+    UndoAction planned, done;
+  } cases[] = {
+      {"restore.mwk", "neu", true, false, false, UndoAction::Restore, UndoAction::Restore},
+      {"already.mwk", "alt", true, false, false, UndoAction::AlreadyBefore, UndoAction::AlreadyBefore},
+      {"changed.mwk", "anders", true, false, false, UndoAction::ChangedSince, UndoAction::ChangedSince},
+      {"nohistory.mwk", "neu", false, false, false, UndoAction::NoGeneration, UndoAction::NoGeneration},
+      {"damaged.mwk", "neu", true, true, false, UndoAction::GenerationBad, UndoAction::GenerationBad},
+      {"missing.mwk", "", true, false, false, UndoAction::NoAccess, UndoAction::NoAccess},
+      {"locked.mwk", "neu", true, false, true, UndoAction::Restore, UndoAction::NoAccess},
+  };
+  JournalRun run = SampleRun(JournalDir(dir.Dir()) + "/20240314-081500-000-A.jnl");
+  run.charts.clear();
+  for (const Case& c : cases) {
+    const std::string chart = dir.File(c.name);
+    const std::string gen = c.keepGeneration ? KeepGeneration(chart, "alt") : "";
+    if (c.damageGeneration) WriteRaw(gen, "alx");
+    if (!c.now.empty()) WriteRaw(chart, c.now);
+    if (c.lockedByOther) WriteRaw(Utf8(LockFileName(chart)), "Locked\r\n");
+    run.charts.push_back({chart, gen, Fingerprint("alt"), {Fingerprint("zwischen"), Fingerprint("neu")}});
+  }
+  ASSERT_TRUE(SaveJournalRun(run));
+
+  const UndoPlan plan = PlanUndo(dir.Dir());
+  ASSERT_EQ(plan.state, UndoState::Ready);
+  const std::vector<std::string> log = RunUndo(plan, "Berger");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plan.items[i].action, c.planned);
+    EXPECT_NE(std::find(log.begin(), log.end(), std::string(32, ' ') + UndoDoneText(c.done)), log.end());
+    const std::string chart = dir.File(c.name);
+    EXPECT_EQ(ReadRaw(chart), c.done == UndoAction::Restore ? "alt" : c.now);
+    if (c.done == UndoAction::Restore) {
+      // What the run wrote went into the history before it was replaced.
+      EXPECT_EQ(ReadRaw(Generations(chart).back()), "neu");
+      EXPECT_FALSE(FileExists(LockFileName(chart)));
+    }
+  }
+  EXPECT_TRUE(FileExists(LockFileName(dir.File("locked.mwk")))) << "another user's lock stays";
+  EXPECT_EQ(PlanUndo(dir.Dir()).state, UndoState::AlreadyUndone);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// QC notes in the transfer log: only further-indented lines after an entry's own
+// lines, and only when there is something to tell; the entries' charts and new
+// values recorded beside the lines.
+#include "transfer_harness.h"
+
+#include "chart/qc_notes.h"
+
+using namespace quintrel;
+using namespace quintrel::test;
+
+namespace {
+
+const std::string kOld = "Meier / alt.csv";
+const std::string kLimits = "   1 10^1^13^13^12^8^7^7^15";
+
+std::string Note(const std::string& utf8) { return std::string(36, ' ') + Ansi(utf8); }
+
+class QcNotesTest : public TransferHarness {
+protected:
+  // A chart of n values alternating 9 and 11 (on the 1s lines of mean 10, s 1).
+  std::string Chart(int n, const std::vector<std::string>& limits = {kLimits}) {
+    ChartLayout layout;
+    layout.limits = limits;
+    layout.data = DailyData(n, {"9", "11"});
+    std::string chart = Path("karte.mwk");
+    WriteChart(chart, layout);
+    Entry(1, " D", "", chart);
+    return chart;
+  }
+  TransferLog Run() {
+    TransferLog log;
+    last = TransferToChart(log, 1, in, state);
+    return log;
+  }
+};
+
+} // namespace
+
+TEST_F(QcNotesTest, WithoutFindingsTheLogIsUnchanged) {
+  const std::string chart = Chart(4);
+  HandOver({Ho("06.01.24  08:00", 1, "10.5"), Ho("07.01.24  08:00", 1, "9,5")});
+  const TransferLog log = Run();
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{" " + std::string(" D") + "   ---> " + chart,
+                                                   Indented(Ansi("2 von 2 Werten übernommen"))}));
+  ASSERT_EQ(log.Entries().size(), 1u);
+  EXPECT_EQ(log.Entries()[0].chart, chart);
+  EXPECT_EQ(log.Entries()[0].newEntries, (std::vector<int>{5, 6}));
+  EXPECT_EQ(log.Entries()[0].newLines[1], "9,5^07.01.24  08:00^Meier / messung.csv^");
+}
+
+TEST_F(QcNotesTest, ANewValueBreakingARuleIsNamedBelowTheCount) {
+  const std::string chart = Chart(4);
+  HandOver({Ho("05.03.24  08:05", 1, "2500"), Ho("05.03.24  09:00", 1, "10")});
+  const TransferLog log = Run();
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines()[1], Indented(Ansi("2 von 2 Werten übernommen")));
+  EXPECT_EQ(log.Lines()[2], Note("Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)"));
+  EXPECT_EQ(log.Entries()[0].newEntries, (std::vector<int>{5, 6}));
+}
+
+TEST_F(QcNotesTest, RunsCompletedByNewValuesAreNamedAtThem) {
+  // Existing: 9, 11, 9, 11.5, 11.5, 11.5; the new 11.5 completes 4-1s.
+  ChartLayout layout;
+  layout.limits = {kLimits};
+  layout.data = DailyData(6, {"9", "11", "9", "11.5", "11.5", "11.5"});
+  const std::string chart = Path("karte.mwk");
+  WriteChart(chart, layout);
+  Entry(1, " D", "", chart);
+  HandOver({Ho("07.01.24  08:00", 1, "11.5"), Ho("08.01.24  08:00", 1, "11.5")});
+  const TransferLog log = Run();
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines()[2], Note("Wert 11.5 vom 07.01.24 08:00: vierter Wert in Folge außerhalb derselben 1s-Grenze (4-1s)"));
+}
+
+TEST_F(QcNotesTest, ValuesInsertedBeforeTheLastExistingEntry) {
+  const std::string chart = Chart(4);  // 01.01.24 .. 04.01.24
+  HandOver({Ho("02.01.20  08:00", 1, "10"), Ho("02.01.24  09:00", 1, "10"), Ho("09.01.24  08:00", 1, "10")});
+  const TransferLog log = Run();
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines()[2], Note("2 Werte vor dem letzten vorhandenen Eintrag eingefügt, frühestes Datum 02.01.20 08:00"));
+  EXPECT_EQ(log.Entries()[0].newEntries, (std::vector<int>{1, 4, 7}));
+
+  HandOver({Ho("03.01.24  12:00", 1, "10")});
+  const TransferLog again = Run();
+  EXPECT_EQ(again.Lines().back(), Note("1 Wert vor dem letzten vorhandenen Eintrag eingefügt, frühestes Datum 03.01.24 12:00"));
+}
+
+TEST_F(QcNotesTest, RecomputedLimitsAreNamedWithMeanAndS) {
+  const std::string chart = Chart(14);
+  HandOver({Ho("20.01.24  08:00", 1, "10"), Ho("21.01.24  08:00", 1, "10")});
+  const TransferLog log = Run();
+  const std::vector<std::string> limits = Limits(chart);
+  ASSERT_EQ(limits.size(), 2u);
+  // Entries 1..15: seven 9, seven 11 and 10: mean 10, s 1.
+  EXPECT_EQ(limits[1].substr(0, 20), "  16 10.0000^1.00000");
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines()[2], Note("Grenzen ab Eintrag 16 neu berechnet: Mittelwert 10.0000, s 1.00000"));
+}
+
+TEST_F(QcNotesTest, RefusedEntriesGetNoNotesButKeepTheirChart) {
+  Entry(1, " D", "", Path("fehlt.mwk"));
+  HandOver({Ho("05.03.24  08:05", 1, "2500")});
+  const TransferLog log = Run();
+  EXPECT_EQ(log.Lines().size(), 2u);
+  ASSERT_EQ(log.Entries().size(), 1u);
+  EXPECT_EQ(log.Entries()[0].chart, Path("fehlt.mwk"));
+  EXPECT_TRUE(log.Entries()[0].newEntries.empty());
+}
+
+TEST_F(QcNotesTest, LogLinesMapToTheirEntries) {
+  const std::string a = Chart(4);
+  Entry(2, " E", "", Path("fehlt.mwk"));
+  HandOver({Ho("05.03.24  08:05", 1, "2500")});
+  in.filterFile = "/labor/filter/wasser.xfl";
+  const TransferLog log = RunTransfer(in, nullptr);
+  // head (4 lines), entry 1 with count and note, entry 2 with its refusal, rule.
+  ASSERT_EQ(log.Lines().size(), 10u);
+  ASSERT_EQ(log.Entries().size(), 2u);
+  EXPECT_EQ(log.EntryAtLine(1), -1);
+  EXPECT_EQ(log.EntryAtLine(4), 0);
+  EXPECT_EQ(log.EntryAtLine(6), 0);
+  EXPECT_EQ(log.EntryAtLine(7), 1);
+  EXPECT_EQ(log.EntryAtLine(8), 1);
+  EXPECT_EQ(log.EntryAtLine(9), -1);
+  EXPECT_EQ(log.Entries()[0].chart, a);
+  EXPECT_EQ(log.User(), "  Meier ");
+  EXPECT_EQ(log.FilterFile(), "/labor/filter/wasser.xfl");
+}
+
+TEST(NewEntryNumbers, ExistingLinesKeepTheirOrder) {
+  EXPECT_EQ(NewEntryNumbers({"a", "b"}, {"n", "a", "a", "b", "m"}), (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(NewEntryNumbers({" a ", "b"}, {"a", "b"}), std::vector<int>{});
+  EXPECT_EQ(NewEntryNumbers({}, {"a", "b"}), (std::vector<int>{1, 2}));
+}

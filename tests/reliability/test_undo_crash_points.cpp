@@ -1,0 +1,150 @@
+// An undo killed (SIGKILL) right after its N-th file operation, for every N until
+// it completes: every chart holds either what the run wrote or its content from
+// before the run, complete; and once the lock a killed undo leaves is stale, a second
+// undo ends with every chart from before the run. A transfer killed at any point
+// can be undone as far as it got.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+
+#include "app/transfer_journal.h"
+#include "app/undo_transfer.h"
+#include "core/cp1252.h"
+#include "crash_fixture.h"
+
+namespace quintrel::test {
+namespace {
+
+using Bytes = std::vector<std::string>;
+
+Bytes RawCharts(const CrashFixture& f) {
+  Bytes out;
+  for (std::size_t i = 0; i < CrashChartNames().size(); ++i) out.push_back(ReadRaw(f.Chart(i)));
+  return out;
+}
+
+void RecordedRun(const CrashFixture& f, const std::string& progDir) {
+  std::filesystem::create_directories(progDir);
+  TSList charts;
+  JournalSink journal(progDir, " Berger", "/labor/filter/wasser.xfl", "/labor/export/lauf.csv");
+  TransferInput in = f.Input(charts);
+  in.sink = &journal;
+  RunTransfer(in, nullptr);
+}
+
+// Ages the locks a killed process left, so the next one takes them over.
+int AgeLocks(const CrashFixture& f) {
+  int n = 0;
+  for (std::size_t i = 0; i < CrashChartNames().size(); ++i) {
+    const std::string lock = Utf8(LockFileName(f.Chart(i)));
+    if (!std::filesystem::exists(lock)) continue;
+    ++n;
+    AgeFile(lock, std::chrono::minutes(7 * 60));
+  }
+  return n;
+}
+
+// Undoes whatever is left to undo; the charts must then be those from before the run.
+void FinishUndo(const std::string& progDir) {
+  const UndoPlan plan = PlanUndo(progDir);
+  if (plan.state == UndoState::Ready) RunUndo(plan, "Berger");
+  else EXPECT_EQ(plan.state, UndoState::AlreadyUndone);
+}
+
+TEST(UndoCrashPoints, KilledUndoLeavesEveryChartOldOrRestored) {
+  UseMemoryTempDir();
+  int operations = 0;
+  Bytes original, afterRun;
+  {
+    ScratchDir dir;
+    CrashFixture f(dir.Dir());
+    const std::string prog = dir.File("programm");
+    original = RawCharts(f);
+    RecordedRun(f, prog);
+    afterRun = RawCharts(f);
+    const UndoPlan plan = PlanUndo(prog);
+    ASSERT_EQ(plan.state, UndoState::Ready);
+    ASSERT_EQ(plan.items.size(), CrashChartNames().size());
+    platform::ClearFault();
+    RunUndo(plan, "Berger");
+    operations = platform::MutatingOpCount();
+    ASSERT_TRUE(RawCharts(f) == original);
+  }
+  for (std::size_t i = 0; i < original.size(); ++i) ASSERT_NE(original[i], afterRun[i]) << i;
+  ASSERT_GT(operations, 10);
+
+  int killed = 0, locks = 0;
+  for (int n = 1; n <= operations; ++n) {
+    SCOPED_TRACE("undo killed after file operation " + std::to_string(n));
+    ScratchDir dir;
+    CrashFixture f(dir.Dir());
+    const std::string prog = dir.File("programm");
+    RecordedRun(f, prog);
+    const int status = RunInChild([&] {
+      const UndoPlan plan = PlanUndo(prog);
+      platform::SetFault(n, platform::FaultMode::Kill);
+      RunUndo(plan, "Berger");
+    });
+    ASSERT_TRUE(KilledBySigkill(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+    killed += KilledBySigkill(status);
+
+    const Bytes now = RawCharts(f);
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      SCOPED_TRACE(CrashChartNames()[i]);
+      EXPECT_TRUE(now[i] == original[i] || now[i] == afterRun[i]);
+      const std::string backup = BackupName(f.Chart(i));
+      if (FileExists(backup)) {
+        EXPECT_FALSE(ReadRaw(backup).empty());
+      }
+    }
+    const int left = AgeLocks(f);
+    EXPECT_LE(left, 1) << "only the chart being restored can be locked";
+    locks += left;
+
+    FinishUndo(prog);
+    EXPECT_TRUE(RawCharts(f) == original);
+    if (HasFailure()) break;
+  }
+  std::cout << "[ figures  ] undo operations " << operations << ", kill points " << killed << ", lock left behind at "
+            << locks << "\n";
+}
+
+TEST(UndoCrashPoints, TransferKilledAnywhereCanBeUndoneAsFarAsItGot) {
+  UseMemoryTempDir();
+  int operations = 0;
+  {
+    ScratchDir dir;
+    CrashFixture f(dir.Dir());
+    platform::ClearFault();
+    RecordedRun(f, dir.File("programm"));
+    operations = platform::MutatingOpCount();
+  }
+  for (int n = 1; n <= operations; ++n) {
+    SCOPED_TRACE("transfer killed after file operation " + std::to_string(n));
+    ScratchDir dir;
+    CrashFixture f(dir.Dir());
+    const std::string prog = dir.File("programm");
+    const Bytes original = RawCharts(f);
+    const int status = RunInChild([&] {
+      platform::SetFault(n, platform::FaultMode::Kill);
+      RecordedRun(f, prog);
+    });
+    ASSERT_TRUE(KilledBySigkill(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+    AgeLocks(f);
+    const UndoPlan plan = PlanUndo(prog);
+    // Killed before its first chart was recorded: nothing to undo, nothing changed.
+    if (plan.state == UndoState::NoRun) {
+      EXPECT_TRUE(RawCharts(f) == original);
+      continue;
+    }
+    ASSERT_EQ(plan.state, UndoState::Ready);
+    const auto log = RunUndo(plan, "Berger");
+    EXPECT_TRUE(RawCharts(f) == original);
+    if (HasFailure()) for (auto& l : log) std::cout << Utf8(l) << "\n";
+    if (HasFailure()) break;
+  }
+}
+
+} // namespace
+} // namespace quintrel::test
