@@ -433,6 +433,14 @@ bool DirDelete(const std::string& dir) {
   return true;
 }
 
+bool SetHidden(const std::string& name) {
+  const std::wstring w = Os(name);
+  const DWORD attrs = ::GetFileAttributesW(w.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) return false;
+  if (attrs & FILE_ATTRIBUTE_HIDDEN) return true;
+  return ::SetFileAttributesW(w.c_str(), attrs | FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+
 bool ProcessAlive(std::uint32_t pid) {
   if (pid == 0) return false;
   HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);

@@ -13,6 +13,7 @@
 #include "platform/cp1252.h"
 #include "platform/platform.h"
 #include "support/chart_fixture.h"
+#include "support/demo_workspace.h"
 #include "support/child_process.h"
 #include "support/scratch_dir.h"
 
@@ -34,43 +35,6 @@ std::string Printed(std::string path) {
   return path;
 }
 
-#ifdef _WIN32
-// What demo/prepare.sh does, for a test program that has no shell at hand.
-void PrepareDemo(const std::string& home, const std::string& bin) {
-  const std::string src = std::string(QUINTREL_DEMO_DIR) + "/src/";
-  auto ansi = [](const std::string& utf8) {
-    std::string out;
-    std::istringstream in(utf8);
-    for (std::string line; std::getline(in, line);) out += quintrel::Ansi(line) + "\r\n";
-    return out;
-  };
-  for (const char* sub : {"orv", "karten", "filter", "export"}) fs::create_directories(home + "/" + sub);
-  quintrel::test::WriteRaw(home + "/quintrel.fil", ansi(home + "/orv/orvbasis.dat"));
-  quintrel::test::WriteRaw(home + "/quintrel.pth", ansi(home + "/export"));
-  quintrel::test::WriteRaw(home + "/quintrel.flt", ansi(home + "/filter"));
-  quintrel::test::WriteRaw(home + "/quintrel.pch", ansi(home + "/karten"));
-  auto encode = [&](const std::string& from, const std::string& to) {
-    quintrel::test::ChildProcess p;
-    ASSERT_TRUE(p.Start(bin, {"encode", src + from, to}));
-    ASSERT_EQ(p.Wait(), 0) << from;
-  };
-  encode("orvbasis.dat.txt", home + "/orv/orvbasis.dat");
-  for (const char* chart : {"nitrat.mwk", "sulfat.mwk", "nitrat_blind.bwk", "nitrat_wfr.wfk", "sulfat_sw.spk"})
-    encode(std::string(chart) + ".txt", home + "/karten/" + chart);
-  std::string xfl = quintrel::test::ReadRaw(src + "wasser.xfl.txt");
-  for (std::size_t p = xfl.find("@DEMO@"); p != std::string::npos; p = xfl.find("@DEMO@", p + home.size()))
-    xfl.replace(p, 6, home);
-  quintrel::test::WriteRaw(home + "/filter/wasser.xfl", ansi(xfl));
-  quintrel::test::WriteRaw(home + "/export/labor_2024-03.csv", ansi(quintrel::test::ReadRaw(src + "labor_2024-03.csv.txt")));
-}
-#else
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-#endif
-
 std::string Read(const std::string& path) { return quintrel::test::ReadRaw(path); }
 
 int Count(const std::string& text, const std::string& part) {
@@ -90,13 +54,7 @@ protected:
     bin = QUINTREL_BATCH_EXE;
     ASSERT_TRUE(fs::exists(bin)) << bin << " is not built";
     home = scratch.File("demo");
-#ifdef _WIN32
-    PrepareDemo(home, bin);
-#else
-    const std::string prepare = "bash " + Quote(std::string(QUINTREL_DEMO_DIR) + "/prepare.sh") + " " +
-                                Quote(home) + " " + Quote(bin) + " >/dev/null";
-    ASSERT_EQ(std::system(prepare.c_str()), 0);
-#endif
+    quintrel::test::PrepareDemoWorkspace(QUINTREL_DEMO_DIR, home, bin);
     filter = home + "/filter/wasser.xfl";
     exportFile = home + "/export/labor_2024-03.csv";
   }
