@@ -32,7 +32,7 @@ wineserver -p 2>/dev/null || true  # (one may run already for this prefix)
 trap 'wineserver -k || true' EXIT
 # The slowest program takes about half a minute; a wine process that hangs now
 # and then at its end gets a second chance instead of failing the run.
-ctest --test-dir "$out" --output-on-failure -j "$jobs" --timeout 300 --repeat after-timeout:2
+ctest --test-dir "$out" --output-on-failure -j "$jobs" --timeout 120 --repeat after-timeout:2
 
 # The demo transfer under wine against the Linux tool, when that is built: the
 # charts must come out byte for byte the same, the log the same but for the form

@@ -37,6 +37,13 @@ std::string Printed(std::string path) {
 
 std::string Read(const std::string& path) { return quintrel::test::ReadRaw(path); }
 
+// ASCII lower case, for paths a case-insensitive platform gives back in lower case.
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
@@ -215,7 +222,8 @@ TEST_F(BatchCli, WithoutBaseDataTheUserIsToldWhereTheyWereLookedFor) {
     Result r = Run(Args{"transfer", "--filter", filter, "--export", exportFile, "--home", c.home} + c.user, "LABOR\n");
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.err.find("Keine Basisdaten gefunden!"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(c.looked), std::string::npos) << r.err;
+    // Named by the platform's rules: on Windows with backslashes and in lower case.
+    EXPECT_NE(Lower(r.err).find(Lower(Printed(c.looked))), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Passwort"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
@@ -226,7 +234,7 @@ TEST_F(BatchCli, AMissingExportFileIsToldOnce) {
   exportFile = home + "/export/fehlt.csv";
   Result r = Transfer("LABOR");
   EXPECT_EQ(r.rc, 1);
-  EXPECT_EQ(r.err, "Fehler: " + exportFile + ": Datei kann nicht geöffnet werden!\n");
+  EXPECT_EQ(Lower(r.err), Lower("Fehler: " + Printed(exportFile) + ": Datei kann nicht geöffnet werden!\n"));
 }
 
 TEST_F(BatchCli, UsageErrors) {

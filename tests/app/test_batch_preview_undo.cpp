@@ -185,7 +185,7 @@ TEST_F(BatchPreviewUndo, UndoGivesTheChartsFromBeforeTheRunBackOnce) {
   ASSERT_EQ(Transfer().rc, 0);
   for (const char* c : kCharts) {
     std::string gen;
-    for (const auto& e : fs::directory_iterator(home + "/karten/.quintrel-verlauf/" + c)) gen = ReadRaw(e.path());
+    for (const auto& e : fs::directory_iterator(home + "/karten/.quintrel-verlauf/" + c)) gen = ReadRaw(e.path().string());
     EXPECT_EQ(gen, original.at(c)) << c;
   }
 

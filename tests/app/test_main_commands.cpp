@@ -12,6 +12,7 @@
 #include "app/layout.h"
 #include "app/main_commands.h"
 #include "core/cp1252.h"
+#include "core/run_record.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
 #include "filter/filter_def.h"
@@ -65,6 +66,9 @@ protected:
     options.setCurrentDir = false;
     ASSERT_TRUE(ctl->Create("", options));
   }
+  // The run's record stays open while the program runs; it is closed before the
+  // scratch directory goes (Windows cannot remove a folder with an open file).
+  void TearDown() override { EndRunRecord(); }
 
   static void WriteExport(const std::string& path, const std::vector<std::string>& lines) {
     std::string bytes;

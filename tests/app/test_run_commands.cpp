@@ -10,6 +10,7 @@
 #include "app/undo_transfer.h"
 #include "chart/transfer_preview.h"
 #include "core/cp1252.h"
+#include "core/run_record.h"
 #include "core/messages.h"
 #include "support/chart_fixture.h"
 #include "support/fake_app_ports.h"
@@ -52,6 +53,9 @@ private:
 
 class RunCommandsTest : public ::testing::Test {
 protected:
+  // The run's record stays open while the program runs; it is closed before the
+  // scratch directory goes (Windows cannot remove a folder with an open file).
+  void TearDown() override { EndRunRecord(); }
   void SetUp() override {
     fs::create_directories(dir.File("karten"));
     exportFile = dir.File("messung.csv");
