@@ -156,9 +156,10 @@ TEST_F(BatchCli, TwoConcurrentRunsLoseAndDoubleNothing) {
     const int rc = runs[i].Wait();
     const std::string err = Read(scratch.File("run" + std::to_string(i) + ".err"));
     if (rc != 0) {
-      // Refused by a lock, or at the log-on: the base data are read with the file
-      // held exclusively, so two log-ons at the same moment keep one out.
-      EXPECT_EQ(rc, 1) << err;
+      // Refused by a lock (a chart's: 3, the other entries written; the filter's: 1),
+      // or at the log-on: the base data are read with the file held exclusively, so
+      // two log-ons at the same moment keep one out.
+      EXPECT_TRUE(rc == 1 || rc == 3) << rc << err;
       EXPECT_TRUE(err.find("gerade von einem anderen Benutzer bearbeitet wird!") != std::string::npos ||
                   err.find("orvbasis.dat: Datei kann nicht geöffnet werden!") != std::string::npos)
           << err;
@@ -222,8 +223,12 @@ TEST_F(BatchCli, WithoutBaseDataTheUserIsToldWhereTheyWereLookedFor) {
     Result r = Run(Args{"transfer", "--filter", filter, "--export", exportFile, "--home", c.home} + c.user, "LABOR\n");
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.err.find("Keine Basisdaten gefunden!"), std::string::npos) << r.err;
-    // Named by the platform's rules: on Windows with backslashes and in lower case.
-    EXPECT_NE(Lower(r.err).find(Lower(Printed(c.looked))), std::string::npos) << r.err;
+    // Named by the platform's rules (on Windows with backslashes and in lower case), or
+    // as the link file holds it.
+    const std::string err = Lower(r.err);
+    EXPECT_TRUE(err.find(Lower(Printed(c.looked))) != std::string::npos ||
+                err.find(Lower(c.looked)) != std::string::npos)
+        << r.err;
     EXPECT_EQ(r.err.find("Passwort"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
