@@ -3,6 +3,7 @@
 // error, the transfer log to standard output, both in UTF-8.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "chart/transfer_log.h"
 #include "core/messages.h"
@@ -45,5 +46,15 @@ std::string KindCaption(int kind);
 
 // Writes UTF-8 text as it is.
 void Print(std::FILE* out, const std::string& utf8);
+
+// The arguments after the program name, in UTF-8. On Windows they are read as
+// UTF-16 from the process, so names outside the console's code page arrive whole.
+std::vector<std::string> CommandLineArgs(int argc, char** argv);
+// Standard output and error take the UTF-8 bytes as they are: on Windows the
+// console shows UTF-8 and no CR is put before a line feed.
+void SetUpConsole();
+// The password line, without its line end: typed at a console without echo on
+// Windows, otherwise one line of standard input (a pipe or a file).
+std::string ReadSecretLine();
 
 } // namespace quintrel::batch

@@ -1,5 +1,5 @@
+#include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "app/logon.h"
@@ -31,8 +31,11 @@ constexpr const char* kBaseName = "quintrel";
 
 // A path of the command line, made absolute against the current directory before
 // the start-up moves into the program directory.
+// Where the platform's separator is "\\", a "/" typed on the command line is one too.
 std::string AbsolutePath(const std::string& utf8) {
-  return JoinPath(platform::CurrentDir(), Ansi(utf8));
+  std::string path = Ansi(utf8);
+  if constexpr (kPathSep == '\\') std::replace(path.begin(), path.end(), '/', kPathSep);
+  return JoinPath(platform::CurrentDir(), path);
 }
 
 // Everything the run holds that must be given back on every way out.
@@ -41,13 +44,6 @@ struct RunResources {
   FilterDef filter;
   ~RunResources() { EndProgram(pv, filter); }
 };
-
-std::string ReadPasswordLine() {
-  std::string line;
-  std::getline(std::cin, line);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
 
 // Without base data only the built-in user exists: a real user's name or password
 // cannot be checked, which the user is told instead of a wrong password.
@@ -79,7 +75,7 @@ bool LogOnFromConsole(ProgramValues& pv, const std::string& userName) {
     model.Select(i);
   }
   model.MaxTries = 1;  // one line from standard input: no second try
-  const std::string typed = LogOnModel::PasswordFieldText(Ansi(ReadPasswordLine()));
+  const std::string typed = LogOnModel::PasswordFieldText(Ansi(ReadSecretLine()));
   if (!baseData && !model.PasswordMatches(typed)) {
     ErrorMsg(NoBaseDataMessage(pv));
     return false;

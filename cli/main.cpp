@@ -186,7 +186,8 @@ int Unlock(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  SetUpConsole();
+  std::vector<std::string> args = CommandLineArgs(argc, argv);
   if (args.empty()) return Usage("Befehl fehlt (transfer, show, undo, unlock, decode, encode)");
   const std::string command = args[0];
   args.erase(args.begin());

@@ -12,6 +12,7 @@ pkgs=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   qt6-translations-l10n
+  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 missing=()
 for p in "${pkgs[@]}"; do

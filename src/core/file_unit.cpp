@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <set>
@@ -69,6 +70,18 @@ const std::string& LockContent() {
   return content;
 }
 
+// Size and modification time of a file, "" when it is missing: what tells that
+// someone wrote it.
+std::string FileStamp(const std::string& name) {
+  platform::LocalTime t;
+  const std::int64_t size = platform::FileSize(name);
+  if (size < 0 || !platform::FileModified(name, t)) return std::string();
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%lld %04d%02d%02d%02d%02d%02d.%03d", static_cast<long long>(size), t.year,
+                t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
+  return buf;
+}
+
 bool WriteAll(platform::FileHandle h, const std::string& data) {
   std::size_t done = 0;
   return platform::FileWrite(h, data.data(), data.size(), done) == 0 && done == data.size();
@@ -90,6 +103,10 @@ void TGFile::DropReplacement() {
     RecordTempGone(pendingTemp_);
   }
   pendingTemp_.clear();
+  ReleaseTarget();
+}
+
+void TGFile::ReleaseTarget() {
   if (heldTarget_ != platform::kNoFile) platform::FileClose(heldTarget_);
   heldTarget_ = platform::kNoFile;
 }
@@ -296,6 +313,7 @@ void TTxtWFile::OpenReplace(const std::string& name, int share) {
       return;
     }
   }
+  heldStamp_ = FileStamp(target);
   std::string dir = ExtractDir(target);
   std::string base = ExtractName(target);
   for (int attempt = 0; attempt < 20; ++attempt) {
@@ -332,6 +350,9 @@ bool TTxtWFile::Commit(bool backup) {
     DropReplacement();
     return false;
   }
+  // No handle of ours stays open on the old file for the rename: Windows refuses
+  // to replace an open file. The lock file keeps other users out meanwhile.
+  ReleaseTarget();
   const std::string target = platform::LinkTarget(Name);
   // The new file takes the old one's permission bits (the temporary file was
   // created with the defaults).
@@ -349,7 +370,9 @@ bool TTxtWFile::Commit(bool backup) {
       return false;
     }
   }
-  if (!platform::FileRename(pendingTemp_, target)) {
+  // Someone who ignores the lock file may have written the file since it was let
+  // go (or while it was held shared): that content is kept.
+  if (FileStamp(target) != heldStamp_ || !platform::FileRename(pendingTemp_, target)) {
     Error(Ansi("Datei kann nicht ersetzt werden!"));
     return false;
   }
@@ -454,6 +477,8 @@ std::string ExtractDir(const std::string& path) {
   std::string dir = path.substr(0, start);
   while (dir.size() > 1 && IsSep(dir.back())) dir.pop_back();
   if (dir.size() == 1 && IsSep(dir[0])) return dir;
+  // A drive root keeps its separator ("C:\"); "D:" alone is the drive's current directory.
+  if (platform::kCaseInsensitiveNames && dir.size() == 2 && dir[1] == ':' && start > 2) return dir + kPathSep;
   if (!dir.empty() && IsSep(dir.back())) dir.pop_back();
   return dir;
 }

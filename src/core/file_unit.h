@@ -53,7 +53,11 @@ protected:
   // closing without commit removes, and the old file held with the share flag.
   std::string pendingTemp_;
   platform::FileHandle heldTarget_ = platform::kNoFile;
+  // Size and time of the old file when it was taken hold of ("" when there was
+  // none): it is let go before the rename, and a change after that refuses the rename.
+  std::string heldStamp_;
   void DropReplacement();
+  void ReleaseTarget();
   // The error dialog and the failed state, without closing.
   void Report(const std::string& message);
   // Closes the handle only (no replacement clean-up); false after a reported failure.
@@ -104,8 +108,10 @@ public:
 // syncs it, keeps the old file as its backup (MakeBackup's name) and puts the new
 // file in its place with one rename. At every moment the path holds either the
 // complete old or the complete new content. The share flag is applied to the
-// existing file for the whole time, so a file another process holds exclusively
-// is refused with "Datei kann nicht geöffnet werden!". Close (or destruction)
+// existing file while the lines are written, so a file another process holds
+// exclusively is refused with "Datei kann nicht geöffnet werden!"; Commit lets it
+// go before the rename (Windows replaces no open file) and refuses with "Datei
+// kann nicht ersetzt werden!" when its size or time changed. Close (or destruction)
 // without a successful Commit removes the temporary file and leaves the old one.
 class TTxtWFile : public TTxtOFile {
 public:
@@ -169,7 +175,8 @@ bool DirOK(const std::string& dir);  // empty or existing
 // The directory without trailing separators (the root keeps its one) if it
 // exists, else "".
 std::string ValidDir(const std::string& path);
-// Directory part without trailing separator ("" when none) and name part.
+// Directory part without trailing separator ("" when none; a root, also a drive
+// root such as C:\, keeps its one) and name part.
 std::string ExtractDir(const std::string& path);
 std::string ExtractName(const std::string& path);
 // Lower case only on case-insensitive platforms; unchanged here.

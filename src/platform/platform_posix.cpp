@@ -19,41 +19,13 @@
 #include <cstring>
 
 #include "platform/cp1252.h"
+#include "platform/fault_injection.h"
 
 namespace quintrel::platform {
 namespace {
 
-// --- fault injection ---------------------------------------------------------
-struct FaultState {
-  bool initialised = false;
-  int failAt = 0;  // 0 = off
-  FaultMode mode = FaultMode::Fail;
-  int count = 0;
-};
-
-FaultState& Fault() {
-  static FaultState state;
-  if (!state.initialised) {
-    state.initialised = true;
-    if (const char* n = std::getenv("QUINTREL_FAULT_AFTER")) state.failAt = std::atoi(n);
-    if (const char* m = std::getenv("QUINTREL_FAULT_MODE"))
-      state.mode = std::strcmp(m, "kill") == 0 ? FaultMode::Kill : FaultMode::Fail;
-  }
-  return state;
-}
-
-// Called before a mutating operation: true when this one is to fail.
-bool FaultBefore() {
-  FaultState& f = Fault();
-  ++f.count;
-  return f.failAt > 0 && f.count == f.failAt && f.mode == FaultMode::Fail;
-}
-
-// Called after a mutating operation has been done.
-void FaultAfter() {
-  FaultState& f = Fault();
-  if (f.failAt > 0 && f.count == f.failAt && f.mode == FaultMode::Kill) raise(SIGKILL);
-}
+using detail::FaultAfter;
+using detail::FaultBefore;
 
 std::string Os(const std::string& name) { return Utf8(name); }
 
@@ -462,17 +434,12 @@ void WarningSound() {
   }
 }
 
-// --- fault injection ---------------------------------------------------------
-void SetFault(int failAt, FaultMode mode) {
-  FaultState& f = Fault();
-  f.failAt = failAt;
-  f.mode = mode;
-  f.count = 0;
+namespace detail {
+void KillThisProcess() {
+  raise(SIGKILL);
+  std::abort();
 }
-
-void ClearFault() { SetFault(0, FaultMode::Fail); }
-
-int MutatingOpCount() { return Fault().count; }
+} // namespace detail
 
 } // namespace quintrel::platform
 

@@ -2,13 +2,19 @@
 // gives the tool's path and the demo directory (QUINTREL_BATCH_EXE, QUINTREL_DEMO_DIR).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
+#include "platform/cp1252.h"
+#include "platform/platform.h"
 #include "support/chart_fixture.h"
+#include "support/demo_workspace.h"
+#include "support/child_process.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -16,13 +22,27 @@ using quintrel::test::ScratchDir;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+using Args = std::vector<std::string>;
+
+Args operator+(Args a, const Args& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A path as the tool prints it: with the platform's separator.
+std::string Printed(std::string path) {
+  if (quintrel::platform::kPathSep == '\\') std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
 }
 
 std::string Read(const std::string& path) { return quintrel::test::ReadRaw(path); }
+
+// ASCII lower case, for paths a case-insensitive platform gives back in lower case.
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
 
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
@@ -41,31 +61,25 @@ protected:
     bin = QUINTREL_BATCH_EXE;
     ASSERT_TRUE(fs::exists(bin)) << bin << " is not built";
     home = scratch.File("demo");
-    const std::string prepare = "bash " + Quote(std::string(QUINTREL_DEMO_DIR) + "/prepare.sh") + " " +
-                                Quote(home) + " " + Quote(bin) + " >/dev/null";
-    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    quintrel::test::PrepareDemoWorkspace(QUINTREL_DEMO_DIR, home, bin);
     filter = home + "/filter/wasser.xfl";
     exportFile = home + "/export/labor_2024-03.csv";
   }
 
-  Result Run(const std::string& args, const std::string& input = "") {
-    const std::string in = scratch.File("stdin"), out = scratch.File("stdout"), err = scratch.File("stderr"),
-                      rc = scratch.File("rc");
+  Result Run(const Args& args, const std::string& input = "") {
+    const std::string in = scratch.File("stdin"), out = scratch.File("stdout"), err = scratch.File("stderr");
     quintrel::test::WriteRaw(in, input);
-    const std::string cmd = Quote(bin) + " " + args + " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err) +
-                            "; echo $? >" + Quote(rc);
-    std::system(cmd.c_str());
+    quintrel::test::ChildProcess tool;
     Result r;
-    r.rc = std::atoi(Read(rc).c_str());
+    if (!tool.Start(bin, args, {in, out, err, {}})) return r;
+    r.rc = tool.Wait();
     r.out = Read(out);
     r.err = Read(err);
     return r;
   }
 
-  Result Transfer(const std::string& password, const std::string& more = "") {
-    return Run("transfer --filter " + Quote(filter) + " --export " + Quote(exportFile) + " --home " + Quote(home) +
-                   (more.empty() ? "" : " " + more),
-               password + "\n");
+  Result Transfer(const std::string& password, const Args& more = {}) {
+    return Run(Args{"transfer", "--filter", filter, "--export", exportFile, "--home", home} + more, password + "\n");
   }
 
   std::string Chart(const std::string& name) const { return home + "/karten/" + name; }
@@ -74,6 +88,7 @@ protected:
     return quintrel::test::SectionLines(quintrel::test::ReadEncodedLines(Chart(chart)), header);
   }
 
+  // Everything of the charts directory, to prove that a refused run touched nothing.
   // Everything of the charts directory (with the charts' history below it), to prove
   // that a refused run touched nothing.
   std::string ChartsSnapshot() const {
@@ -87,7 +102,8 @@ protected:
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> found;
     for (const auto& e : fs::recursive_directory_iterator(home)) {
-      const std::string n = e.path().filename().string();
+      const std::u8string u8 = e.path().filename().u8string();
+      const std::string n(u8.begin(), u8.end());
       if (n.find("\xC2\xA7") != std::string::npos || e.path().extension() == ".tfl") found.push_back(n);
     }
     return found;
@@ -103,7 +119,7 @@ TEST_F(BatchCli, TransferTakesEveryValueOnce) {
   Result first = Transfer("LABOR");
   EXPECT_EQ(first.rc, 0) << first.err;
   EXPECT_EQ(first.err, "");
-  EXPECT_NE(first.out.find(" Export-Datei: " + exportFile + "\n"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find(" Export-Datei: " + Printed(exportFile) + "\n"), std::string::npos) << first.out;
   EXPECT_EQ(Count(first.out, "7 von 7 Werten übernommen"), 2);
   EXPECT_EQ(Count(first.out, "5 von 5 Werten übernommen"), 3);
   EXPECT_TRUE(Leftovers().empty());
@@ -125,6 +141,44 @@ TEST_F(BatchCli, TransferTakesEveryValueOnce) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
+TEST_F(BatchCli, TwoConcurrentRunsLoseAndDoubleNothing) {
+  // Both runs take the same filter, export file and charts; each either gets a
+  // chart or is refused with the lock message, which a third run then makes good.
+  const Args args = {"transfer", "--filter", filter, "--export", exportFile, "--home", home};
+  const std::string in = scratch.File("password");
+  quintrel::test::WriteRaw(in, "LABOR\n");
+  quintrel::test::ChildProcess runs[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string tag = "run" + std::to_string(i);
+    ASSERT_TRUE(runs[i].Start(bin, args, {in, scratch.File(tag + ".out"), scratch.File(tag + ".err"), {}}));
+  }
+  for (int i = 0; i < 2; ++i) {
+    const int rc = runs[i].Wait();
+    const std::string err = Read(scratch.File("run" + std::to_string(i) + ".err"));
+    if (rc != 0) {
+      // Refused by a lock (a chart's: 3, the other entries written; the filter's: 1),
+      // or at the log-on: the base data are read with the file held exclusively, so
+      // two log-ons at the same moment keep one out.
+      EXPECT_TRUE(rc == 1 || rc == 3) << rc << err;
+      EXPECT_TRUE(err.find("gerade von einem anderen Benutzer bearbeitet wird!") != std::string::npos ||
+                  err.find("orvbasis.dat: Datei kann nicht geöffnet werden!") != std::string::npos)
+          << err;
+    } else if (!err.empty()) {
+      EXPECT_NE(err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos) << err;
+    }
+  }
+  EXPECT_TRUE(Leftovers().empty());
+  Result last = Transfer("LABOR");
+  EXPECT_EQ(last.rc, 0) << last.err;
+  const std::vector<std::string> data = Section("nitrat.mwk", "[DATA]");
+  EXPECT_EQ(data.size(), 30u);
+  EXPECT_EQ(std::set<std::string>(data.begin(), data.end()).size(), data.size()) << "no value twice";
+  EXPECT_EQ(Section("sulfat_sw.spk", "[DATA]").back(),
+            "0,47^08.03.24  09:05^Dr. Anna Berger / LAUF0304.DAT^Brunnen 3 doppelt");
+  Result again = Transfer("LABOR");
+  EXPECT_EQ(Count(again.out, "Keine Werte übernommen"), 5) << again.out;
+}
+
 TEST_F(BatchCli, LogOn) {
   const std::string before = ChartsSnapshot();
   Result wrong = Transfer("FALSCH");
@@ -133,7 +187,7 @@ TEST_F(BatchCli, LogOn) {
   EXPECT_EQ(wrong.out, "");
   EXPECT_EQ(ChartsSnapshot(), before);
 
-  Result unknown = Transfer("LABOR", "--user Niemand");
+  Result unknown = Transfer("LABOR", {"--user", "Niemand"});
   EXPECT_EQ(unknown.rc, 1);
   EXPECT_NE(unknown.err.find("Niemand"), std::string::npos);
   EXPECT_EQ(ChartsSnapshot(), before);
@@ -141,7 +195,7 @@ TEST_F(BatchCli, LogOn) {
   // A wrong password is told once: the run ends, no tries are offered.
   EXPECT_EQ(Count(wrong.err, "Versuch"), 0);
 
-  Result other = Transfer("messen", "--user 'tom schulz'");  // typed in the field's capitals
+  Result other = Transfer("messen", {"--user", "tom schulz"});  // typed in the field's capitals
   EXPECT_EQ(other.rc, 0) << other.err;
   EXPECT_EQ(Section("sulfat_sw.spk", "[DATA]").back(),
             "0,47^08.03.24  09:05^Tom Schulz / LAUF0304.DAT^Brunnen 3 doppelt");
@@ -155,21 +209,26 @@ TEST_F(BatchCli, WithoutBaseDataTheUserIsToldWhereTheyWereLookedFor) {
   fs::create_directories(linked);
   quintrel::test::WriteRaw(linked + "/quintrel.fil", "/nirgends/orvbasis.dat\r\n");
   struct Case {
-    std::string home, user, looked;
+    std::string home;
+    Args user;
+    std::string looked;
   } cases[] = {
-      {bare, "", bare + "/quintrel.fil"},
-      {bare, "--user 'Dr. Anna Berger'", bare + "/quintrel.fil"},
-      {linked, "", "/nirgends/orvbasis.dat"},
+      {bare, {}, bare + "/quintrel.fil"},
+      {bare, {"--user", "Dr. Anna Berger"}, bare + "/quintrel.fil"},
+      {linked, {}, "/nirgends/orvbasis.dat"},
   };
   const std::string before = ChartsSnapshot();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.home + " " + c.user);
-    Result r = Run("transfer --filter " + Quote(filter) + " --export " + Quote(exportFile) + " --home " +
-                       Quote(c.home) + " " + c.user,
-                   "LABOR\n");
+    SCOPED_TRACE(c.home + (c.user.empty() ? "" : " " + c.user.back()));
+    Result r = Run(Args{"transfer", "--filter", filter, "--export", exportFile, "--home", c.home} + c.user, "LABOR\n");
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.err.find("Keine Basisdaten gefunden!"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(c.looked), std::string::npos) << r.err;
+    // Named by the platform's rules (on Windows with backslashes and in lower case), or
+    // as the link file holds it.
+    const std::string err = Lower(r.err);
+    EXPECT_TRUE(err.find(Lower(Printed(c.looked))) != std::string::npos ||
+                err.find(Lower(c.looked)) != std::string::npos)
+        << r.err;
     EXPECT_EQ(r.err.find("Passwort"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
@@ -180,24 +239,24 @@ TEST_F(BatchCli, AMissingExportFileIsToldOnce) {
   exportFile = home + "/export/fehlt.csv";
   Result r = Transfer("LABOR");
   EXPECT_EQ(r.rc, 1);
-  EXPECT_EQ(r.err, "Fehler: " + exportFile + ": Datei kann nicht geöffnet werden!\n");
+  EXPECT_EQ(Lower(r.err), Lower("Fehler: " + Printed(exportFile) + ": Datei kann nicht geöffnet werden!\n"));
 }
 
 TEST_F(BatchCli, UsageErrors) {
-  const std::string files = " --filter " + Quote(filter) + " --export " + Quote(exportFile);
-  const std::string cases[] = {
-      "",
-      "frobnicate",
-      "transfer --filter " + Quote(filter),
-      "transfer --export " + Quote(exportFile),
-      "transfer" + files + " --password LABOR",
-      "transfer" + files + " --user",
-      "transfer" + files + " --verbose",
-      "decode",
-      "encode nur-eine",
+  const Args files = {"--filter", filter, "--export", exportFile};
+  const Args cases[] = {
+      {},
+      {"frobnicate"},
+      {"transfer", "--filter", filter},
+      {"transfer", "--export", exportFile},
+      Args{"transfer"} + files + Args{"--password", "LABOR"},
+      Args{"transfer"} + files + Args{"--user"},
+      Args{"transfer"} + files + Args{"--verbose"},
+      {"decode"},
+      {"encode", "nur-eine"},
   };
-  for (const std::string& args : cases) {
-    SCOPED_TRACE(args);
+  for (const Args& args : cases) {
+    SCOPED_TRACE(args.empty() ? std::string() : args[0] + " ... " + args.back());
     Result r = Run(args, "LABOR\n");
     EXPECT_EQ(r.rc, 2);
     EXPECT_NE(r.err.find("quintrel-batch: "), std::string::npos);
@@ -206,19 +265,19 @@ TEST_F(BatchCli, UsageErrors) {
   EXPECT_TRUE(Section("nitrat.mwk", "[DATA]").size() == 23u);
 
   // An option where a value belongs is no value.
-  const std::pair<std::string, std::string> missingValues[] = {
-      {"transfer --filter --export " + Quote(exportFile), "quintrel-batch: --filter braucht einen Wert\n"},
-      {"transfer --filter " + Quote(filter) + " --export --yes", "quintrel-batch: --export braucht einen Wert\n"},
-      {"transfer" + files + " --home --yes", "quintrel-batch: --home braucht einen Wert\n"},
+  const std::pair<Args, std::string> missingValues[] = {
+      {{"transfer", "--filter", "--export", exportFile}, "quintrel-batch: --filter braucht einen Wert\n"},
+      {{"transfer", "--filter", filter, "--export", "--yes"}, "quintrel-batch: --export braucht einen Wert\n"},
+      {Args{"transfer"} + files + Args{"--home", "--yes"}, "quintrel-batch: --home braucht einen Wert\n"},
   };
   for (const auto& [args, message] : missingValues) {
-    SCOPED_TRACE(args);
+    SCOPED_TRACE(message);
     Result r = Run(args, "LABOR\n");
     EXPECT_EQ(r.rc, 2);
     EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), message);
   }
 
-  Result help = Run("--help");
+  Result help = Run({"--help"});
   EXPECT_EQ(help.rc, 0);
   EXPECT_NE(help.out.find("Aufruf:"), std::string::npos);
   EXPECT_NE(help.out.find("Standardeingabe"), std::string::npos);
@@ -263,8 +322,8 @@ TEST_F(BatchCli, LocksOfOtherUsersAreRespected) {
   EXPECT_EQ(Count(r.out, "Werten übernommen"), 4);
   EXPECT_NE(r.err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos);
   EXPECT_EQ(Read(Chart("sulfat.mwk")), lockedChart);
-  EXPECT_TRUE(fs::exists(chartLock)) << "another user's lock stays";
-  fs::remove(chartLock);
+  EXPECT_TRUE(quintrel::test::Exists(chartLock)) << "another user's lock stays";
+  fs::remove(quintrel::test::U8Path(chartLock));
 
   const std::string filterLock = home + "/filter/wasser.\xC2\xA7xf";
   quintrel::test::WriteRaw(filterLock, "Locked\r\n");
@@ -273,7 +332,7 @@ TEST_F(BatchCli, LocksOfOtherUsersAreRespected) {
   EXPECT_EQ(refused.rc, 1);
   EXPECT_NE(refused.err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos);
   EXPECT_EQ(ChartsSnapshot(), before);
-  EXPECT_TRUE(fs::exists(filterLock));
+  EXPECT_TRUE(quintrel::test::Exists(filterLock));
 }
 
 TEST_F(BatchCli, ConfirmationsCountAsNoUnlessYesIsGiven) {
@@ -288,7 +347,7 @@ TEST_F(BatchCli, ConfirmationsCountAsNoUnlessYesIsGiven) {
   EXPECT_EQ(no.rc, 1);
   EXPECT_EQ(no.err, "Bestätigen: Auswahlbegriff ist leer. Richtig?\n  -> Nein (ohne --yes)\n");
 
-  Result yes = Transfer("LABOR", "--yes");
+  Result yes = Transfer("LABOR", {"--yes"});
   EXPECT_EQ(yes.rc, 1) << "an empty selection term matches no line";
   EXPECT_NE(yes.err.find("-> Ja (--yes)"), std::string::npos);
   EXPECT_NE(yes.err.find("Fehler: Export-Datei enthält keine Daten zur Übernahme"), std::string::npos);
@@ -297,21 +356,21 @@ TEST_F(BatchCli, ConfirmationsCountAsNoUnlessYesIsGiven) {
 TEST_F(BatchCli, DecodeAndEncodeRoundTrip) {
   const std::string plain = "Bleikarte Brunnen 3\n[HEAD]\nÄrger mit Öl & Süßwasser\n[DATA]\n12,5^01.03.24  08:00^Meier / x.csv^\n";
   quintrel::test::WriteRaw(scratch.File("plain.txt"), plain);
-  Result enc = Run("encode " + Quote(scratch.File("plain.txt")) + " " + Quote(scratch.File("karte.mwk")));
+  Result enc = Run({"encode", scratch.File("plain.txt"), scratch.File("karte.mwk")});
   EXPECT_EQ(enc.rc, 0) << enc.err;
   const std::string encoded = Read(scratch.File("karte.mwk"));
   EXPECT_EQ(Count(encoded, "\r\n"), 5);
   EXPECT_EQ(encoded.find("Bleikarte"), std::string::npos);
   EXPECT_EQ(quintrel::test::ReadEncodedLines(scratch.File("karte.mwk"))[2], "\xC4rger mit \xD6l & S\xFC\xDFwasser");
 
-  Result dec = Run("decode " + Quote(scratch.File("karte.mwk")));
+  Result dec = Run({"decode", scratch.File("karte.mwk")});
   EXPECT_EQ(dec.rc, 0);
   EXPECT_EQ(dec.out, plain);
 
-  Result base = Run("decode " + Quote(home + "/orv/orvbasis.dat"));
+  Result base = Run({"decode", home + "/orv/orvbasis.dat"});
   EXPECT_NE(base.out.find("[PERSONEN]\n0LABOR     Dr. Anna Berger\n"), std::string::npos) << base.out;
 
-  Result missing = Run("decode " + Quote(scratch.File("fehlt.mwk")));
+  Result missing = Run({"decode", scratch.File("fehlt.mwk")});
   EXPECT_EQ(missing.rc, 1);
   EXPECT_NE(missing.err.find("Fehler: "), std::string::npos);
 
@@ -319,7 +378,7 @@ TEST_F(BatchCli, DecodeAndEncodeRoundTrip) {
   quintrel::test::WriteRaw(scratch.File("leer.mwk"), "");
   for (const std::string& file : {exportFile, filter, scratch.File("plain.txt"), scratch.File("leer.mwk")}) {
     SCOPED_TRACE(file);
-    Result r = Run("decode " + Quote(file));
+    Result r = Run({"decode", file});
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("Datei ist keine verschlüsselte Kontrollkarte oder Basisdatei!"), std::string::npos) << r.err;
@@ -332,7 +391,8 @@ TEST_F(BatchCli, ARunWithARefusedEntryEndsWithThree) {
     std::string what, logLine;
     std::function<void()> breakChart;
   } cases[] = {
-      {"chart missing", "Kein Zugriff auf Kontrollkarte.", [&] { fs::remove(Chart("nitrat_blind.bwk")); }},
+      {"chart missing", "Kein Zugriff auf Kontrollkarte.",
+       [&] { fs::remove(quintrel::test::U8Path(Chart("nitrat_blind.bwk"))); }},
       {"no chart", "Keine ORV-Datei. Datenübernahme nicht möglich!",
        [&] { quintrel::test::WriteRaw(Chart("nitrat_blind.bwk"), "kaputt\r\n"); }},
   };
@@ -357,7 +417,7 @@ TEST_F(BatchCli, ShowTellsEveryKindOfChartItsLimitsAndFindings) {
                         Kind{"nitrat_wfr.wfk", "Wiederauffindungsraten-Karte (Typ 3)", "16"},
                         Kind{"sulfat_sw.spk", "Spannweitenkarte (Typ 4)", "20"}}) {
     SCOPED_TRACE(k.file);
-    Result r = Run("show " + Quote(Chart(k.file)));
+    Result r = Run({"show", Chart(k.file)});
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_NE(r.out.find("Art:           " + std::string(k.kind) + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Werte:         " + std::string(k.values) + "\n"), std::string::npos) << r.out;
@@ -365,7 +425,7 @@ TEST_F(BatchCli, ShowTellsEveryKindOfChartItsLimitsAndFindings) {
   }
   // Hand-checked: mean 25.06, s 0.324698 give the lower warning limit 24.4106; 24,2
   // twice in a row is below it (but above the control limit 24.0859).
-  Result nitrat = Run("show " + Quote(Chart("nitrat.mwk")));
+  Result nitrat = Run({"show", Chart("nitrat.mwk")});
   EXPECT_NE(nitrat.out.find("Befunde:       3\n"
                             "  Eintrag 17: Wert 24,2 vom 20.02.24 08:15: außerhalb der Warngrenzen (1-2s)\n"
                             "  Eintrag 18: Wert 24,2 vom 21.02.24 08:25: außerhalb der Warngrenzen (1-2s)\n"
@@ -373,7 +433,7 @@ TEST_F(BatchCli, ShowTellsEveryKindOfChartItsLimitsAndFindings) {
                             "Warngrenze (2-2s)\n"),
             std::string::npos)
       << nitrat.out;
-  Result range = Run("show " + Quote(Chart("sulfat_sw.spk")));
+  Result range = Run({"show", Chart("sulfat_sw.spk")});
   EXPECT_NE(range.out.find("obere Kontrollgrenze 1.15434, Außengrenzen 1.15434 (Periode 15)\nBefunde:       keine\n"),
             std::string::npos)
       << range.out;
@@ -381,21 +441,23 @@ TEST_F(BatchCli, ShowTellsEveryKindOfChartItsLimitsAndFindings) {
 
 TEST_F(BatchCli, ShowWritesThePictureAndRefusesOtherFiles) {
   const std::string pdf = scratch.File("karte.pdf"), png = scratch.File("karte.png");
-  Result r = Run("show " + Quote(Chart("sulfat.mwk")) + " --pdf " + Quote(pdf) + " --png " + Quote(png));
+  Result r = Run({"show", Chart("sulfat.mwk"), "--pdf", pdf, "--png", png});
+#ifndef _WIN32  // the Windows tool is built without Qt and draws no pictures
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(Read(pdf).substr(0, 5), "%PDF-");
   EXPECT_EQ(Read(png).substr(1, 3), "PNG");
+#endif
 
-  Result base = Run("show " + Quote(home + "/orv/orvbasis.dat"));
+  Result base = Run({"show", home + "/orv/orvbasis.dat"});
   EXPECT_EQ(base.rc, 1);
   EXPECT_NE(base.err.find("Keine ORV-Kontrollkarte:"), std::string::npos) << base.err;
-  EXPECT_FALSE(fs::exists(scratch.File("x.png")));
-  Result missing = Run("show " + Quote(scratch.File("fehlt.mwk")) + " --png " + Quote(scratch.File("x.png")));
+  EXPECT_FALSE(quintrel::test::Exists(scratch.File("x.png")));
+  Result missing = Run({"show", scratch.File("fehlt.mwk"), "--png", scratch.File("x.png")});
   EXPECT_EQ(missing.rc, 1);
   EXPECT_NE(missing.err.find("Kontrollkarte nicht gefunden:"), std::string::npos);
-  EXPECT_FALSE(fs::exists(scratch.File("x.png")));
-  EXPECT_EQ(Run("show").rc, 2);
-  EXPECT_EQ(Run("show " + Quote(Chart("sulfat.mwk")) + " --pdf").rc, 2);
+  EXPECT_FALSE(quintrel::test::Exists(scratch.File("x.png")));
+  EXPECT_EQ(Run({"show"}).rc, 2);
+  EXPECT_EQ(Run({"show", Chart("sulfat.mwk"), "--pdf"}).rc, 2);
 }
 
 TEST_F(BatchCli, TransferLogNotesStandApartFromTheEntryLines) {

@@ -13,6 +13,8 @@
 #include "core/cp1252.h"
 
 #include "support/chart_fixture.h"
+#include "support/child_process.h"
+#include "support/demo_workspace.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -21,10 +23,11 @@ using quintrel::test::ScratchDir;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+using Args = std::vector<std::string>;
+
+Args operator+(Args a, const Args& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 int Count(const std::string& text, const std::string& part) {
@@ -46,26 +49,26 @@ protected:
     bin = QUINTREL_BATCH_EXE;
     ASSERT_TRUE(fs::exists(bin)) << bin << " is not built";
     home = scratch.File("demo");
-    const std::string prepare = "bash " + Quote(std::string(QUINTREL_DEMO_DIR) + "/prepare.sh") + " " +
-                                Quote(home) + " " + Quote(bin) + " >/dev/null";
-    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    quintrel::test::PrepareDemoWorkspace(QUINTREL_DEMO_DIR, home, bin);
   }
 
-  Result Run(const std::string& args, const std::string& input = "") {
-    const std::string in = scratch.File("stdin"), out = scratch.File("stdout"), err = scratch.File("stderr"),
-                      rc = scratch.File("rc");
+  Result Run(const Args& args, const std::string& input = "") {
+    const std::string in = scratch.File("stdin"), out = scratch.File("stdout"), err = scratch.File("stderr");
     quintrel::test::WriteRaw(in, input);
-    const std::string cmd = Quote(bin) + " " + args + " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err) +
-                            "; echo $? >" + Quote(rc);
-    std::system(cmd.c_str());
-    return {std::atoi(ReadRaw(rc).c_str()), ReadRaw(out), ReadRaw(err)};
+    quintrel::test::ChildProcess tool;
+    Result r;
+    if (!tool.Start(bin, args, {in, out, err, {}})) return r;
+    r.rc = tool.Wait();
+    r.out = ReadRaw(out);
+    r.err = ReadRaw(err);
+    return r;
   }
-  Result Transfer(const std::string& more = "") {
-    return Run("transfer --filter " + Quote(home + "/filter/wasser.xfl") + " --export " +
-                   Quote(home + "/export/labor_2024-03.csv") + " --home " + Quote(home) + " " + more,
-               "LABOR\n");
+  Args TransferArgs() const {
+    return {"transfer", "--filter", home + "/filter/wasser.xfl", "--export", home + "/export/labor_2024-03.csv",
+            "--home", home};
   }
-  Result Undo(const std::string& more = "") { return Run("undo --home " + Quote(home) + " " + more); }
+  Result Transfer(const Args& more = {}) { return Run(TransferArgs() + more, "LABOR\n"); }
+  Result Undo(const Args& more = {}) { return Run(Args{"undo", "--home", home} + more); }
 
   std::string Chart(const std::string& name) const { return home + "/karten/" + name; }
   std::vector<std::string> Data(const std::string& name) const {
@@ -103,7 +106,7 @@ protected:
 
 TEST_F(BatchPreviewUndo, PreviewChangesNothingAndSaysWhatTheRunDoes) {
   const auto before = Everything();
-  const Result preview = Transfer("--preview");
+  const Result preview = Transfer({"--preview"});
   EXPECT_EQ(preview.rc, 0) << preview.err;
   EXPECT_EQ(preview.err, "");
   EXPECT_EQ(Everything(), before) << "the preview changed the workspace";
@@ -162,16 +165,14 @@ TEST_F(BatchPreviewUndo, PreviewChangesNothingAndSaysWhatTheRunDoes) {
   EXPECT_TRUE(has("25,2", "08.03.24  08:05"));
 
   // Once more: every value is there already.
-  const Result again = Transfer("--preview");
+  const Result again = Transfer({"--preview"});
   EXPECT_EQ(Count(again.out, "0 von 7 Werten\n"), 2);
   EXPECT_EQ(Count(again.out, "schon vorhanden, würden nicht übernommen:"), 5);
   EXPECT_EQ(Count(Transfer().out, "Keine Werte übernommen"), 5);
 
   // A refused run is refused by the preview as well.
   const Result badPassword =
-      Run("transfer --preview --filter " + Quote(home + "/filter/wasser.xfl") + " --export " +
-              Quote(home + "/export/labor_2024-03.csv") + " --home " + Quote(home),
-          "FALSCH\n");
+      Run(TransferArgs() + Args{"--preview"}, "FALSCH\n");
   EXPECT_EQ(badPassword.rc, 1);
 }
 
@@ -184,7 +185,7 @@ TEST_F(BatchPreviewUndo, UndoGivesTheChartsFromBeforeTheRunBackOnce) {
   ASSERT_EQ(Transfer().rc, 0);
   for (const char* c : kCharts) {
     std::string gen;
-    for (const auto& e : fs::directory_iterator(home + "/karten/.quintrel-verlauf/" + c)) gen = ReadRaw(e.path());
+    for (const auto& e : fs::directory_iterator(home + "/karten/.quintrel-verlauf/" + c)) gen = ReadRaw(e.path().string());
     EXPECT_EQ(gen, original.at(c)) << c;
   }
 
@@ -193,14 +194,14 @@ TEST_F(BatchPreviewUndo, UndoGivesTheChartsFromBeforeTheRunBackOnce) {
   EXPECT_EQ(Count(asked.out, "wird auf den Stand vor der Übernahme zurückgesetzt"), 5);
   EXPECT_EQ(Charts(), afterRun);
 
-  const Result undone = Undo("--yes");
+  const Result undone = Undo({"--yes"});
   EXPECT_EQ(undone.rc, 0) << undone.err;
   EXPECT_EQ(Count(undone.out, "Stand vor der Übernahme wiederhergestellt"), 5);
   EXPECT_EQ(Charts(), original);
   for (const auto& e : fs::recursive_directory_iterator(home))
     EXPECT_EQ(e.path().filename().string().find("\xC2\xA7"), std::string::npos) << "lock left: " << e.path();
 
-  const Result twice = Undo("--yes");
+  const Result twice = Undo({"--yes"});
   EXPECT_EQ(twice.rc, 1);
   EXPECT_NE(twice.err.find("bereits"), std::string::npos) << twice.err;
   EXPECT_EQ(Charts(), original);
@@ -212,7 +213,7 @@ TEST_F(BatchPreviewUndo, ChartChangedSinceIsLeftAloneAndADamagedJournalIsNotUsed
   const std::string changed = ReadRaw(Chart("sulfat.mwk")) + "verändert\r\n";
   quintrel::test::WriteRaw(Chart("sulfat.mwk"), changed);
 
-  const Result undone = Undo("--yes");
+  const Result undone = Undo({"--yes"});
   EXPECT_EQ(undone.rc, 0) << undone.err;
   EXPECT_NE(undone.out.find("Karte wurde seit der Übernahme geändert. Nicht zurückgesetzt!"), std::string::npos);
   EXPECT_EQ(ReadRaw(Chart("sulfat.mwk")), changed);
@@ -227,14 +228,14 @@ TEST_F(BatchPreviewUndo, ChartChangedSinceIsLeftAloneAndADamagedJournalIsNotUsed
   std::string journal = ReadRaw(newest);
   journal[journal.find("Karte=") + 7] ^= 1;
   quintrel::test::WriteRaw(newest, journal);
-  const Result refused = Undo("--yes");
+  const Result refused = Undo({"--yes"});
   EXPECT_EQ(refused.rc, 1);
   EXPECT_NE(refused.err.find("beschädigt"), std::string::npos) << refused.err;
   EXPECT_EQ(Charts(), afterRun);
 
   // Nothing recorded at all.
   fs::remove_all(home + "/journal");
-  EXPECT_EQ(Undo("--yes").rc, 1);
+  EXPECT_EQ(Undo({"--yes"}).rc, 1);
 }
 
 } // namespace

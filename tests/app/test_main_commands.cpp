@@ -12,6 +12,7 @@
 #include "app/layout.h"
 #include "app/main_commands.h"
 #include "core/cp1252.h"
+#include "core/run_record.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
 #include "filter/filter_def.h"
@@ -27,6 +28,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string Named(std::string path) {
+  std::replace(path.begin(), path.end(), '/', kPathSep);
+  return PathCase(path);
+}
+
 const std::vector<std::string> kExportLines = {
     "Bezeichnung;Datum;Zeit;Parameter;Wert",
     "PROBE 1;05.03.2024;08:15;NO3;7.5",
@@ -38,14 +44,16 @@ const std::vector<std::string> kExportLines = {
 class MainWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dataDir = dir.File("data");
-    exportDir = dir.File("export");
-    chartDir = dir.File("karten");
-    filterDir = dir.File("filter");
+    // Written as the program keeps paths by the platform's rules (on Windows with
+    // backslashes and in lower case), so they compare equal to what it derives.
+    dataDir = Named(dir.File("data"));
+    exportDir = Named(dir.File("export"));
+    chartDir = Named(dir.File("karten"));
+    filterDir = Named(dir.File("filter"));
     for (const std::string& d : {dataDir, exportDir, chartDir, filterDir}) fs::create_directories(d);
-    exportFile = exportDir + "/messung.csv";
+    exportFile = exportDir + kPathSep + "messung.csv";
     WriteExport(exportFile, kExportLines);
-    chart = chartDir + "/nitrat.mwk";
+    chart = chartDir + kPathSep + "nitrat.mwk";
     ChartLayout layout;
     layout.data = DailyData(3);
     WriteChart(chart, layout);
@@ -58,6 +66,9 @@ protected:
     options.setCurrentDir = false;
     ASSERT_TRUE(ctl->Create("", options));
   }
+  // The run's record stays open while the program runs; it is closed before the
+  // scratch directory goes (Windows cannot remove a folder with an open file).
+  void TearDown() override { EndRunRecord(); }
 
   static void WriteExport(const std::string& path, const std::vector<std::string>& lines) {
     std::string bytes;
@@ -84,7 +95,7 @@ protected:
   std::string WriteFilterFile() {
     std::string param = kNewParamLine;
     param[1] = ';';
-    const std::string path = filterDir + "/nitrat.xfl";
+    const std::string path = filterDir + kPathSep + "nitrat.xfl";
     WriteRaw(path, "Nitrat\r\n" + param + "\r\nPROBE*\r\n" +
                        EncodeEntryLine({" E", " D:NO3", chart}) + "\r\n");
     return path;
@@ -319,7 +330,7 @@ TEST_F(MainWindowTest, RestrictedUserUsesButCannotChangeFilters) {
   EXPECT_EQ(ctl->Filter().FileName, filterFile);
   EXPECT_EQ(ctl->Caption(), "Quintrel  - " + filterFile);
   EXPECT_EQ(ctl->Form().EntryCount(), 1);
-  EXPECT_EQ(ctl->Values().FilterDir, filterDir + "/");
+  EXPECT_EQ(ctl->Values().FilterDir, filterDir + kPathSep);
   EXPECT_TRUE(IsLocked(filterFile));
 
   // Nothing that changes the filter.
@@ -478,7 +489,7 @@ TEST_F(MainWindowTest, ExportCommandStopsAtTheFirstFailingStep) {
   // An empty export file: the read fails and the run does not start.
   messages.Clear();
   ctl->Form().CBxSBG.Select(0);
-  const std::string empty = exportDir + "/leer.csv";
+  const std::string empty = exportDir + kPathSep + "leer.csv";
   WriteRaw(empty, "");
   files.Pick(empty);
   ctl->ExportCmd();

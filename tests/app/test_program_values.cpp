@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +20,13 @@ namespace {
 
 void WriteLine(const std::string& path, const std::string& text) { test::WriteRaw(path, text + "\r\n"); }
 
+// A path as the start-up derives it by the platform's rules: on Windows with
+// backslashes and in lower case.
+std::string Rule(std::string path) {
+  std::replace(path.begin(), path.end(), '/', kPathSep);
+  return PathCase(path);
+}
+
 // Start-up from a program file in dir, without moving the process's current directory.
 ProgramValues Start(const std::string& programFile, const std::string& name = "") {
   ProgramValues pv;
@@ -34,14 +42,14 @@ ProgramValues Start(const std::string& programFile, const std::string& name = ""
 TEST(ProgramValues, NamesOfTheFilesBesideTheProgram) {
   ScratchDir dir;
   ProgramValues pv = Start(dir.File("quintrel.exe"));
-  EXPECT_EQ(pv.ProgDir, dir.Dir());
+  EXPECT_EQ(pv.ProgDir, Rule(dir.Dir()));
   EXPECT_EQ(pv.BaseName, "quintrel");
-  EXPECT_EQ(pv.HelpFile, dir.File("quintrel.chm"));
+  EXPECT_EQ(pv.HelpFile, Rule(dir.File("quintrel.chm")));
   EXPECT_EQ(pv.PathFile, "quintrel.pth");
   EXPECT_EQ(pv.LinkFile, "quintrel.fil");
   EXPECT_EQ(pv.FilterDirFile, "quintrel.flt");
   EXPECT_EQ(pv.ChartDirFile, "quintrel.pch");
-  EXPECT_EQ(pv.CopyFile, dir.File("quincopy"));
+  EXPECT_EQ(pv.CopyFile, Rule(dir.File("quincopy")));
   EXPECT_EQ(pv.ProgName, "Quintrel");
   EXPECT_EQ(pv.HelpContext, 0);
   ASSERT_TRUE(pv.SysParams);
@@ -54,16 +62,18 @@ TEST(ProgramValues, CopyDirectoryIsUsedWhenPresent) {
   ScratchDir dir;
   fs::create_directory(dir.File("copy"));
   ProgramValues pv = Start(dir.File("quintrel"));
-  EXPECT_EQ(pv.CopyFile, dir.File("copy/quincopy"));
+  EXPECT_EQ(pv.CopyFile, Rule(dir.File("copy/quincopy")));
   StopProgram(pv);
 }
 
 TEST(ProgramValues, ProgramInTheRootDirectory) {
-  ProgramValues pv = Start("/quintrel");
-  EXPECT_EQ(pv.ProgDir, "/");
-  EXPECT_EQ(pv.HelpFile, "/quintrel.chm");
-  EXPECT_EQ(JoinPath(pv.ProgDir, pv.PathFile), "/quintrel.pth");
-  EXPECT_EQ(pv.CopyFile, DirExists("/copy") ? "/copy/quincopy" : "/quincopy");
+  // On Windows a drive root of three characters, which keeps its backslash.
+  const std::string root = kPathSep == '/' ? "/" : "c:\\";
+  ProgramValues pv = Start(kPathSep == '/' ? "/quintrel" : "C:\\QUINTREL.EXE");
+  EXPECT_EQ(pv.ProgDir, root);
+  EXPECT_EQ(pv.HelpFile, root + "quintrel.chm");
+  EXPECT_EQ(JoinPath(pv.ProgDir, pv.PathFile), root + "quintrel.pth");
+  EXPECT_EQ(pv.CopyFile, DirExists(root + "copy") ? root + "copy" + kPathSep + "quincopy" : root + "quincopy");
   StopProgram(pv);
 }
 
@@ -95,7 +105,7 @@ TEST(ProgramValues, ExportStartDirectory) {
   const std::string prog = dir.File("quintrel");
   {
     ProgramValues pv = Start(prog);  // no .pth, no data directory
-    EXPECT_EQ(pv.DataDir, dir.Dir());
+    EXPECT_EQ(pv.DataDir, Rule(dir.Dir()));
     SetUpFirstPaintValues(pv);
     EXPECT_EQ(pv.FilterDir, pv.DataDir);
     EXPECT_EQ(pv.FilterDirPreset, pv.DataDir);
@@ -108,20 +118,20 @@ TEST(ProgramValues, ExportStartDirectory) {
   fs::create_directory(dir.File("data"));
   {
     ProgramValues pv = Start(prog);
-    EXPECT_EQ(pv.DataDir, dir.File("data"));
+    EXPECT_EQ(pv.DataDir, Rule(dir.File("data")));
     StopProgram(pv);
   }
   WriteLine(dir.File("quintrel.pth"), dir.File("gibtsnicht"));
   {
     ProgramValues pv = Start(prog);
-    EXPECT_EQ(pv.DataDir, dir.Dir()) << "a vanished preset falls back to the program directory";
+    EXPECT_EQ(pv.DataDir, Rule(dir.Dir())) << "a vanished preset falls back to the program directory";
     StopProgram(pv);
   }
   fs::create_directory(dir.File("Export Labor"));
   WriteLine(dir.File("quintrel.pth"), dir.File("Export Labor"));
   {
     ProgramValues pv = Start(prog);
-    EXPECT_EQ(pv.DataDir, dir.File("Export Labor")) << "case and blanks are kept";
+    EXPECT_EQ(pv.DataDir, Rule(dir.File("Export Labor"))) << "blanks are kept, and case where names have it";
     StopProgram(pv);
   }
 }
@@ -148,8 +158,8 @@ TEST(ProgramValues, BaseDataLink) {
   struct Case {
     std::string link, expected;
   } cases[] = {
-      {dir.File("orv/orvbasis.dat"), dir.File("orv/orvbasis.dat")},
-      {dir.File("orv/ORVBASIS.DAT"), dir.File("orv/ORVBASIS.DAT")},
+      {dir.File("orv/orvbasis.dat"), PathCase(dir.File("orv/orvbasis.dat"))},
+      {dir.File("orv/ORVBASIS.DAT"), PathCase(dir.File("orv/ORVBASIS.DAT"))},
       {dir.File("orv/andere.dat"), ""},       // an existing file of another name
       {dir.File("weg/orvbasis.dat"), ""},     // no such file
       {"", ""},
@@ -175,8 +185,8 @@ TEST(ProgramValues, SaveDataDirAndBaseDataLinkAreReadBack) {
   StopProgram(pv);
 
   ProgramValues again = Start(dir.File("quintrel"));
-  EXPECT_EQ(again.DataDir, dir.File("exporte"));
-  EXPECT_EQ(again.BaseDataFile, dir.File("orvbasis.dat"));
+  EXPECT_EQ(again.DataDir, Rule(dir.File("exporte")));
+  EXPECT_EQ(again.BaseDataFile, Rule(dir.File("orvbasis.dat")));
   StopProgram(again);
 }
 
@@ -187,7 +197,7 @@ TEST(ProgramValues, StartMovesIntoTheProgramDirectory) {
   StartOptions options;
   options.programFile = dir.File("quintrel");
   ASSERT_TRUE(StartProgram(pv, "", options));
-  EXPECT_EQ(fs::canonical(platform::CurrentDir()), fs::canonical(dir.Dir()));
+  EXPECT_TRUE(fs::equivalent(platform::CurrentDir(), dir.Dir()));
   platform::SetCurrentDir(before);
   StopProgram(pv);
 }

@@ -9,7 +9,9 @@
 #include "app/run_views.h"
 #include "app/undo_transfer.h"
 #include "chart/transfer_preview.h"
+#include "core/file_unit.h"
 #include "core/cp1252.h"
+#include "core/run_record.h"
 #include "core/messages.h"
 #include "support/chart_fixture.h"
 #include "support/fake_app_ports.h"
@@ -52,6 +54,9 @@ private:
 
 class RunCommandsTest : public ::testing::Test {
 protected:
+  // The run's record stays open while the program runs; it is closed before the
+  // scratch directory goes (Windows cannot remove a folder with an open file).
+  void TearDown() override { EndRunRecord(); }
   void SetUp() override {
     fs::create_directories(dir.File("karten"));
     exportFile = dir.File("messung.csv");
@@ -94,7 +99,7 @@ TEST_F(RunCommandsTest, PreviewCancelledChangesNothingStartedRunsTheTransfer) {
   ctl->PreviewCmd();
   ASSERT_EQ(views.previews.size(), 1u);
   const TransferPreview& p = views.previews[0];
-  EXPECT_EQ(p.exportFile, exportFile);
+  EXPECT_TRUE(SamePath(p.exportFile, exportFile)) << p.exportFile;  // by the platform's rules
   ASSERT_EQ(p.entries.size(), 1u);
   EXPECT_EQ(p.entries[0].outcomeLines, std::vector<std::string>{"2 von 2 Werten"});
   EXPECT_EQ(ReadRaw(chart), original);

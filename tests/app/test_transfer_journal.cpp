@@ -60,17 +60,17 @@ TEST(TransferJournal, TheLastRunThatChangedAChartCountsAndADamagedOneStopsTheSea
   JournalRun found;
   EXPECT_EQ(LastJournalRun(dir.Dir(), found), JournalFind::None);
 
-  ASSERT_TRUE(SaveJournalRun(SampleRun(jd + "/20240314-081500-000-A.jnl")));
-  JournalRun empty = SampleRun(jd + "/20240314-091500-000-B.jnl");
+  ASSERT_TRUE(SaveJournalRun(SampleRun(JoinPath(jd, "20240314-081500-000-A.jnl"))));
+  JournalRun empty = SampleRun(JoinPath(jd, "20240314-091500-000-B.jnl"));
   empty.charts.clear();
   ASSERT_TRUE(SaveJournalRun(empty));
   ASSERT_EQ(LastJournalRun(dir.Dir(), found), JournalFind::Found);
-  EXPECT_EQ(found.file, jd + "/20240314-081500-000-A.jnl");
+  EXPECT_EQ(found.file, JoinPath(jd, "20240314-081500-000-A.jnl"));
 
-  WriteRaw(jd + "/20240314-101500-000-C.jnl", "QUINTREL-JOURNAL 1\r\nZeit=kaputt\r\n");
-  WriteRaw(jd + "/notizen.txt", "kein Journal");
+  WriteRaw(JoinPath(jd, "20240314-101500-000-C.jnl"), "QUINTREL-JOURNAL 1\r\nZeit=kaputt\r\n");
+  WriteRaw(JoinPath(jd, "notizen.txt"), "kein Journal");
   EXPECT_EQ(LastJournalRun(dir.Dir(), found), JournalFind::Damaged);
-  EXPECT_EQ(found.file, jd + "/20240314-101500-000-C.jnl");
+  EXPECT_EQ(found.file, JoinPath(jd, "20240314-101500-000-C.jnl"));
 }
 
 TEST(TransferJournal, SinkRecordsChangedChartsOnlyAndForgetsAFailedWrite) {

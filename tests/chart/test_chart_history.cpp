@@ -3,6 +3,7 @@
 #include "transfer_harness.h"
 
 #include "chart/chart_history.h"
+#include "core/file_unit.h"
 #include "core/file_bytes.h"
 #include "support/scratch_dir.h"
 #include "platform/platform.h"
@@ -52,7 +53,7 @@ TEST_F(ChartHistoryTest, TwoRunsOverTheSameExportKeepTheChartFromBeforeTheFirst)
   EXPECT_EQ(GenerationBytes(chart), (std::vector<std::string>{original, afterFirst}));
 
   // Hidden beside the chart, named by the chart; the chart directory holds nothing else new.
-  const std::string folder = dir.string() + "/.quintrel-verlauf/nitrat.mwk";
+  const std::string folder = JoinPath(JoinPath(dir.string(), ".quintrel-verlauf"), "nitrat.mwk");
   EXPECT_EQ(HistoryDir(chart), folder);
   for (const std::string& g : Generations(chart)) {
     EXPECT_EQ(ExtractDir(g), folder);

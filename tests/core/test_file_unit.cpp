@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 
@@ -262,6 +259,23 @@ TEST(ReplaceWhole, RefusedWhileAnotherHoldsTheFileExclusively) {
   EXPECT_EQ(dir.Count(), 1);
 }
 
+TEST(ReplaceWhole, AWriteBehindTheReplacementIsKept) {
+  // Someone who ignores the lock files writes the file while it is rewritten (held
+  // shared, and let go before the rename): the rename is refused, their content kept.
+  ScratchDir dir;
+  FakeMessages fake;
+  std::string f = dir.File("k.mwk");
+  WriteRaw(f, "alt\r\n");
+  TTxtWFile w;
+  w.OpenReplace(f, kShareShared);
+  w.WriteLn("neu");
+  WriteRaw(f, "von nebenan\r\n");
+  EXPECT_FALSE(w.Commit());
+  EXPECT_EQ(fake.LastText(), f + ": Datei kann nicht ersetzt werden!");
+  EXPECT_EQ(ReadRaw(f), "von nebenan\r\n");
+  EXPECT_EQ(dir.Count(), 2) << "the file and its backup, no temporary file";
+}
+
 TEST(ReplaceWhole, DroppedWithoutCommitLeavesOldFile) {
   ScratchDir dir;
   std::string f = dir.File("k.mwk");
@@ -332,6 +346,63 @@ TEST(FileNames, ValidDirAndDirOK) {
   EXPECT_TRUE(DirOK(""));
   EXPECT_TRUE(DirOK(dir.Dir()));
   EXPECT_FALSE(DirOK(dir.File("fehlt")));
+}
+
+// The Windows rules: backslash (a slash counts as one too), drive letters, and
+// names compared without regard to case.
+TEST(FileNames, WindowsRules) {
+  if (kPathSep != '\\') GTEST_SKIP() << "the Linux rules hold here";
+  struct {
+    std::string got, want;
+  } cases[] = {
+      {JoinPath("C:\\DIR", "A.XFL"), "C:\\DIR\\A.XFL"},
+      {JoinPath("C:\\DIR\\", "A.XFL"), "C:\\DIR\\A.XFL"},
+      {JoinPath("C:\\DIR", "D:\\A.XFL"), "D:\\A.XFL"},
+      {JoinPath("C:\\DIR", "\\\\server\\labor\\A.XFL"), "\\\\server\\labor\\A.XFL"},
+      {ExtractDir("C:\\DATEN\\K1.MWK"), "C:\\DATEN"},
+      {ExtractDir("C:\\QUINTREL.EXE"), "C:\\"},
+      {ExtractDir("D:K1.MWK"), "D:"},
+      {ExtractName("C:/DATEN/K1.MWK"), "K1.MWK"},
+      {ExtractName("D:K1.MWK"), "K1.MWK"},
+      {ChangeExt("C:\\V1.20\\FILTER", "xfl"), "C:\\V1.20\\FILTER.xfl"},
+      {LockFileName("D:\\DATEN\\K1.MWK"), Ansi("D:\\DATEN\\K1.§MW")},
+      {BackupName("D:\\DATEN\\K1.MWK"), "D:\\DATEN\\K1._MW"},
+      {PathCase("C:\\Daten\\Wasser.XFL"), "c:\\daten\\wasser.xfl"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+  EXPECT_TRUE(SamePath("C:\\Daten\\A.XFL", "c:\\DATEN\\a.xfl"));
+  EXPECT_FALSE(SamePath("C:\\Daten\\A.XFL", "D:\\Daten\\A.XFL"));
+  const std::string shortened = AbbrevPath("C:\\LABOR\\QUALITAET\\KARTEN\\2024\\ABLAUF\\NITRAT.MWK", 30);
+  EXPECT_EQ(shortened.substr(0, 3), "C:\\");
+  EXPECT_NE(shortened.find("..."), std::string::npos);
+  EXPECT_EQ(shortened.substr(shortened.size() - 11), "\\NITRAT.MWK");
+}
+
+// Paths beyond the old limit of 260 characters work through every file operation.
+TEST(FileNames, LongPaths) {
+  ScratchDir dir;
+  std::string deep = dir.Dir();
+  while (deep.size() < 300) {
+    deep = JoinPath(deep, std::string(40, 'v'));
+    ASSERT_TRUE(platform::DirCreate(deep)) << deep.size();
+  }
+  const std::string f = JoinPath(deep, "karte.mwk");
+  ASSERT_GT(f.size(), 260u);
+  ASSERT_TRUE(ReplaceFileWhole(f, {"eins"}));
+  ASSERT_TRUE(ReplaceFileWhole(f, {"zwei"}));  // with a backup and a rename
+  TTxtRFile r;
+  r.Open(f, kShareExclusive);
+  EXPECT_EQ(r.ReadLn(), "zwei");
+  r.Close();
+  EXPECT_TRUE(FileExists(BackupName(f)));
+  EXPECT_TRUE(SetLock(f));
+  EXPECT_TRUE(IsLocked(f));
+  ReleaseLock(f);
+  std::vector<platform::DirEntry> entries;
+  ASSERT_TRUE(platform::ListDir(deep, entries));
+  EXPECT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(RemoveFile(f));
+  EXPECT_TRUE(RemoveFile(BackupName(f)));
 }
 
 TEST(FileNames, AbbrevPath) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/section_list.h"
+#include "support/child_process.h"
 #include "support/scratch_dir.h"
 #include "support/fake_messages.h"
 
@@ -17,18 +16,28 @@ using namespace std::chrono_literals;
 using quintrel::test::AgeFile;
 using quintrel::test::FakeMessages;
 using quintrel::test::ReadRaw;
+using quintrel::test::RunChildAction;
 using quintrel::test::ScratchDir;
 using quintrel::test::WriteRaw;
 
 namespace {
 
-template <class F>
-int InChild(F body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+// Another process asking about the lock of args[0]: exit code 1 when locked.
+QUINTREL_CHILD_ACTION(IsLocked) { return IsLocked(args.at(0)) ? 1 : 0; }
+// 0 when it could set the lock.
+QUINTREL_CHILD_ACTION(SetLock) { return SetLock(args.at(0)) ? 0 : 1; }
+// 0 when the file was free and the lock is now its.
+QUINTREL_CHILD_ACTION(TakeLock) { return !IsLocked(args.at(0)) && SetLock(args.at(0)) ? 0 : 1; }
+
+// Holds args[0] open exclusively and says so in the file args[1] ("o" opened,
+// "f" failed) until the file args[2] appears.
+QUINTREL_CHILD_ACTION(HoldExclusive) {
+  TTxtRFile r;
+  r.Open(args.at(0), kShareExclusive);
+  quintrel::test::Signal(args.at(1), r.Failed ? "f" : "o");
+  quintrel::test::AwaitSignal(args.at(2));
+  r.Close();
+  return 0;
 }
 
 platform::LocalTime At(int y, int mo, int d, int h, int mi, int s = 0) { return {y, mo, d, h, mi, s, 0}; }
@@ -63,12 +72,12 @@ TEST(Locks, SetTestRelease) {
   EXPECT_FALSE(IsLocked(f));
   EXPECT_TRUE(SetLock(f));
   EXPECT_EQ(ReadRaw(lock), "Locked\r\n");
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Dir()) / "karte.§mw"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Dir()) / quintrel::test::U8Path("karte.§mw")));
   EXPECT_EQ(dir.Count(), 1);  // the lock alone: the name it was written under first is gone
   EXPECT_TRUE(IsLocked(f));
   EXPECT_TRUE(SetLock(f));  // our own lock is renewed
   ReleaseLock(f);
-  EXPECT_FALSE(std::filesystem::exists(lock));
+  EXPECT_FALSE(quintrel::test::Exists(lock));
   EXPECT_FALSE(IsLocked(f));
   ReleaseLock(f);   // no lock file: no error
   ReleaseLock("");  // no name: nothing
@@ -91,13 +100,13 @@ TEST(Locks, RenewingOurLockNeverLeavesTheFileWithoutOne) {
   // A second name for the lock file shows whether renewing deleted and recreated it:
   // in between, another process would have found no lock and taken it as well.
   std::string probe = dir.File("probe");
-  std::filesystem::create_hard_link(lock, probe);
+  std::filesystem::create_hard_link(quintrel::test::U8Path(lock), quintrel::test::U8Path(probe));
   AgeFile(lock, 7h);
   EXPECT_TRUE(SetLock(f));
-  EXPECT_TRUE(std::filesystem::equivalent(lock, probe));
+  EXPECT_TRUE(std::filesystem::equivalent(quintrel::test::U8Path(lock), quintrel::test::U8Path(probe)));
   EXPECT_EQ(ReadRaw(lock), "Locked\r\n");
   // Renewed: another process finds it fresh, not stale.
-  EXPECT_EQ(InChild([&] { return IsLocked(f) ? 1 : 0; }), 1);
+  EXPECT_EQ(RunChildAction("IsLocked", {f}), 1);
   ReleaseLock(f);
 }
 
@@ -113,14 +122,14 @@ TEST(Locks, AgeOfTheLockFileDecides) {
     WriteRaw(lock, "Locked\r\n");
     AgeFile(lock, c.age);
     EXPECT_EQ(IsLocked(f), c.locked) << c.age.count();
-    EXPECT_EQ(std::filesystem::exists(lock), c.locked) << "a stale lock is deleted";
+    EXPECT_EQ(quintrel::test::Exists(lock), c.locked) << "a stale lock is deleted";
   }
 }
 
 TEST(Locks, ALockOfAnotherProcessKeepsUsOut) {
   ScratchDir dir;
   std::string f = dir.File("k.mwk");
-  ASSERT_EQ(InChild([&] { return SetLock(f) ? 0 : 1; }), 0);
+  ASSERT_EQ(RunChildAction("SetLock", {f}), 0);
   EXPECT_TRUE(IsLocked(f));
   // Set between our test and our SetLock: create-new fails, we count it as locked.
   EXPECT_FALSE(SetLock(f));
@@ -128,10 +137,10 @@ TEST(Locks, ALockOfAnotherProcessKeepsUsOut) {
   // A child sees our lock likewise.
   ReleaseLock(f);
   ASSERT_TRUE(SetLock(f));
-  EXPECT_EQ(InChild([&] { return IsLocked(f) ? 1 : 0; }), 1);
+  EXPECT_EQ(RunChildAction("IsLocked", {f}), 1);
   // Once it is older than six hours another process takes it over.
   AgeFile(Utf8(LockFileName(f)), 7h);
-  EXPECT_EQ(InChild([&] { return !IsLocked(f) && SetLock(f) ? 0 : 1; }), 0);
+  EXPECT_EQ(RunChildAction("TakeLock", {f}), 0);
   EXPECT_TRUE(IsLocked(f));
   ReleaseLock(f);
 }
@@ -162,12 +171,12 @@ TEST(Locks, SectionFileLoadRespectsTheLock) {
   EXPECT_TRUE(fake.dialogs.empty());
   EXPECT_EQ(list.Title, "Titel");
   EXPECT_TRUE(IsLocked(f));  // now ours
-  EXPECT_EQ(InChild([&] { return IsLocked(f) ? 1 : 0; }), 1);
+  EXPECT_EQ(RunChildAction("IsLocked", {f}), 1);
   // Saving with lock mode 2 releases it, mode 1 keeps it.
   EXPECT_TRUE(list.SaveToFile(f, 0, 1));
   EXPECT_TRUE(IsLocked(f));
   EXPECT_TRUE(list.SaveToFile(f, 0, 2));
-  EXPECT_FALSE(std::filesystem::exists(lock));
+  EXPECT_FALSE(quintrel::test::Exists(lock));
 }
 
 TEST(Locks, ExclusiveOpenKeepsASecondProcessOut) {
@@ -175,22 +184,11 @@ TEST(Locks, ExclusiveOpenKeepsASecondProcessOut) {
   FakeMessages fake;
   std::string f = dir.File("k.mwk");
   WriteRaw(f, "eins\r\n");
-  int toParent[2], toChild[2];
-  ASSERT_EQ(pipe(toParent), 0);
-  ASSERT_EQ(pipe(toChild), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    TTxtRFile r;
-    r.Open(f, kShareExclusive);
-    char c = r.Failed ? 'f' : 'o';
-    (void)!write(toParent[1], &c, 1);
-    (void)!read(toChild[0], &c, 1);  // hold the file until told
-    r.Close();
-    _exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(read(toParent[0], &c, 1), 1);
-  ASSERT_EQ(c, 'o');
+  const std::string opened = dir.File("opened"), release = dir.File("release");
+  quintrel::test::ChildProcess holder;
+  ASSERT_TRUE(holder.StartAction("HoldExclusive", {f, opened, release}));
+  ASSERT_TRUE(quintrel::test::AwaitSignal(opened));
+  ASSERT_EQ(ReadRaw(opened), "o");
   TTxtRFile r;
   r.Open(f, kShareShared);
   EXPECT_TRUE(r.Failed);
@@ -198,14 +196,12 @@ TEST(Locks, ExclusiveOpenKeepsASecondProcessOut) {
   EXPECT_EQ(fake.dialogs.back().position, 4);
   TSList list;
   EXPECT_FALSE(list.LoadFromFile(f, 0, 2));  // refused, and its lock is not left behind
-  EXPECT_FALSE(std::filesystem::exists(Utf8(LockFileName(f))));
+  EXPECT_FALSE(quintrel::test::Exists(Utf8(LockFileName(f))));
   EXPECT_FALSE(list.SaveToFile(f, 0, 1));
-  EXPECT_EQ(ReadRaw(f), "eins\r\n");
 
-  (void)!write(toChild[1], &c, 1);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+  quintrel::test::Signal(release);
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_EQ(ReadRaw(f), "eins\r\n");  // (Windows lets nobody read it while it was held)
   fake.Clear();
   r.Open(f, kShareShared);
   EXPECT_FALSE(r.Failed);

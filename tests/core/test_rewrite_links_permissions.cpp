@@ -1,3 +1,5 @@
+// symbolic links and POSIX permission bits: Linux only (wine makes neither)
+#ifndef _WIN32
 // Rewriting a file whole keeps what the lab set up around it: a symbolic link stays
 // a link (the file it points to is rewritten, the backup is a real copy), the
 // permission bits stay, and a read-only file is refused instead of replaced.
@@ -81,3 +83,4 @@ TEST(RewriteWhole, PermissionBitsStayAndReadOnlyIsRefused) {
   for (const auto& e : fs::directory_iterator(dir.Dir()))
     EXPECT_NE(e.path().filename().string()[0], '~') << e.path();
 }
+#endif

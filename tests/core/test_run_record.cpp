@@ -1,3 +1,5 @@
+// the records are tested with fork and POSIX process ids: Linux only
+#ifndef _WIN32
 // The record a run keeps of its locks and generated files, and what the next start
 // of the same installation clears of a run whose process is gone.
 #include <gtest/gtest.h>
@@ -272,3 +274,4 @@ TEST(RunRecord, ARunKilledWhileRenewingItsLockIsRecognised) {
     EXPECT_EQ(notices.lines.size(), 1u);
   }
 }
+#endif

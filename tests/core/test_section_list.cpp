@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <filesystem>
 
 #include "core/file_unit.h"
 #include "core/line_codec.h"
 #include "core/section_list.h"
+#include "support/child_process.h"
 #include "support/scratch_dir.h"
 #include "support/fake_messages.h"
 
@@ -236,6 +233,18 @@ TEST(SectionList, FailedSaveKeepsTheOldFileAndReleasesTheLock) {
   EXPECT_EQ(dir.Count(), 1);
 }
 
+// A writer that adds a day of values to the chart args[0] and is killed right
+// after its mutating file operation number args[1].
+QUINTREL_CHILD_ACTION(AddDayAndSave) {
+  TSList list;
+  if (!list.LoadFromFile(args.at(0), 1, 2)) return 2;
+  int n = 0, count = 0;
+  list.FindSection("[DATA]", n, count);
+  for (int i = 30; i < 60; ++i) list.AddLine(n, "02.01.24  10:00^" + std::to_string(i) + "^^");
+  platform::SetFault(std::stoi(args.at(1)), platform::FaultMode::Kill);
+  return list.SaveToFile(args.at(0), 1, 1) ? 0 : 1;
+}
+
 TEST(SectionList, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFile) {
   ScratchDir dir;
   std::string f = dir.File("karte.mwk");
@@ -249,25 +258,13 @@ TEST(SectionList, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFile) {
     SCOPED_TRACE(step);
     ASSERT_LT(step, 1000);
     WriteRaw(f, oldText);
-    pid_t pid = fork();
-    if (pid == 0) {
-      TSList list;
-      if (!list.LoadFromFile(f, 1, 2)) _exit(2);
-      int n = 0, count = 0;
-      list.FindSection("[DATA]", n, count);
-      for (int i = 30; i < 60; ++i) list.AddLine(n, "02.01.24  10:00^" + std::to_string(i) + "^^");
-      platform::SetFault(step, platform::FaultMode::Kill);
-      _exit(list.SaveToFile(f, 1, 1) ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int rc = quintrel::test::RunChildAction("AddDayAndSave", {f, std::to_string(step)});
     std::string now = ReadRaw(f);
-    if (WIFEXITED(status)) {
-      ASSERT_EQ(WEXITSTATUS(status), 0);
+    if (rc != quintrel::test::kKilledExitCode) {
+      ASSERT_EQ(rc, 0);
       EXPECT_EQ(now, newText);
       finished = true;
     } else {
-      ASSERT_EQ(WTERMSIG(status), SIGKILL);
       ASSERT_TRUE(now == oldText || now == newText);
     }
     // Clean up the dead writer's lock and temporary file for the next round.

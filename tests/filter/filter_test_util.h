@@ -40,7 +40,10 @@ private:
 };
 
 // Paths are Windows-1252 like every name in the program; on disk they are UTF-8.
-inline std::filesystem::path DiskPath(const std::string& ansi) { return std::filesystem::path(Utf8(ansi)); }
+inline std::filesystem::path DiskPath(const std::string& ansi) {
+  const std::string utf8 = Utf8(ansi);
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(DiskPath(path), std::ios::binary);

@@ -1,6 +1,8 @@
 // The filter file commands: new, open, save, save-as, with their questions and locks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "filter/filter_def.h"
@@ -21,6 +23,13 @@ const std::string kWasser =
     "PROBE*\r\n"
     " D C:WASSER*^/k/blei.mwk\r\n"
     " E^/k/nitrat.mwk\r\n";
+
+// A path as the commands keep it by the platform's rules: on Windows with
+// backslashes and in lower case.
+std::string Named(std::string path) {
+  std::replace(path.begin(), path.end(), '/', kPathSep);
+  return PathCase(path);
+}
 
 class FilterCommands : public ::testing::Test {
 public:
@@ -62,14 +71,14 @@ TEST_F(FilterCommands, OpenLoadsTheFilterAndLocksIt) {
   EXPECT_EQ(r.filter, "Filterdateien (*.xfl)|*.xfl");
   EXPECT_EQ(r.directory, dir.Dir());
 
-  EXPECT_EQ(filter.FileName, wasser);
+  EXPECT_EQ(filter.FileName, Named(wasser));
   EXPECT_FALSE(filter.Modified);
   EXPECT_EQ(filter.Lines.size(), 5u);
   EXPECT_EQ(form.EFiBez, "Blei im Wasser");
   EXPECT_EQ(form.ESBG, "PROBE*");
   EXPECT_EQ(form.EntryCount(), 2);
-  EXPECT_EQ(form.captionFile, wasser);
-  EXPECT_EQ(ctx.filterDir, dir.Dir() + "/");
+  EXPECT_EQ(form.captionFile, Named(wasser));
+  EXPECT_EQ(ctx.filterDir, Named(dir.Dir()) + kPathSep);
   EXPECT_TRUE(LockExists(wasser));
   EXPECT_TRUE(msgs.dialogs.empty());
 }
@@ -78,7 +87,7 @@ TEST_F(FilterCommands, PathKeepsItsCase) {
   const std::string mixed = dir.File("Wasser-Neu.xfl");
   test::WriteBytes(mixed, kWasser);
   ASSERT_TRUE(Open(mixed));
-  EXPECT_EQ(filter.FileName, mixed);
+  EXPECT_EQ(filter.FileName, Named(mixed));
 }
 
 TEST_F(FilterCommands, SecondOpenOfALockedFilterGetsTheLockMessage) {
@@ -91,7 +100,7 @@ TEST_F(FilterCommands, SecondOpenOfALockedFilterGetsTheLockMessage) {
   FilterContext otherCtx{dir.Dir()};
   chooser.Pick(wasser);
   EXPECT_FALSE(OpenFilter(other, otherForm, otherCtx));
-  EXPECT_EQ(msgs.LastText(), Utf8(LockMessage(wasser)));
+  EXPECT_EQ(msgs.LastText(), Utf8(LockMessage(Named(wasser))));
   EXPECT_EQ(other.FileName, "");
   EXPECT_EQ(otherForm.EntryCount(), 0);
   EXPECT_TRUE(LockExists(wasser));
@@ -104,8 +113,8 @@ TEST_F(FilterCommands, ALockFileOfAnotherUserKeepsTheCurrentFilter) {
   test::WriteBytes(LockFileName(blei), "Locked\r\n");
 
   EXPECT_FALSE(Open(blei));
-  EXPECT_EQ(msgs.LastText(), Utf8(LockMessage(blei)));
-  EXPECT_EQ(filter.FileName, wasser);
+  EXPECT_EQ(msgs.LastText(), Utf8(LockMessage(Named(blei))));
+  EXPECT_EQ(filter.FileName, Named(wasser));
   EXPECT_EQ(form.EFiBez, "Blei im Wasser");
   EXPECT_TRUE(LockExists(wasser));
 }
@@ -115,7 +124,7 @@ TEST_F(FilterCommands, ReopeningTheOpenFilterIsAllowed) {
   ASSERT_TRUE(Open(wasser));
   EXPECT_TRUE(msgs.dialogs.empty());
   EXPECT_TRUE(LockExists(wasser));
-  EXPECT_EQ(filter.FileName, wasser);
+  EXPECT_EQ(filter.FileName, Named(wasser));
 }
 
 TEST_F(FilterCommands, OpeningAnotherFilterReleasesTheFirstLock) {
@@ -132,7 +141,7 @@ TEST_F(FilterCommands, CancelledOrUnreadableOpenKeepsTheCurrentFilter) {
   ASSERT_TRUE(Open(wasser));
   chooser.Cancel();
   EXPECT_FALSE(OpenFilter(filter, form, ctx));
-  EXPECT_EQ(filter.FileName, wasser);
+  EXPECT_EQ(filter.FileName, Named(wasser));
   EXPECT_TRUE(msgs.dialogs.empty());
 }
 
@@ -193,7 +202,7 @@ TEST_F(FilterCommands, FileCommandsBeepWhileAnEntryIsEdited) {
   EXPECT_TRUE(msgs.dialogs.empty());
   EXPECT_EQ(chooser.requests.size(), 1u);  // only the first open
   EXPECT_EQ(test::ReadBytes(wasser), kWasser);
-  EXPECT_EQ(filter.FileName, wasser);
+  EXPECT_EQ(filter.FileName, Named(wasser));
 }
 
 // --- save -------------------------------------------------------------------------------
@@ -256,11 +265,11 @@ TEST_F(FilterCommands, SavingANewFilterAsksForAName) {
 
   const std::string saved = neu + ".xfl";
   EXPECT_EQ(test::ReadBytes(saved), "\r\n0,  0  1  3  00 0 000000\r\n\r\n D^/k/blei.mwk\r\n");
-  EXPECT_EQ(filter.FileName, saved);
-  EXPECT_EQ(form.captionFile, saved);
+  EXPECT_EQ(filter.FileName, Named(saved));
+  EXPECT_EQ(form.captionFile, Named(saved));
   EXPECT_FALSE(filter.Modified);
   EXPECT_TRUE(LockExists(saved));
-  EXPECT_EQ(ctx.filterDir, dir.Dir() + "/");
+  EXPECT_EQ(ctx.filterDir, Named(dir.Dir()) + kPathSep);
 }
 
 TEST_F(FilterCommands, SavingAnEmptyListIsRefusedBeforeTheDialog) {
@@ -285,7 +294,7 @@ TEST_F(FilterCommands, SaveAsOverAnExistingFileAsksFirst) {
   ASSERT_EQ(msgs.dialogs.size(), 1u);
   EXPECT_NE(msgs.Texts()[0].find("Überschreiben?"), std::string::npos);
   EXPECT_EQ(test::ReadBytes(other), "alt\r\n");
-  EXPECT_EQ(filter.FileName, wasser);
+  EXPECT_EQ(filter.FileName, Named(wasser));
 
   // "Ja" overwrites; the old content goes to the backup; the locks move.
   msgs.Clear();
@@ -294,7 +303,7 @@ TEST_F(FilterCommands, SaveAsOverAnExistingFileAsksFirst) {
   EXPECT_TRUE(SaveFilterAs(filter, form, ctx));
   EXPECT_EQ(test::ReadBytes(other), kWasser);
   EXPECT_EQ(test::ReadBytes(dir.File("other._xf")), "alt\r\n");
-  EXPECT_EQ(filter.FileName, other);
+  EXPECT_EQ(filter.FileName, Named(other));
   EXPECT_TRUE(LockExists(other));
   EXPECT_FALSE(LockExists(wasser));
   EXPECT_EQ(test::ReadBytes(wasser), kWasser);
@@ -306,10 +315,10 @@ TEST_F(FilterCommands, SaveAsOntoTheOpenFilterGetsTheLockMessage) {
   msgs.Answer(mrYes);  // overwrite
   chooser.Pick(wasser);
   EXPECT_FALSE(SaveFilterAs(filter, form, ctx));
-  EXPECT_EQ(msgs.LastText(), Utf8(LockMessage(wasser)));
+  EXPECT_EQ(msgs.LastText(), Utf8(LockMessage(Named(wasser))));
   EXPECT_EQ(test::ReadBytes(wasser), kWasser);
   EXPECT_TRUE(LockExists(wasser));
-  EXPECT_EQ(filter.FileName, wasser);
+  EXPECT_EQ(filter.FileName, Named(wasser));
   EXPECT_EQ(form.EFiBez, "neu");
 }
 
@@ -319,9 +328,9 @@ TEST_F(FilterCommands, SaveAsOntoAFilterLockedByAnotherUserIsRefused) {
   test::WriteBytes(LockFileName(other), "Locked\r\n");
   chooser.Pick(other);
   EXPECT_FALSE(SaveFilterAs(filter, form, ctx));
-  EXPECT_EQ(msgs.LastText(), Utf8(LockMessage(other)));
+  EXPECT_EQ(msgs.LastText(), Utf8(LockMessage(Named(other))));
   EXPECT_FALSE(test::Exists(other));
-  EXPECT_EQ(filter.FileName, wasser);
+  EXPECT_EQ(filter.FileName, Named(wasser));
   EXPECT_TRUE(LockExists(wasser));
 }
 
@@ -385,7 +394,7 @@ TEST_F(FilterCommands, AFailedSaveAsKeepsTheOpenFilterAndItsLock) {
     }
     failedOnce = true;
     EXPECT_TRUE(hit);
-    EXPECT_EQ(filter.FileName, wasser);
+    EXPECT_EQ(filter.FileName, Named(wasser));
     EXPECT_TRUE(LockExists(wasser));
     EXPECT_FALSE(LockExists(other));
     EXPECT_EQ(test::ReadBytes(wasser), kWasser);

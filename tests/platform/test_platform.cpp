@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 
 #include "core/cp1252.h"
 #include "support/scratch_dir.h"
 #include "platform/platform.h"
+#include "support/child_process.h"
 
 using namespace quintrel;
 using namespace quintrel::platform;
+using quintrel::test::kKilledExitCode;
 using quintrel::test::ReadRaw;
+using quintrel::test::RunChildAction;
 using quintrel::test::ScratchDir;
 using quintrel::test::WriteRaw;
 
@@ -27,15 +26,31 @@ std::string ReadAllVia(FileHandle h) {
   return text;
 }
 
-// Runs body in a child process and returns its exit code (or 128 + signal).
-template <class F>
-int InChild(F body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
+// Child processes: 0 when the file opens with the mode given (decimal), else 1.
+QUINTREL_CHILD_ACTION(OpenFile) {
+  FileHandle h = kNoFile;
+  return FileOpen(args.at(0), std::stoi(args.at(1)), h) == 0 ? 0 : 1;
+}
+
+QUINTREL_CHILD_ACTION(KilledOnSecondOperation) {
+  const std::string a = args.at(0), b = args.at(1);
+  SetFault(2, FaultMode::Kill);
+  WriteRaw(a, "x");
+  FileRename(a, b);  // 1
+  FileDelete(b);     // 2, then killed
+  WriteRaw(a, "never");
+  return 0;
+}
+
+QUINTREL_CHILD_ACTION(ExitAtOnce) { return 0; }
+
+// The id of a child process that has ended.
+std::uint32_t ExitedChildId() {
+  quintrel::test::ChildProcess child;
+  if (!child.StartAction("ExitAtOnce", {})) return 0;
+  const std::uint32_t pid = child.Id();
+  child.Wait();
+  return pid;
 }
 
 } // namespace
@@ -102,19 +117,11 @@ TEST(Platform, ShareFlagsWithinAndAcrossProcesses) {
   EXPECT_NE(FileOpen(f, kAccessReadWrite | kShareExclusive, two), 0);
   FileHandle created = kNoFile;
   EXPECT_NE(FileCreate(f, created), 0);  // no recreating under an exclusive holder
-  EXPECT_EQ(ReadRaw(f), "x");
   // Another process is refused as well.
-  EXPECT_EQ(InChild([&] {
-              FileHandle h = kNoFile;
-              return FileOpen(f, kAccessRead, h) == 0 ? 0 : 1;
-            }),
-            1);
+  EXPECT_EQ(RunChildAction("OpenFile", {f, std::to_string(kAccessRead)}), 1);
   FileClose(one);
-  EXPECT_EQ(InChild([&] {
-              FileHandle h = kNoFile;
-              return FileOpen(f, kAccessRead | kShareExclusive, h) == 0 ? 0 : 1;
-            }),
-            0);
+  EXPECT_EQ(ReadRaw(f), "x");  // (Windows lets nobody read it while it is held)
+  EXPECT_EQ(RunChildAction("OpenFile", {f, std::to_string(kAccessRead | kShareExclusive)}), 0);
 
   // Shared holders admit each other but not an exclusive opener.
   ASSERT_EQ(FileOpen(f, kAccessRead, one), 0);
@@ -134,7 +141,7 @@ TEST(Platform, NamesAreWindows1252InsideAndUtf8OnDisk) {
   FileHandle h = kNoFile;
   ASSERT_EQ(FileCreate(f, h), 0);
   FileClose(h);
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Dir()) / "Kürve.§MW"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Dir()) / quintrel::test::U8Path("Kürve.§MW")));
   std::vector<DirEntry> entries;
   ASSERT_TRUE(ListDir(dir.Dir(), entries));
   std::filesystem::create_directory(std::filesystem::path(dir.Dir()) / "unter");
@@ -169,7 +176,7 @@ TEST(Platform, ClockProgramAndDirectories) {
   EXPECT_GE(now.year, 2020);
   EXPECT_TRUE(now.month >= 1 && now.month <= 12);
   std::uint32_t t0 = TickCount();
-  usleep(20000);
+  SleepMs(40);
   EXPECT_GE(TickCount() - t0, 15u);
   EXPECT_NE(ProgramPath().find("test_platform"), std::string::npos);
   EXPECT_TRUE(DirExists(CurrentDir()));
@@ -197,15 +204,7 @@ TEST(Platform, FaultInjectionFailsTheNthMutatingOperation) {
 TEST(Platform, FaultInjectionKillsAfterTheNthOperation) {
   ScratchDir dir;
   std::string a = dir.File("a"), b = dir.File("b");
-  int rc = InChild([&] {
-    SetFault(2, FaultMode::Kill);
-    WriteRaw(a, "x");
-    FileRename(a, b);   // 1
-    FileDelete(b);      // 2, then killed
-    WriteRaw(a, "never");
-    return 0;
-  });
-  EXPECT_EQ(rc, 128 + SIGKILL);
+  EXPECT_EQ(RunChildAction("KilledOnSecondOperation", {a, b}), kKilledExitCode);
   EXPECT_FALSE(std::filesystem::exists(a));
   EXPECT_FALSE(std::filesystem::exists(b));
 }
@@ -214,15 +213,27 @@ TEST(PlatformLinksAndModes, LinkTargetPermissionsAndDirectories) {
   ScratchDir dir;
   std::string file = dir.File("karte.mwk");
   WriteRaw(file, "x");
-  ASSERT_EQ(0, ::symlink("karte.mwk", dir.File("link.mwk").c_str()));
-  ASSERT_EQ(0, ::symlink("link.mwk", dir.File("link2.mwk").c_str()));
-  EXPECT_EQ(file, LinkTarget(dir.File("link2.mwk")));
+  std::error_code ec;
+  std::filesystem::create_symlink("karte.mwk", dir.File("link.mwk"), ec);
+  if (!ec) std::filesystem::create_symlink("link.mwk", dir.File("link2.mwk"), ec);
+  if (!ec) {
+    EXPECT_TRUE(std::filesystem::equivalent(file, LinkTarget(dir.File("link2.mwk"))));
+  } else if (kPathSep == '/') {
+    ADD_FAILURE() << "no symbolic link: " << ec.message();
+  }  // Windows makes symbolic links only with a privilege (and wine not at all)
   EXPECT_EQ(file, LinkTarget(file));
 
-  ASSERT_TRUE(SetFilePermissions(file, 0640));
+  // Windows keeps only the read-only flag: a file is 0444 or 0666 there.
+  const std::uint32_t writable = kPathSep == '\\' ? 0666u : 0640u;
   std::uint32_t mode = 0;
+  ASSERT_TRUE(SetFilePermissions(file, 0640));
   ASSERT_TRUE(FilePermissions(file, mode));
-  EXPECT_EQ(0640u, mode);
+  EXPECT_EQ(writable, mode);
+  EXPECT_TRUE(FileWritable(file));
+  ASSERT_TRUE(SetFilePermissions(file, 0444));
+  ASSERT_TRUE(FilePermissions(file, mode));
+  EXPECT_EQ(0444u, mode);
+  ASSERT_TRUE(SetFilePermissions(file, 0640));
   EXPECT_FALSE(FilePermissions(dir.File("fehlt"), mode));
 
   std::string sub = dir.File("verlauf");
@@ -236,11 +247,9 @@ TEST(PlatformLinksAndModes, LinkTargetPermissionsAndDirectories) {
 TEST(PlatformProcesses, AliveStartTimeAndHost) {
   EXPECT_TRUE(ProcessAlive(ProcessId()));
   EXPECT_NE(0u, ProcessStartTime(ProcessId()));
-  pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_FALSE(ProcessAlive(static_cast<std::uint32_t>(pid)));
-  EXPECT_EQ(0u, ProcessStartTime(static_cast<std::uint32_t>(pid)));
+  const std::uint32_t pid = ExitedChildId();
+  ASSERT_NE(0u, pid);
+  EXPECT_FALSE(ProcessAlive(pid));
+  EXPECT_EQ(0u, ProcessStartTime(pid));
   EXPECT_FALSE(HostName().empty());
 }

@@ -3,8 +3,10 @@
 // three charts (one named by two entries), values that cross a limits period, and
 // the states every chart passes through in an undisturbed run.
 #include <stdlib.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -89,6 +91,8 @@ inline std::vector<std::vector<std::string>> ChartStates(const CrashFixture& f) 
   return out;
 }
 
+#ifndef _WIN32
+// The crash sweeps fork; they run on Linux only.
 // Runs fn in a child process; returns the wait status.
 template <class Fn>
 int RunInChild(Fn fn) {
@@ -102,14 +106,17 @@ int RunInChild(Fn fn) {
   return status;
 }
 
+inline bool KilledBySigkill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+#endif
+
 // The sweeps rewrite charts some thousand times, and every rewrite syncs the disk;
 // in memory they take a second instead of half a minute. The logic under test
 // does not depend on the kind of file system.
 inline void UseMemoryTempDir() {
+#ifndef _WIN32
   if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+#endif
 }
-
-inline bool KilledBySigkill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
 
 // Files in dir whose names end in the given text.
 inline std::vector<std::string> FilesEndingIn(const std::string& dir, const std::string& tail) {

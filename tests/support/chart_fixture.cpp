@@ -38,12 +38,6 @@ void WriteChart(const std::string& path, const ChartLayout& layout) {
   WriteEncodedLines(path, ChartPlainLines(layout));
 }
 
-std::string ReadRaw(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return "";
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 std::vector<std::string> ReadEncodedLines(const std::string& path) {
   std::string raw = ReadRaw(path);
   std::vector<std::string> out;

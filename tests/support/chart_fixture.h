@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/scratch_dir.h"  // ReadRaw: raw bytes of a file, "" when unreadable
+
 namespace quintrel::test {
 
 struct ChartLayout {
@@ -30,8 +32,6 @@ std::vector<std::string> ChartPlainLines(const ChartLayout& layout);
 // Writes plain lines encoded; throws std::runtime_error when the file cannot be written.
 void WriteEncodedLines(const std::string& path, const std::vector<std::string>& plainLines);
 void WriteChart(const std::string& path, const ChartLayout& layout);
-// Raw bytes of a file ("" when it cannot be read).
-std::string ReadRaw(const std::string& path);
 // Decoded lines of an encoded file (LF or CR LF ends).
 std::vector<std::string> ReadEncodedLines(const std::string& path);
 // Lines of one section of decoded file lines (header compared exactly); empty when absent.

@@ -3,6 +3,7 @@
 // afterwards; and raw file access that does not go through the code under test.
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,7 +32,11 @@ public:
 
   std::string Dir() const { return dir_.string(); }
   // Path of a file in the directory (ASCII names: the same in Windows-1252).
-  std::string File(const std::string& name) const { return (dir_ / name).string(); }
+  // Joined as text, so a UTF-8 name stays UTF-8 on Windows as well.
+  std::string File(const std::string& name) const {
+    const bool backslash = std::filesystem::path::preferred_separator == '\\';
+    return dir_.string() + (backslash ? '\\' : '/') + name;
+  }
   std::string operator/(const std::string& name) const { return File(name); }
   // Creates (or overwrites) a file in the directory.
   void Touch(const std::string& name, const std::string& content = "x") const {
@@ -47,21 +52,48 @@ private:
   std::filesystem::path dir_;
 };
 
+// A path from UTF-8 text: on Windows a plain string would mean the ANSI code page.
+// Text that is no UTF-8 is taken as it is.
+inline std::filesystem::path U8Path(const std::string& utf8) {
+  try {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  } catch (const std::exception&) {
+    return std::filesystem::path(utf8);
+  }
+}
+
+// Through the C library's own functions: the wide-character one on Windows, where
+// the streams of the C++ library take narrow names only.
+inline std::FILE* OpenRaw(const std::string& path, bool write) {
+#ifdef _WIN32
+  return _wfopen(U8Path(path).c_str(), write ? L"wb" : L"rb");
+#else
+  return std::fopen(path.c_str(), write ? "wb" : "rb");
+#endif
+}
+
 inline void WriteRaw(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  if (std::FILE* f = OpenRaw(path, true)) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
 }
 
 inline std::string ReadRaw(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (std::FILE* f = OpenRaw(path, false)) {
+    char buf[8192];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  return bytes;
 }
 
-inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+inline bool Exists(const std::string& path) { return std::filesystem::exists(U8Path(path)); }
 
 // Sets a file's modification time to now minus the given minutes.
 inline void AgeFile(const std::string& path, std::chrono::minutes age) {
-  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+  std::filesystem::last_write_time(U8Path(path), std::filesystem::file_time_type::clock::now() - age);
 }
 
 } // namespace quintrel::test

@@ -1,0 +1,59 @@
+// The fault counter is the same on every platform; only how the process kills
+// itself differs (KillThisProcess in each platform file).
+#include "platform/fault_injection.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace quintrel::platform {
+namespace {
+
+struct FaultState {
+  bool initialised = false;
+  int failAt = 0;  // 0 = off
+  FaultMode mode = FaultMode::Fail;
+  int count = 0;
+};
+
+FaultState& Fault() {
+  static FaultState state;
+  if (!state.initialised) {
+    state.initialised = true;
+    if (const char* n = std::getenv("QUINTREL_FAULT_AFTER")) state.failAt = std::atoi(n);
+    if (const char* m = std::getenv("QUINTREL_FAULT_MODE"))
+      state.mode = std::strcmp(m, "kill") == 0 ? FaultMode::Kill : FaultMode::Fail;
+  }
+  return state;
+}
+
+} // namespace
+
+namespace detail {
+
+bool FaultBefore() {
+  FaultState& f = Fault();
+  ++f.count;
+  return f.failAt > 0 && f.count == f.failAt && f.mode == FaultMode::Fail;
+}
+
+void FaultAfter() {
+  FaultState& f = Fault();
+  if (f.failAt > 0 && f.count == f.failAt && f.mode == FaultMode::Kill) KillThisProcess();
+}
+
+} // namespace detail
+
+void SetFault(int failAt, FaultMode mode) {
+  FaultState& f = Fault();
+  f.failAt = failAt;
+  f.mode = mode;
+  f.count = 0;
+}
+
+void ClearFault() { SetFault(0, FaultMode::Fail); }
+
+int MutatingOpCount() { return Fault().count; }
+
+} // namespace quintrel::platform

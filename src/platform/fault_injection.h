@@ -1,0 +1,14 @@
+#pragma once
+// Inside the platform layer only: the counting of mutating file operations that
+// SetFault and the QUINTREL_FAULT_* variables steer (see platform.h).
+
+namespace quintrel::platform::detail {
+
+// Called before a mutating operation: true when this one is to fail.
+bool FaultBefore();
+// Called after a mutating operation has been done: ends the process in kill mode.
+void FaultAfter();
+// Ends this process at once, as a power cut would: nothing is flushed or closed.
+[[noreturn]] void KillThisProcess();
+
+} // namespace quintrel::platform::detail
