@@ -115,6 +115,9 @@ TEST_F(ChartHistoryTest, AnUnwritableHistoryStopsNothingButTheLogSaysSo) {
 TEST_F(ChartHistoryTest, GenerationOfTheChartFileKeepsTheOldBytesAfterTheRewrite) {
   for (const bool behindLink : {false, true}) {
     SCOPED_TRACE(behindLink);
+#ifdef _WIN32
+    if (behindLink) continue;  // wine makes no symbolic links
+#endif
     const std::string name = behindLink ? "link.mwk" : "direkt.mwk";
     std::string chart = MakeChart(name);
     std::string real = chart;
