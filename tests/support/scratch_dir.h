@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "core/run_record.h"
+
 namespace quintrel::test {
 
 class ScratchDir {
@@ -24,6 +26,11 @@ public:
     std::filesystem::create_directories(dir_);
   }
   ~ScratchDir() {
+#ifdef _WIN32
+    // Windows cannot remove a folder while a file in it is open, and the program's
+    // start keeps its run record open until the program ends.
+    quintrel::EndRunRecord();
+#endif
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
