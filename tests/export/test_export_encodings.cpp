@@ -12,6 +12,7 @@
 #include "export/export_table.h"
 #include "export/row_selection.h"
 #include "export_test_files.h"
+#include "support/utf16_text.h"
 #include "support/fake_messages.h"
 
 namespace quintrel {
@@ -22,23 +23,7 @@ using test::ReadCrLfLines;
 using test::TempDir;
 using test::WriteBytes;
 
-// UTF-8 source text as UTF-16 with its mark. Only the basic plane is needed here;
-// characters beyond it are written as surrogate pairs by hand.
-std::string Utf16(std::string_view utf8, bool bigEndian) {
-  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t c = b;
-    std::size_t len = 1;
-    if (b >= 0xE0) c = b & 0x0F, len = 3;
-    else if (b >= 0xC0) c = b & 0x1F, len = 2;
-    for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += len;
-    const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
-    out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
-  }
-  return out;
-}
+using test::Utf16;
 std::string Utf16LE(std::string_view utf8) { return Utf16(utf8, false); }
 std::string Utf16BE(std::string_view utf8) { return Utf16(utf8, true); }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/utf16_text.h"
 #include "support/scratch_dir.h"
 #include "batch_workspace.h"
 
@@ -20,22 +21,6 @@ namespace {
 
 constexpr int kAllEntries = 0;  // filter with all five charts
 constexpr int kAllDays = 2;     // export of every day
-
-std::string Utf16(std::string_view utf8, bool bigEndian) {
-  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t c = b;
-    std::size_t len = 1;
-    if (b >= 0xE0) c = b & 0x0F, len = 3;
-    else if (b >= 0xC0) c = b & 0x1F, len = 2;
-    for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += len;
-    const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
-    out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
-  }
-  return out;
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
