@@ -10,9 +10,6 @@
 
 namespace quintrel {
 
-namespace {
-const QColor kMarginColour(204, 224, 247);
-
 QWidget* Margin(QWidget* parent) {
   auto* w = new QWidget(parent);
   w->setAutoFillBackground(true);
@@ -21,7 +18,6 @@ QWidget* Margin(QWidget* parent) {
   w->setPalette(pal);
   return w;
 }
-} // namespace
 
 TRunDialogFrame::TRunDialogFrame(const QString& caption, const QString& heading, QWidget* parent)
     : QDialog(parent) {

@@ -2,6 +2,7 @@
 // The frame the preview and the undo dialogs share with the transfer log window:
 // a red heading on the tooltip colour, a light-blue button panel at the right and
 // light-blue margins around the content.
+#include <QColor>
 #include <QDialog>
 #include <QPixmap>
 
@@ -12,6 +13,11 @@ namespace quintrel {
 
 class TPGradBtn;
 class TPGradPanel;
+
+// The light blue of the log and run windows' margins and button panels, and a
+// margin widget in it.
+inline const QColor kMarginColour(204, 224, 247);
+QWidget* Margin(QWidget* parent);
 
 class TRunDialogFrame : public QDialog {
   Q_OBJECT

@@ -15,21 +15,9 @@
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
 #include "gui/qt_text.h"
+#include "gui/run_dialog_frame.h"
 
 namespace quintrel {
-
-namespace {
-const QColor kMarginColour(204, 224, 247);
-
-QWidget* Margin(QWidget* parent) {
-  auto* w = new QWidget(parent);
-  w->setAutoFillBackground(true);
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, kMarginColour);
-  w->setPalette(pal);
-  return w;
-}
-} // namespace
 
 TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent), manager_(manager) {
   setWindowTitle(QStringLiteral("Daten - Export"));
