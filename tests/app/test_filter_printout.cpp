@@ -4,6 +4,7 @@
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "support/fake_messages.h"
+#include "support/platform_paths.h"
 #include "support/recording_canvas.h"
 
 using namespace quintrel;
@@ -115,7 +116,8 @@ TEST(FilterPrintout, TransferListStopsAtTheFirstEmptyValue) {
 
 TEST(FilterPrintout, LongChartPathIsShortenedInTheMiddle) {
   EditorModel e;
-  const std::string path = "/daten/labor/kontrollkarten/jahrgang-2024/abteilung-chemie/messplatz-7/blei-icp.mwk";
+  const std::string path =
+      test::Native("/daten/labor/kontrollkarten/jahrgang-2024/abteilung-chemie/messplatz-7/blei-icp.mwk");
   ASSERT_GT(path.size(), 55u);
   e.FSG.SetCell(fsgValue, 1, "D");
   e.FSG.SetCell(fsgChart, 1, path);
@@ -125,8 +127,8 @@ TEST(FilterPrintout, LongChartPathIsShortenedInTheMiddle) {
   const std::string shown = line.substr(prefix.size());
   EXPECT_EQ(shown, AbbrevPath(path, kPrintChartPathWidth));
   EXPECT_NE(shown.find("..."), std::string::npos);
-  EXPECT_EQ(shown.substr(0, 7), "/daten/");
-  EXPECT_EQ(shown.substr(shown.size() - 13), "/blei-icp.mwk");
+  EXPECT_EQ(shown.substr(0, 7), test::Native("/daten/"));
+  EXPECT_EQ(shown.substr(shown.size() - 13), test::Native("/blei-icp.mwk"));
   EXPECT_LE(shown.size(), 55u);
 }
 

@@ -11,6 +11,7 @@
 #include "support/chart_fixture.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
+#include "support/platform_paths.h"
 #include "support/scratch_dir.h"
 
 using namespace quintrel;
@@ -212,27 +213,30 @@ TEST(ConnectBaseData, ADirectoryWithBaseDataIsLinked) {
   ScratchDir dir;
   FakeMessages messages;
   test::FakeDirChooser chooser;
-  fs::create_directories(dir.File("ORV Daten"));
-  test::WriteRaw(dir.File("ORV Daten/orvbasis.dat"), "x\r\n");
+  const std::string data = dir.File("ORV Daten");
+  const std::string base = test::Native(data + "/orvbasis.dat");
+  fs::create_directories(data);
+  test::WriteRaw(base, "x\r\n");
   ProgramValues pv;
   pv.ProgDir = dir.Dir();
   pv.LinkFile = "quintrel.fil";
-  chooser.Pick(dir.File("ORV Daten") + "/");
+  chooser.Pick(data + kPathSep);
   ConnectBaseData(pv);
   ASSERT_EQ(chooser.requests.size(), 1u);
   EXPECT_EQ(Utf8(chooser.requests[0].caption), "Verbindung zu Basisdaten: Verzeichnisauswahl");
   EXPECT_EQ(chooser.requests[0].helpContext, 3000);
   EXPECT_FALSE(chooser.requests[0].restricted);
-  EXPECT_EQ(pv.BaseDataFile, dir.File("ORV Daten/orvbasis.dat"));
-  EXPECT_EQ(test::ReadRaw(dir.File("quintrel.fil")), dir.File("ORV Daten/orvbasis.dat") + "\r\n");
+  // Kept and linked by the platform's rules (on Windows in lower case).
+  EXPECT_EQ(pv.BaseDataFile, test::Named(base));
+  EXPECT_EQ(test::ReadRaw(dir.File("quintrel.fil")), test::Named(base) + "\r\n");
   EXPECT_TRUE(messages.dialogs.empty());
 
   // The next dialog starts in the connected directory.
   chooser.Cancel();
   ConnectBaseData(pv);
   ASSERT_EQ(chooser.requests.size(), 2u);
-  EXPECT_EQ(chooser.requests[1].startDir, dir.File("ORV Daten"));
-  EXPECT_EQ(pv.BaseDataFile, dir.File("ORV Daten/orvbasis.dat"));
+  EXPECT_EQ(chooser.requests[1].startDir, test::DialogCase(data));
+  EXPECT_EQ(pv.BaseDataFile, test::Named(base));
 }
 
 TEST(ConnectBaseData, ADirectoryWithoutBaseDataChangesNothing) {
@@ -243,13 +247,14 @@ TEST(ConnectBaseData, ADirectoryWithoutBaseDataChangesNothing) {
   ProgramValues pv;
   pv.ProgDir = dir.Dir();
   pv.LinkFile = "quintrel.fil";
-  pv.BaseDataFile = "/alt/orvbasis.dat";
+  pv.BaseDataFile = test::Native("/alt/orvbasis.dat");
   chooser.Pick(dir.File("leer"));
   ConnectBaseData(pv);
-  EXPECT_EQ(pv.BaseDataFile, "/alt/orvbasis.dat");
+  EXPECT_EQ(pv.BaseDataFile, test::Native("/alt/orvbasis.dat"));
   EXPECT_FALSE(test::Exists(dir.File("quintrel.fil")));
   ASSERT_EQ(messages.dialogs.size(), 1u);
-  EXPECT_EQ(messages.LastText(), "Basisdatei im ausgewählten Verzeichnis\r" + dir.File("leer") + "\rnicht vorhanden!");
+  EXPECT_EQ(messages.LastText(),
+            "Basisdatei im ausgewählten Verzeichnis\r" + test::Named(dir.File("leer")) + "\rnicht vorhanden!");
 }
 
 TEST(ChangeUser, KeptFilterChangesStopTheUserChange) {

@@ -20,6 +20,7 @@
 #include "support/fake_app_ports.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
+#include "support/platform_paths.h"
 #include "support/scratch_dir.h"
 
 using namespace quintrel;
@@ -27,11 +28,6 @@ using namespace quintrel::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Named(std::string path) {
-  std::replace(path.begin(), path.end(), '/', kPathSep);
-  return PathCase(path);
-}
 
 const std::vector<std::string> kExportLines = {
     "Bezeichnung;Datum;Zeit;Parameter;Wert",
@@ -263,7 +259,7 @@ TEST_F(MainWindowTest, BuildAnEntryByDraggingAndRunTheTransferTwice) {
   EXPECT_EQ(files.requests.back().directory, dataDir);
   EXPECT_EQ(f.EChartFile, chart);
   EXPECT_EQ(f.EChartBez, "Testkarte");
-  EXPECT_EQ(ctl->Values().ChartDir, chartDir);
+  EXPECT_SAME_PATH(ctl->Values().ChartDir, chartDir);  // as the dialog handed it back
 
   ctl->TakeEntryCmd();
   EXPECT_FALSE(f.EntryEditing);
@@ -464,8 +460,9 @@ TEST_F(MainWindowTest, ASeparatorChangeForgetsTheExportFile) {
   files.Pick(exportFile);
   ctl->ExportCmd();
   EXPECT_EQ(files.requests.size(), 3u);
-  EXPECT_EQ(ctl->ExportFile(), exportFile);
-  EXPECT_EQ(ctl->Values().ExportDir, exportDir);
+  // Taken as the dialog hands it back (on Windows in capitals).
+  EXPECT_SAME_PATH(ctl->ExportFile(), exportFile);
+  EXPECT_SAME_PATH(ctl->Values().ExportDir, exportDir);
   EXPECT_EQ(ctl->GridSeparator(), ';');
   ASSERT_EQ(logView.shown.size(), 1u);
   EXPECT_EQ(ChartData().size(), 5u);

@@ -2,15 +2,19 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "app/path_presets.h"
 #include "core/cp1252.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
+#include "support/platform_paths.h"
 #include "support/scratch_dir.h"
 
 using namespace quintrel;
 namespace fs = std::filesystem;
+using test::DialogCase;
+using test::Native;
 using test::ScratchDir;
 
 namespace {
@@ -49,27 +53,29 @@ TEST(PathPresets, ChosenDirectoryIsStoredWithoutTrailingSeparator) {
   for (const Command& c : kCommands) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    fs::create_directories(dir.File("Labor/Neu"));
+    const std::string neu = dir.File(Native("Labor/Neu"));
+    fs::create_directories(neu);
     test::FakeMessages messages;
     test::FakeDirChooser chooser;
     ProgramValues pv = StartIn(dir);
     pv.*c.current = dir.File("Labor");  // the current directory moved on since the start
-    chooser.Pick(dir.File("Labor/Neu") + "//");
+    chooser.Pick(neu + kPathSep + kPathSep);
     EXPECT_TRUE(c.run(pv));
 
+    // Directories as the dialog starts in them and hands them back: in capitals on Windows.
     ASSERT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(Utf8(chooser.requests[0].caption), c.caption);
-    EXPECT_EQ(chooser.requests[0].startDir, dir.Dir()) << "the dialog starts in the preset";
+    EXPECT_EQ(chooser.requests[0].startDir, DialogCase(dir.Dir())) << "the dialog starts in the preset";
     EXPECT_EQ(chooser.requests[0].helpContext, 4000);
     EXPECT_FALSE(chooser.requests[0].restricted);
-    EXPECT_EQ(pv.*c.preset, dir.File("Labor/Neu"));
-    EXPECT_EQ(pv.*c.current, dir.File("Labor/Neu"));
-    EXPECT_EQ(test::ReadRaw(dir.File(c.file)), dir.File("Labor/Neu") + "\r\n");
+    EXPECT_EQ(pv.*c.preset, DialogCase(neu));
+    EXPECT_EQ(pv.*c.current, DialogCase(neu));
+    EXPECT_EQ(test::ReadRaw(dir.File(c.file)), DialogCase(neu) + "\r\n");
     EXPECT_TRUE(messages.dialogs.empty());
     StopProgram(pv);
 
     ProgramValues next = StartIn(dir);
-    EXPECT_EQ(next.*c.preset, dir.File("Labor/Neu")) << "the next start reads it back";
+    EXPECT_SAME_PATH(next.*c.preset, neu) << "the next start reads it back";
     StopProgram(next);
   }
 }
@@ -107,12 +113,29 @@ TEST(PathPresets, RefusedWhileAnEntryIsEdited) {
 }
 
 TEST(PathPresets, TheRootStaysTheRoot) {
-  ScratchDir dir;
-  test::FakeDirChooser chooser;
-  ProgramValues pv = StartIn(dir);
-  chooser.Pick("/");
-  EXPECT_TRUE(SetChartDirCommand(pv));
-  EXPECT_EQ(pv.ChartDirPreset, "/");
-  EXPECT_EQ(test::ReadRaw(dir.File("quintrel.pch")), "/\r\n");
-  StopProgram(pv);
+  struct Case {
+    std::string picked, kept, nextStart;
+  };
+  std::vector<Case> cases = {{Native("/"), Native("/"), Native("/")}};
+  if (platform::kCaseInsensitiveNames) {
+    // A drive's root is kept as the bare drive, as the separator is stripped from
+    // every choice; the next dialog takes it for the root again.
+    cases.push_back({"C:\\", "C:", "C:\\"});
+    cases.push_back({"c:/", "C:", "C:\\"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picked);
+    ScratchDir dir;
+    test::FakeDirChooser chooser;
+    ProgramValues pv = StartIn(dir);
+    chooser.Pick(c.picked);
+    EXPECT_TRUE(SetChartDirCommand(pv));
+    EXPECT_EQ(pv.ChartDirPreset, c.kept);
+    EXPECT_EQ(test::ReadRaw(dir.File("quintrel.pch")), c.kept + "\r\n");
+    chooser.Cancel();
+    EXPECT_FALSE(SetChartDirCommand(pv));
+    ASSERT_EQ(chooser.requests.size(), 2u);
+    EXPECT_EQ(chooser.requests[1].startDir, c.nextStart);
+    StopProgram(pv);
+  }
 }

@@ -10,22 +10,17 @@
 #include "core/messages.h"
 #include "platform/platform.h"
 #include "support/fake_messages.h"
+#include "support/platform_paths.h"
 #include "support/scratch_dir.h"
 
 using namespace quintrel;
 namespace fs = std::filesystem;
+using test::Named;
 using test::ScratchDir;
 
 namespace {
 
 void WriteLine(const std::string& path, const std::string& text) { test::WriteRaw(path, text + "\r\n"); }
-
-// A path as the start-up derives it by the platform's rules: on Windows with
-// backslashes and in lower case.
-std::string Rule(std::string path) {
-  std::replace(path.begin(), path.end(), '/', kPathSep);
-  return PathCase(path);
-}
 
 // Start-up from a program file in dir, without moving the process's current directory.
 ProgramValues Start(const std::string& programFile, const std::string& name = "") {
@@ -42,14 +37,14 @@ ProgramValues Start(const std::string& programFile, const std::string& name = ""
 TEST(ProgramValues, NamesOfTheFilesBesideTheProgram) {
   ScratchDir dir;
   ProgramValues pv = Start(dir.File("quintrel.exe"));
-  EXPECT_EQ(pv.ProgDir, Rule(dir.Dir()));
+  EXPECT_EQ(pv.ProgDir, Named(dir.Dir()));
   EXPECT_EQ(pv.BaseName, "quintrel");
-  EXPECT_EQ(pv.HelpFile, Rule(dir.File("quintrel.chm")));
+  EXPECT_EQ(pv.HelpFile, Named(dir.File("quintrel.chm")));
   EXPECT_EQ(pv.PathFile, "quintrel.pth");
   EXPECT_EQ(pv.LinkFile, "quintrel.fil");
   EXPECT_EQ(pv.FilterDirFile, "quintrel.flt");
   EXPECT_EQ(pv.ChartDirFile, "quintrel.pch");
-  EXPECT_EQ(pv.CopyFile, Rule(dir.File("quincopy")));
+  EXPECT_EQ(pv.CopyFile, Named(dir.File("quincopy")));
   EXPECT_EQ(pv.ProgName, "Quintrel");
   EXPECT_EQ(pv.HelpContext, 0);
   ASSERT_TRUE(pv.SysParams);
@@ -62,7 +57,7 @@ TEST(ProgramValues, CopyDirectoryIsUsedWhenPresent) {
   ScratchDir dir;
   fs::create_directory(dir.File("copy"));
   ProgramValues pv = Start(dir.File("quintrel"));
-  EXPECT_EQ(pv.CopyFile, Rule(dir.File("copy/quincopy")));
+  EXPECT_EQ(pv.CopyFile, Named(dir.File("copy/quincopy")));
   StopProgram(pv);
 }
 
@@ -105,7 +100,7 @@ TEST(ProgramValues, ExportStartDirectory) {
   const std::string prog = dir.File("quintrel");
   {
     ProgramValues pv = Start(prog);  // no .pth, no data directory
-    EXPECT_EQ(pv.DataDir, Rule(dir.Dir()));
+    EXPECT_EQ(pv.DataDir, Named(dir.Dir()));
     SetUpFirstPaintValues(pv);
     EXPECT_EQ(pv.FilterDir, pv.DataDir);
     EXPECT_EQ(pv.FilterDirPreset, pv.DataDir);
@@ -118,20 +113,20 @@ TEST(ProgramValues, ExportStartDirectory) {
   fs::create_directory(dir.File("data"));
   {
     ProgramValues pv = Start(prog);
-    EXPECT_EQ(pv.DataDir, Rule(dir.File("data")));
+    EXPECT_EQ(pv.DataDir, Named(dir.File("data")));
     StopProgram(pv);
   }
   WriteLine(dir.File("quintrel.pth"), dir.File("gibtsnicht"));
   {
     ProgramValues pv = Start(prog);
-    EXPECT_EQ(pv.DataDir, Rule(dir.Dir())) << "a vanished preset falls back to the program directory";
+    EXPECT_EQ(pv.DataDir, Named(dir.Dir())) << "a vanished preset falls back to the program directory";
     StopProgram(pv);
   }
   fs::create_directory(dir.File("Export Labor"));
   WriteLine(dir.File("quintrel.pth"), dir.File("Export Labor"));
   {
     ProgramValues pv = Start(prog);
-    EXPECT_EQ(pv.DataDir, Rule(dir.File("Export Labor"))) << "blanks are kept, and case where names have it";
+    EXPECT_EQ(pv.DataDir, Named(dir.File("Export Labor"))) << "blanks are kept, and case where names have it";
     StopProgram(pv);
   }
 }
@@ -185,8 +180,8 @@ TEST(ProgramValues, SaveDataDirAndBaseDataLinkAreReadBack) {
   StopProgram(pv);
 
   ProgramValues again = Start(dir.File("quintrel"));
-  EXPECT_EQ(again.DataDir, Rule(dir.File("exporte")));
-  EXPECT_EQ(again.BaseDataFile, Rule(dir.File("orvbasis.dat")));
+  EXPECT_EQ(again.DataDir, Named(dir.File("exporte")));
+  EXPECT_EQ(again.BaseDataFile, Named(dir.File("orvbasis.dat")));
   StopProgram(again);
 }
 

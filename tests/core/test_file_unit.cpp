@@ -5,11 +5,14 @@
 
 #include "core/cp1252.h"
 #include "core/file_unit.h"
-#include "support/scratch_dir.h"
+#include "core/text_util.h"
 #include "support/fake_messages.h"
+#include "support/platform_paths.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 using quintrel::test::FakeMessages;
+using quintrel::test::Native;
 using quintrel::test::ReadRaw;
 using quintrel::test::ScratchDir;
 using quintrel::test::WriteRaw;
@@ -292,6 +295,8 @@ TEST(ReplaceWhole, DroppedWithoutCommitLeavesOldFile) {
 
 // --- names and small helpers -------------------------------------------------
 
+// Written with "/" and held in the platform's form: the rules about extensions,
+// joins and marked names are the same with either separator.
 TEST(FileNames, ChangeExtJoinPathBackupAndLockNames) {
   struct {
     std::string in, ext, out;
@@ -302,13 +307,18 @@ TEST(FileNames, ChangeExtJoinPathBackupAndLockNames) {
       {"a.b.c", "d", "a.b.d"},
       {"Daten/Wasser.XFL", "Tfl", "Daten/Wasser.Tfl"},
   };
-  for (auto& c : ext) EXPECT_EQ(ChangeExt(c.in, c.ext), c.out) << c.in;
+  for (auto& c : ext) EXPECT_EQ(ChangeExt(Native(c.in), c.ext), Native(c.out)) << c.in;
 
-  EXPECT_EQ(JoinPath("/dir", "a.xfl"), "/dir/a.xfl");
-  EXPECT_EQ(JoinPath("/dir/", "a.xfl"), "/dir/a.xfl");
-  EXPECT_EQ(JoinPath("/", "a.xfl"), "/a.xfl");
-  EXPECT_EQ(JoinPath("/dir", "/d/a.xfl"), "/d/a.xfl");
-  EXPECT_EQ(JoinPath("", "a.xfl"), "a.xfl");
+  struct {
+    std::string dir, name, joined;
+  } joins[] = {
+      {"/dir", "a.xfl", "/dir/a.xfl"},
+      {"/dir/", "a.xfl", "/dir/a.xfl"},
+      {"/", "a.xfl", "/a.xfl"},
+      {"/dir", "/d/a.xfl", "/d/a.xfl"},  // an absolute name stays as it is
+      {"", "a.xfl", "a.xfl"},
+  };
+  for (auto& c : joins) EXPECT_EQ(JoinPath(Native(c.dir), Native(c.name)), Native(c.joined)) << c.dir;
 
   const std::string s = Ansi("§");
   struct {
@@ -323,29 +333,41 @@ TEST(FileNames, ChangeExtJoinPathBackupAndLockNames) {
       {"karte.", "karte." + s, "karte._"},
   };
   for (auto& c : marked) {
-    EXPECT_EQ(LockFileName(c.in), c.lock) << c.in;
-    EXPECT_EQ(BackupName(c.in), c.backup) << c.in;
+    EXPECT_EQ(LockFileName(Native(c.in)), Native(c.lock)) << c.in;
+    EXPECT_EQ(BackupName(Native(c.in)), Native(c.backup)) << c.in;
   }
-  EXPECT_EQ(ExtractDir("/a/b/c.txt"), "/a/b");
-  EXPECT_EQ(ExtractDir("/c.txt"), "/");
+  EXPECT_EQ(ExtractDir(Native("/a/b/c.txt")), Native("/a/b"));
+  EXPECT_EQ(ExtractDir(Native("/c.txt")), Native("/"));
   EXPECT_EQ(ExtractDir("c.txt"), "");
-  EXPECT_EQ(ExtractName("/a/b/c.txt"), "c.txt");
-  EXPECT_TRUE(SamePath("/Data/Wasser.xfl", "/Data/Wasser.xfl"));
-  EXPECT_FALSE(SamePath("/Data/Wasser.xfl", "/data/wasser.xfl"));
-  EXPECT_EQ(PathCase("/Data/Wasser.xfl"), "/Data/Wasser.xfl");
+  EXPECT_EQ(ExtractName(Native("/a/b/c.txt")), "c.txt");
+
+  // Case: kept and minded on Linux; on Windows ignored, and kept in lower case.
+  const std::string mixed = Native("/Data/Wasser.xfl"), lower = Native("/data/wasser.xfl");
+  EXPECT_TRUE(SamePath(mixed, mixed));
+  EXPECT_EQ(SamePath(mixed, lower), platform::kCaseInsensitiveNames);
+  EXPECT_EQ(PathCase(mixed), platform::kCaseInsensitiveNames ? lower : mixed);
+  EXPECT_FALSE(SamePath(mixed, Native("/Data/Wasser.xfm")));
 }
 
 TEST(FileNames, ValidDirAndDirOK) {
   ScratchDir dir;
-  EXPECT_EQ(ValidDir(dir.Dir() + "///"), dir.Dir());
+  const std::string root = Native("/");
+  EXPECT_EQ(ValidDir(dir.Dir() + root + root + root), dir.Dir());
   EXPECT_EQ(ValidDir(dir.Dir()), dir.Dir());
-  EXPECT_EQ(ValidDir("/"), "/");
-  EXPECT_EQ(ValidDir("//"), "/");
+  EXPECT_EQ(ValidDir(root), root);
+  EXPECT_EQ(ValidDir(root + root), root);
   EXPECT_EQ(ValidDir(dir.File("fehlt")), "");
   EXPECT_EQ(ValidDir(""), "");
   EXPECT_TRUE(DirOK(""));
   EXPECT_TRUE(DirOK(dir.Dir()));
   EXPECT_FALSE(DirOK(dir.File("fehlt")));
+  if (platform::kCaseInsensitiveNames) {
+    // A drive's root keeps its separator; "/" counts as one.
+    EXPECT_EQ(ValidDir("C:"), "C:\\");
+    EXPECT_EQ(ValidDir("C:\\"), "C:\\");
+    EXPECT_EQ(ValidDir("C:/"), "C:\\");
+    EXPECT_EQ(ValidDir(dir.Dir() + "/"), dir.Dir());
+  }
 }
 
 // The Windows rules: backslash (a slash counts as one too), drive letters, and
@@ -406,16 +428,16 @@ TEST(FileNames, LongPaths) {
 }
 
 TEST(FileNames, AbbrevPath) {
-  EXPECT_EQ(AbbrevPath("/daten/wasser.xfl", 40), "/daten/wasser.xfl");
+  EXPECT_EQ(AbbrevPath(Native("/daten/wasser.xfl"), 40), Native("/daten/wasser.xfl"));
   EXPECT_EQ(AbbrevPath("wasser.xfl", 5), "wasser.xfl");
-  std::string longPath = "/labor/qualitaet/kontrollkarten/2024/wasser/ablauf/nitrat.mwk";
+  std::string longPath = Native("/labor/qualitaet/kontrollkarten/2024/wasser/ablauf/nitrat.mwk");
   std::string a = AbbrevPath(longPath, 40);
-  EXPECT_EQ(a, "/labor/qualitaet/.../ablauf/nitrat.mwk");
+  EXPECT_EQ(a, Native("/labor/qualitaet/.../ablauf/nitrat.mwk"));
   EXPECT_LE(a.size(), 40u);
   // The width never drops below 28 or the file name.
-  EXPECT_EQ(AbbrevPath(longPath, 10), "/labor/.../nitrat.mwk");
-  std::string b = AbbrevPath("/a/" + std::string(40, 'n') + ".mwk", 10);
-  EXPECT_EQ(b, "/a/" + std::string(40, 'n') + ".mwk");
+  EXPECT_EQ(AbbrevPath(longPath, 10), Native("/labor/.../nitrat.mwk"));
+  std::string b = AbbrevPath(Native("/a/" + std::string(40, 'n') + ".mwk"), 10);
+  EXPECT_EQ(b, Native("/a/" + std::string(40, 'n') + ".mwk"));
 }
 
 TEST(FileHelpers, SmallFilesAndBackups) {

@@ -7,10 +7,13 @@
 #include "dialogs/file_chooser.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
+#include "support/platform_paths.h"
 #include "support/scratch_dir.h"
 
 using namespace quintrel;
+using test::DialogCase;
 using test::Exists;
+using test::Native;
 
 namespace {
 
@@ -101,26 +104,26 @@ TEST_F(FileDlg, RequestCarriesDefaultExtensionAndDropsThePattern) {
 TEST_F(FileDlg, SaveAddsTheDefaultExtensionBeforeTheChecks) {
   chooser.Pick(dir / "Wasser");
   ASSERT_TRUE(Run("AC"));
-  // Case is kept where the file system minds it.
-  EXPECT_EQ(chosen, dir / "Wasser.xfl");
+  // Case is kept where the file system minds it; elsewhere the name comes in capitals.
+  EXPECT_EQ(chosen, DialogCase(dir / "Wasser.xfl"));
   EXPECT_TRUE(messages.dialogs.empty());
   EXPECT_FALSE(Exists(dir / "Wasser.xfl")); // only tried, not left behind
 
   // A point in a directory name is not the file's extension; a trailing point is none either.
   std::filesystem::create_directory(dir / "v1.20");
-  chooser.Pick(dir / "v1.20/filter");
+  chooser.Pick(dir / Native("v1.20/filter"));
   ASSERT_TRUE(Run("AC"));
-  EXPECT_EQ(chosen, dir / "v1.20/filter.xfl");
+  EXPECT_EQ(chosen, DialogCase(dir / Native("v1.20/filter.xfl")));
   chooser.Pick(dir / "punkt.");
   ASSERT_TRUE(Run("AC"));
-  EXPECT_EQ(chosen, dir / "punkt.xfl");
+  EXPECT_EQ(chosen, DialogCase(dir / "punkt.xfl"));
 }
 
 TEST_F(FileDlg, NameOutsideThePatternsIsRefusedAndTheDialogStaysOpen) {
   chooser.Pick(dir / "liste.txt");
   chooser.Pick(dir / "liste.xfl");
   ASSERT_TRUE(Run("AC"));
-  EXPECT_EQ(chosen, dir / "liste.xfl");
+  EXPECT_EQ(chosen, DialogCase(dir / "liste.xfl"));
   ASSERT_EQ(chooser.refused, std::vector<std::string>{dir / "liste.txt"});
   ASSERT_EQ(messages.dialogs.size(), 1u);
   EXPECT_EQ(messages.dialogs[0].kind, dkError);
@@ -130,7 +133,7 @@ TEST_F(FileDlg, NameOutsideThePatternsIsRefusedAndTheDialogStaysOpen) {
   messages.Clear();
   chooser.Pick(dir / "liste.txt");
   ASSERT_TRUE(Run("A"));
-  EXPECT_EQ(chosen, dir / "liste.txt");
+  EXPECT_EQ(chosen, DialogCase(dir / "liste.txt"));
   EXPECT_TRUE(messages.dialogs.empty());
 }
 
@@ -154,7 +157,7 @@ TEST_F(FileDlg, OpenMissingFile) {
   ASSERT_EQ(messages.dialogs.size(), 3u);
   EXPECT_EQ(messages.dialogs[0].kind, dkConfirm);
   EXPECT_EQ(messages.LastText(), dir / "neu.xfl" + " : \rDatei existiert nicht!\r\n\r\nNeu anlegen?");
-  EXPECT_EQ(chosen, dir / "neu.xfl");
+  EXPECT_EQ(chosen, DialogCase(dir / "neu.xfl"));
   ASSERT_TRUE(Exists(dir / "neu.xfl"));
   EXPECT_EQ(std::filesystem::file_size(dir / "neu.xfl"), 0u);
 
@@ -167,11 +170,11 @@ TEST_F(FileDlg, OpenMissingFile) {
 }
 
 TEST_F(FileDlg, OpenCreateFailsInMissingDirectory) {
-  chooser.Pick(dir / "fehlt/neu.xfl");
+  chooser.Pick(dir / Native("fehlt/neu.xfl"));
   messages.Answer(mrYes);
   EXPECT_FALSE(Run("RA"));
   ASSERT_EQ(messages.dialogs.size(), 2u);
-  EXPECT_EQ(messages.LastText(), dir / "fehlt/neu.xfl" + " :\r\n\r\nDatei kann nicht angelegt werden!");
+  EXPECT_EQ(messages.LastText(), dir / Native("fehlt/neu.xfl") + " :\r\n\r\nDatei kann nicht angelegt werden!");
 }
 
 TEST_F(FileDlg, SaveOverExistingFile) {
@@ -185,7 +188,7 @@ TEST_F(FileDlg, SaveOverExistingFile) {
   EXPECT_EQ(chooser.refused.size(), 2u);
   ASSERT_EQ(messages.dialogs.size(), 3u);
   EXPECT_EQ(messages.LastText(), dir / "alt.xfl" + " : \rDatei existiert schon!\r\n\r\nÜberschreiben?");
-  EXPECT_EQ(chosen, dir / "alt.xfl");
+  EXPECT_EQ(chosen, DialogCase(dir / "alt.xfl"));
   EXPECT_EQ(std::filesystem::file_size(dir / "alt.xfl"), 6u); // the dialog itself writes nothing
 
   // Without A or X an existing name is taken without a question.
@@ -202,9 +205,9 @@ TEST_F(FileDlg, SaveOverExistingFile) {
 }
 
 TEST_F(FileDlg, SaveWhereNothingCanBeCreated) {
-  chooser.Pick(dir / "fehlt/neu.xfl");
+  chooser.Pick(dir / Native("fehlt/neu.xfl"));
   EXPECT_FALSE(Run("AC"));
-  EXPECT_EQ(messages.LastText(), dir / "fehlt/neu.xfl" + " :\r\n\r\nDatei kann nicht angelegt werden!");
+  EXPECT_EQ(messages.LastText(), dir / Native("fehlt/neu.xfl") + " :\r\n\r\nDatei kann nicht angelegt werden!");
   EXPECT_FALSE(Exists(dir / "fehlt"));
 }
 

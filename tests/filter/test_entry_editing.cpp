@@ -13,8 +13,12 @@
 #include "filter_test_util.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
+#include "support/platform_paths.h"
 
 using namespace quintrel;
+using test::DialogCase;
+using test::Named;
+using test::Native;
 using test::FakeMessages;
 using test::SetEntry;
 
@@ -182,7 +186,7 @@ TEST_F(EntryEditingTest, CommandsOfTheEntryPageNeedAnOpenEntry) {
 TEST_F(EntryEditingTest, ChooseChartFillsTheFieldsAndFollowsTheDirectory) {
   test::TempDir dir;
   std::filesystem::create_directories(dir.File("Karten"));
-  const std::string chart = dir.File("Karten/Nitrat.mwk");
+  const std::string chart = dir.File(Native("Karten/Nitrat.mwk"));
   test::WriteBytes(chart, "x\r\n");
   test::FakeFileChooser chooser;
   chooser.Pick(chart);
@@ -198,10 +202,12 @@ TEST_F(EntryEditingTest, ChooseChartFillsTheFieldsAndFollowsTheDirectory) {
   EXPECT_EQ(rq.filter,
             "Mittelwertkarten (*.mwk)|*.mwk|Blindwertkarten (*.bwk)|*.bwk|"
             "Wiederauffindungsraten-Karten (*.wfk)|*.wfk|Spannweitenkarten (*.spk)|*.spk");
-  EXPECT_EQ(form.EChartFile, chart);
-  EXPECT_EQ(form.EChartBez, "Titel von " + chart);
-  EXPECT_EQ(chartDir, dir.File("Karten"));
-  EXPECT_EQ(titlesAsked.back(), chart);
+  // The entry keeps the name by the platform's rules; title and directory are taken
+  // from the name as the dialog hands it back.
+  EXPECT_EQ(form.EChartFile, Named(chart));
+  EXPECT_EQ(form.EChartBez, "Titel von " + DialogCase(chart));
+  EXPECT_EQ(chartDir, DialogCase(dir.File("Karten")));
+  EXPECT_EQ(titlesAsked.back(), DialogCase(chart));
 
   chooser.Cancel();
   form.EChartFile = "/k/alt.mwk";

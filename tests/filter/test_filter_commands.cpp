@@ -9,8 +9,10 @@
 #include "filter_test_util.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
+#include "support/platform_paths.h"
 
 using namespace quintrel;
+using quintrel::test::Named;
 using quintrel::test::SetEntry;
 
 namespace {
@@ -23,13 +25,6 @@ const std::string kWasser =
     "PROBE*\r\n"
     " D C:WASSER*^/k/blei.mwk\r\n"
     " E^/k/nitrat.mwk\r\n";
-
-// A path as the commands keep it by the platform's rules: on Windows with
-// backslashes and in lower case.
-std::string Named(std::string path) {
-  std::replace(path.begin(), path.end(), '/', kPathSep);
-  return PathCase(path);
-}
 
 class FilterCommands : public ::testing::Test {
 public:
