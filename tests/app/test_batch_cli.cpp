@@ -335,6 +335,33 @@ TEST_F(BatchCli, LocksOfOtherUsersAreRespected) {
   EXPECT_TRUE(quintrel::test::Exists(filterLock));
 }
 
+TEST_F(BatchCli, AReadOnlyChartIsRefusedAndKeepsItsValuesForLater) {
+  // Read-only as a lab closes a chart: on Windows the read-only flag.
+  const std::string closed = Chart("sulfat.mwk");
+  const std::string before = Read(closed);
+  fs::permissions(closed, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  Result r = Transfer("LABOR");
+  EXPECT_EQ(r.rc, 3) << "one entry refused, the others written: " << r.err;
+  EXPECT_NE(r.out.find("sulfat.mwk\n" + std::string(32, ' ') +
+                       "Kein Zugriff auf Kontrollkarte. Datenübernahme nicht möglich!"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Count(r.out, "Werten übernommen"), 4);
+  EXPECT_EQ(Read(closed), before);
+  EXPECT_EQ(fs::status(closed).permissions() & fs::perms::owner_write, fs::perms::none) << "still read-only";
+  EXPECT_FALSE(fs::exists(Chart("sulfat._mw")));
+  EXPECT_TRUE(Leftovers().empty());
+
+  // Opened again, the chart gets the values it was refused; no other value twice.
+  fs::permissions(closed, fs::perms::owner_write, fs::perm_options::add);
+  Result again = Transfer("LABOR");
+  EXPECT_EQ(again.rc, 0) << again.err;
+  EXPECT_EQ(Count(again.out, "Werten übernommen"), 1) << again.out;
+  EXPECT_EQ(Count(again.out, "Keine Werte übernommen"), 4) << again.out;
+  EXPECT_NE(Read(closed), before);
+}
+
 TEST_F(BatchCli, ConfirmationsCountAsNoUnlessYesIsGiven) {
   // The filter with an empty selection term.
   std::string text = Read(filter);

@@ -1,13 +1,9 @@
-// the records are tested with fork and POSIX process ids: Linux only
-#ifndef _WIN32
 // The record a run keeps of its locks and generated files, and what the next start
 // of the same installation clears of a run whose process is gone.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -15,66 +11,97 @@
 #include "core/file_unit.h"
 #include "core/run_record.h"
 #include "core/section_list.h"
-#include "support/scratch_dir.h"
 #include "platform/platform.h"
+#include "support/child_process.h"
 #include "support/fake_messages.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 using namespace std::chrono_literals;
 using quintrel::test::AgeFile;
+using quintrel::test::ChildProcess;
 using quintrel::test::Exists;
+using quintrel::test::kKilledExitCode;
 using quintrel::test::ReadRaw;
+using quintrel::test::RunChildAction;
 using quintrel::test::ScratchDir;
 using quintrel::test::WriteRaw;
 
 namespace {
 
-// Runs body in a child that ends without any clean-up, as a killed run does.
-template <class F>
-void DieInChild(F body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    body();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+// The runs of these tests are child processes of the test program. One that dies
+// ends with std::_Exit: no clean-up of its own, as a killed run.
+
+// args: home, then files to lock.
+QUINTREL_CHILD_ACTION(DieHoldingLocks) {
+  StartRunRecord(args.at(0));
+  for (std::size_t i = 1; i < args.size(); ++i) SetLock(args[i]);
+  std::_Exit(0);
 }
 
-// A child that holds what body made until it is told to let go.
-class LiveChild {
+// args: home, chart, filter. Dies with both locked, a hand-over file and a chart
+// rewrite cut short, whose temporary file stays.
+QUINTREL_CHILD_ACTION(DieInTheMiddleOfARun) {
+  const std::string& home = args.at(0);
+  StartRunRecord(home);
+  SetLock(args.at(1));
+  SetLock(args.at(2));
+  CreateUniqueFile(home, "", ".tfl");
+  TTxtWFile w;
+  w.OpenReplace(args.at(1), kShareExclusive);
+  w.WriteLn("halb");
+  std::_Exit(0);
+}
+
+// args: home, chart, the file operation of the lock's renewal to be killed after.
+QUINTREL_CHILD_ACTION(DieRenewingALock) {
+  StartRunRecord(args.at(0));
+  SetLock(args.at(1));
+  platform::SleepMs(5);
+  platform::SetFault(std::stoi(args.at(2)), platform::FaultMode::Kill);
+  SetLock(args.at(1));  // renewed: the lock gets a new date
+  std::_Exit(0);
+}
+
+// args: home, file to lock, ready signal, release signal.
+QUINTREL_CHILD_ACTION(HoldALock) {
+  StartRunRecord(args.at(0));
+  SetLock(args.at(1));
+  quintrel::test::Signal(args.at(2));
+  quintrel::test::AwaitSignal(args.at(3));
+  std::_Exit(0);
+}
+
+// args: home, report file. A start that writes how many notices it gave.
+QUINTREL_CHILD_ACTION(StartAndCountNotices) {
+  int notices = 0;
+  SetRunNoticeSink([&](const std::string&) { ++notices; });
+  StartRunRecord(args.at(0));
+  EndRunRecord();
+  WriteRaw(args.at(1), std::to_string(notices));
+  return 0;
+}
+
+// A run that holds what it made until it is told to let go.
+class LiveRun {
 public:
-  template <class F>
-  explicit LiveChild(F body) {
-    int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      body();
-      char c = '1';
-      (void)!write(ready[1], &c, 1);
-      (void)!read(release[0], &c, 1);
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char c = 0;
-    (void)!read(ready[0], &c, 1);
-    close(ready[0]);
+  LiveRun(const std::string& home, const std::string& file)
+      : ready_(signals_.File("bereit")), release_(signals_.File("los")) {
+    started_ = child_.StartAction("HoldALock", {home, file, ready_, release_}) &&
+               quintrel::test::AwaitSignal(ready_);
   }
-  ~LiveChild() {
-    close(release_);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+  ~LiveRun() {
+    quintrel::test::Signal(release_);
+    child_.Wait();
   }
-  std::uint32_t Pid() const { return static_cast<std::uint32_t>(pid_); }
+  bool Started() const { return started_; }
+  std::uint32_t Pid() const { return child_.Id(); }
 
 private:
-  pid_t pid_ = -1;
-  int release_ = -1;
+  ScratchDir signals_;
+  std::string ready_, release_;
+  ChildProcess child_;
+  bool started_ = false;
 };
 
 // Collects the start's notices and ends this process's record afterwards.
@@ -147,17 +174,7 @@ TEST(RunRecord, NextStartClearsWhatADeadRunLeft) {
   const std::string chart = data.File("karte.mwk"), filter = data.File("wasser.xfl");
   WriteRaw(chart, "x");
   WriteRaw(filter, "f");
-  std::string handOver;
-  DieInChild([&] {
-    StartRunRecord(home.Dir());
-    SetLock(chart);
-    SetLock(filter);
-    CreateUniqueFile(home.Dir(), "", ".tfl");
-    TTxtWFile w;  // a chart rewrite cut short: its temporary file stays
-    w.OpenReplace(chart, kShareExclusive);
-    w.WriteLn("halb");
-    _exit(0);
-  });
+  ASSERT_EQ(RunChildAction("DieInTheMiddleOfARun", {home.Dir(), chart, filter}), 0);
   ASSERT_TRUE(Exists(Utf8(LockFileName(chart))));
   ASSERT_EQ(Entries(data.Dir()).size(), 5u);  // chart, filter, two locks, temporary file
   ASSERT_EQ(Entries(home.Dir()).size(), 2u);  // record folder, hand-over file
@@ -168,7 +185,7 @@ TEST(RunRecord, NextStartClearsWhatADeadRunLeft) {
   EXPECT_FALSE(IsLocked(filter));
   EXPECT_EQ(Entries(data.Dir()).size(), 2u);
   EXPECT_EQ(Entries(home.Dir()).size(), 1u);
-  EXPECT_EQ(Entries(home.Dir() + "/laeufe").size(), 1u);  // this run's own record
+  EXPECT_EQ(Entries(home.File("laeufe")).size(), 1u);  // this run's own record
   EXPECT_EQ(ReadRaw(chart), "x");
   ASSERT_EQ(notices.lines.size(), 4u);
   int locks = 0;
@@ -184,15 +201,10 @@ TEST(RunRecord, LocksOfLiveRunsOtherMachinesAndOthersStay) {
   const std::string live = data.File("live.mwk"), remote = data.File("fern.mwk"), replaced = data.File("neu.mwk");
   for (const auto& f : {live, remote, replaced}) WriteRaw(f, "x");
 
-  LiveChild holder([&] {
-    StartRunRecord(home.Dir());
-    SetLock(live);
-  });
+  LiveRun holder(home.Dir(), live);
+  ASSERT_TRUE(holder.Started());
   // A run that died, but whose lock was lifted and set again by someone else since.
-  DieInChild([&] {
-    StartRunRecord(home.Dir());
-    SetLock(replaced);
-  });
+  ASSERT_EQ(RunChildAction("DieHoldingLocks", {home.Dir(), replaced}), 0);
   ReleaseLock(replaced);
   WriteRaw(Utf8(LockFileName(replaced)), "Locked\r\n");
   AgeFile(Utf8(LockFileName(replaced)), 5min);
@@ -203,7 +215,7 @@ TEST(RunRecord, LocksOfLiveRunsOtherMachinesAndOthersStay) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d%03d", t.year, t.month, t.day, t.hour, t.minute,
                 t.second, t.millisecond);
-  WriteRaw(home.File("laeufe/anderer_999999_1.lauf"), "QUINTREL-LAUF 1\r\nRECHNER anderer-rechner\r\nPROZESS 999999\r\n"
+  WriteRaw(home.File("laeufe") + kPathSep + "anderer_999999_1.lauf", "QUINTREL-LAUF 1\r\nRECHNER anderer-rechner\r\nPROZESS 999999\r\n"
                                                      "START 1\r\nL " + std::string(stamp) + " 8 " +
                                                          LockFileName(remote) + "\r\n");
 
@@ -227,30 +239,19 @@ TEST(RunRecord, ConcurrentStartsClearADeadRunOnce) {
     charts.push_back(data.File("k" + std::to_string(i) + ".mwk"));
     WriteRaw(charts.back(), "x");
   }
-  DieInChild([&] {
-    StartRunRecord(home.Dir());
-    for (const auto& c : charts) SetLock(c);
-  });
+  std::vector<std::string> dying = {home.Dir()};
+  dying.insert(dying.end(), charts.begin(), charts.end());
+  ASSERT_EQ(RunChildAction("DieHoldingLocks", dying), 0);
   // Eight starts at once: every lock goes, each is reported by exactly one of them.
-  std::vector<pid_t> pids;
-  for (int i = 0; i < 8; ++i) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      std::vector<std::string> lines;
-      SetRunNoticeSink([&](const std::string& t) { lines.push_back(t); });
-      StartRunRecord(home.Dir());
-      EndRunRecord();
-      WriteRaw(data.File("bericht" + std::to_string(i)), std::to_string(lines.size()));
-      _exit(0);
-    }
-    pids.push_back(pid);
-  }
-  for (pid_t p : pids) waitpid(p, nullptr, 0);
+  std::vector<ChildProcess> starts(8);
+  for (int i = 0; i < 8; ++i)
+    ASSERT_TRUE(starts[i].StartAction("StartAndCountNotices", {home.Dir(), data.File("bericht" + std::to_string(i))}));
+  for (ChildProcess& start : starts) EXPECT_EQ(start.Wait(), 0);
   int reported = 0;
   for (int i = 0; i < 8; ++i) reported += std::stoi(ReadRaw(data.File("bericht" + std::to_string(i))));
   EXPECT_EQ(reported, 6);
   for (const auto& c : charts) EXPECT_FALSE(Exists(Utf8(LockFileName(c)))) << c;
-  EXPECT_TRUE(Entries(home.Dir() + "/laeufe").empty());
+  EXPECT_TRUE(Entries(home.File("laeufe")).empty());
 }
 
 TEST(RunRecord, ARunKilledWhileRenewingItsLockIsRecognised) {
@@ -260,13 +261,7 @@ TEST(RunRecord, ARunKilledWhileRenewingItsLockIsRecognised) {
     ScratchDir home, data;
     const std::string chart = data.File("karte.mwk");
     WriteRaw(chart, "x");
-    DieInChild([&] {
-      StartRunRecord(home.Dir());
-      SetLock(chart);
-      platform::SleepMs(5);
-      platform::SetFault(killAfter, platform::FaultMode::Kill);
-      SetLock(chart);  // renewed: the lock gets a new date
-    });
+    EXPECT_EQ(RunChildAction("DieRenewingALock", {home.Dir(), chart, std::to_string(killAfter)}), kKilledExitCode);
     ASSERT_TRUE(IsLocked(chart));
     Notices notices;
     StartRunRecord(home.Dir());
@@ -274,4 +269,3 @@ TEST(RunRecord, ARunKilledWhileRenewingItsLockIsRecognised) {
     EXPECT_EQ(notices.lines.size(), 1u);
   }
 }
-#endif
