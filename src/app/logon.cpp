@@ -1,5 +1,6 @@
 #include "app/logon.h"
 
+#include "core/busy_wait.h"
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
@@ -11,6 +12,10 @@
 namespace quintrel {
 
 namespace {
+
+// Every log-on reads the base data with the file held exclusively, for the moment
+// of the read; a run logging on just then waits for that moment to pass.
+constexpr int kBaseDataHoldWaitMs = 2000;
 
 std::string NameOf(const std::string& line) { return line.size() > 11 ? line.substr(11, 40) : std::string(); }
 
@@ -38,6 +43,7 @@ void LogOnModel::Fill(const std::string& baseDataFile) {
   if (!baseDataFile.empty()) {
     TSList base;
     int sect = 0, count = 0;
+    const MomentaryHoldWait otherLogOns(kBaseDataHoldWaitMs);
     if (base.LoadFromFile(baseDataFile, 1, 1)) {
       base.FindSection("[PERSONEN]", sect, count);
       if (sect > 0) {

@@ -9,7 +9,10 @@ namespace quintrel {
 namespace {
 
 int waitSeconds = 0;
+int momentaryMs = 0;
 constexpr int kPollMs = 200;
+// A hold for the moment of a read is over long before the next poll of a long wait.
+constexpr int kMomentaryPollMs = 25;
 
 } // namespace
 
@@ -17,16 +20,24 @@ void SetBusyWaitSeconds(int seconds) { waitSeconds = std::max(0, seconds); }
 
 int BusyWaitSeconds() { return waitSeconds; }
 
+MomentaryHoldWait::MomentaryHoldWait(int milliseconds) : outer_(momentaryMs) {
+  momentaryMs = std::max(outer_, milliseconds);
+}
+
+MomentaryHoldWait::~MomentaryHoldWait() { momentaryMs = outer_; }
+
 bool RetryWhileBusy(const std::function<bool()>& attempt) {
   if (attempt()) return true;
-  if (waitSeconds <= 0) return false;
+  const std::uint64_t limit =
+      std::max(static_cast<std::uint64_t>(waitSeconds) * 1000u, static_cast<std::uint64_t>(momentaryMs));
+  if (limit == 0) return false;
+  const std::uint64_t poll = limit > static_cast<std::uint64_t>(momentaryMs) ? kPollMs : kMomentaryPollMs;
   const std::uint32_t start = platform::TickCount();
-  const std::uint64_t limit = static_cast<std::uint64_t>(waitSeconds) * 1000u;
   for (;;) {
     // Unsigned difference: the tick counter may wrap while we wait.
     const std::uint32_t waited = platform::TickCount() - start;
     if (waited >= limit) return false;
-    platform::SleepMs(static_cast<int>(std::min<std::uint64_t>(kPollMs, limit - waited)));
+    platform::SleepMs(static_cast<int>(std::min<std::uint64_t>(poll, limit - waited)));
     if (attempt()) return true;
   }
 }

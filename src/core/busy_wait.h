@@ -13,4 +13,18 @@ int BusyWaitSeconds();
 // out, sleeps a little and calls it again. The last answer.
 bool RetryWhileBusy(const std::function<bool()>& attempt);
 
+// While one lives, RetryWhileBusy waits at least this long, also in a run that
+// may not wait: for a file other runs hold only for the moment of reading it, so
+// that two runs reading it at once both get it.
+class MomentaryHoldWait {
+public:
+  explicit MomentaryHoldWait(int milliseconds);
+  ~MomentaryHoldWait();
+  MomentaryHoldWait(const MomentaryHoldWait&) = delete;
+  MomentaryHoldWait& operator=(const MomentaryHoldWait&) = delete;
+
+private:
+  int outer_;
+};
+
 } // namespace quintrel

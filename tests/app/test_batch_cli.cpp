@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,38 @@ protected:
     return found;
   }
 
+  // Two runs of the same transfer started together.
+  std::array<Result, 2> TwoRunsAtOnce(const Args& more = {}) {
+    const Args args = Args{"transfer", "--filter", filter, "--export", exportFile, "--home", home} + more;
+    const std::string in = scratch.File("password");
+    quintrel::test::WriteRaw(in, "LABOR\n");
+    quintrel::test::ChildProcess runs[2];
+    for (int i = 0; i < 2; ++i) {
+      const std::string tag = "run" + std::to_string(i);
+      EXPECT_TRUE(runs[i].Start(bin, args, {in, scratch.File(tag + ".out"), scratch.File(tag + ".err"), {}}));
+    }
+    std::array<Result, 2> results;
+    for (int i = 0; i < 2; ++i) {
+      const std::string tag = "run" + std::to_string(i);
+      results[i].rc = runs[i].Wait();
+      results[i].out = Read(scratch.File(tag + ".out"));
+      results[i].err = Read(scratch.File(tag + ".err"));
+    }
+    return results;
+  }
+
+  // Every value of the export file is in its chart once, and a further run finds nothing new.
+  void ExpectEveryValueOnce() {
+    const std::vector<std::string> data = Section("nitrat.mwk", "[DATA]");
+    EXPECT_EQ(data.size(), 30u);
+    EXPECT_EQ(std::set<std::string>(data.begin(), data.end()).size(), data.size()) << "no value twice";
+    EXPECT_EQ(Section("sulfat_sw.spk", "[DATA]").back(),
+              "0,47^08.03.24  09:05^Dr. Anna Berger / LAUF0304.DAT^Brunnen 3 doppelt");
+    Result again = Transfer("LABOR");
+    EXPECT_EQ(again.rc, 0) << again.err;
+    EXPECT_EQ(Count(again.out, "Keine Werte übernommen"), 5) << again.out;
+  }
+
   ScratchDir scratch;
   std::string bin, home, filter, exportFile;
 };
@@ -144,39 +177,35 @@ TEST_F(BatchCli, TransferTakesEveryValueOnce) {
 TEST_F(BatchCli, TwoConcurrentRunsLoseAndDoubleNothing) {
   // Both runs take the same filter, export file and charts; each either gets a
   // chart or is refused with the lock message, which a third run then makes good.
-  const Args args = {"transfer", "--filter", filter, "--export", exportFile, "--home", home};
-  const std::string in = scratch.File("password");
-  quintrel::test::WriteRaw(in, "LABOR\n");
-  quintrel::test::ChildProcess runs[2];
-  for (int i = 0; i < 2; ++i) {
-    const std::string tag = "run" + std::to_string(i);
-    ASSERT_TRUE(runs[i].Start(bin, args, {in, scratch.File(tag + ".out"), scratch.File(tag + ".err"), {}}));
-  }
-  for (int i = 0; i < 2; ++i) {
-    const int rc = runs[i].Wait();
-    const std::string err = Read(scratch.File("run" + std::to_string(i) + ".err"));
-    if (rc != 0) {
-      // Refused by a lock (a chart's: 3, the other entries written; the filter's: 1),
-      // or at the log-on: the base data are read with the file held exclusively, so
-      // two log-ons at the same moment keep one out.
-      EXPECT_TRUE(rc == 1 || rc == 3) << rc << err;
-      EXPECT_TRUE(err.find("gerade von einem anderen Benutzer bearbeitet wird!") != std::string::npos ||
-                  err.find("orvbasis.dat: Datei kann nicht geöffnet werden!") != std::string::npos)
-          << err;
-    } else if (!err.empty()) {
-      EXPECT_NE(err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos) << err;
+  for (const Result& r : TwoRunsAtOnce()) {
+    if (r.rc != 0) {
+      // Refused by a lock (a chart's: 3, the other entries written; the filter's: 1);
+      // two log-ons at the same moment both get in.
+      EXPECT_TRUE(r.rc == 1 || r.rc == 3) << r.rc << r.err;
+      EXPECT_NE(r.err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("Datei kann nicht ge"), std::string::npos) << r.err;
+    } else if (!r.err.empty()) {
+      EXPECT_NE(r.err.find("gerade von einem anderen Benutzer bearbeitet wird!"), std::string::npos) << r.err;
     }
   }
   EXPECT_TRUE(Leftovers().empty());
   Result last = Transfer("LABOR");
   EXPECT_EQ(last.rc, 0) << last.err;
-  const std::vector<std::string> data = Section("nitrat.mwk", "[DATA]");
-  EXPECT_EQ(data.size(), 30u);
-  EXPECT_EQ(std::set<std::string>(data.begin(), data.end()).size(), data.size()) << "no value twice";
-  EXPECT_EQ(Section("sulfat_sw.spk", "[DATA]").back(),
-            "0,47^08.03.24  09:05^Dr. Anna Berger / LAUF0304.DAT^Brunnen 3 doppelt");
-  Result again = Transfer("LABOR");
-  EXPECT_EQ(Count(again.out, "Keine Werte übernommen"), 5) << again.out;
+  ExpectEveryValueOnce();
+}
+
+TEST_F(BatchCli, TwoConcurrentRunsThatMayWaitBothGoThrough) {
+  // The later run waits for what the other holds instead of being refused: one
+  // takes every value, the other finds nothing new.
+  const std::array<Result, 2> runs = TwoRunsAtOnce({"--wait", "60"});
+  for (const Result& r : runs) {
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(Count(runs[0].out + runs[1].out, "Werten übernommen"), 5) << runs[0].out << runs[1].out;
+  EXPECT_EQ(Count(runs[0].out + runs[1].out, "Keine Werte übernommen"), 5) << runs[0].out << runs[1].out;
+  EXPECT_TRUE(Leftovers().empty());
+  ExpectEveryValueOnce();
 }
 
 TEST_F(BatchCli, LogOn) {

@@ -9,6 +9,7 @@
 #include "filter/editor_model.h"
 #include "filter/filter_def.h"
 #include "support/chart_fixture.h"
+#include "support/child_process.h"
 #include "support/fake_choosers.h"
 #include "support/fake_messages.h"
 #include "support/platform_paths.h"
@@ -36,6 +37,29 @@ std::vector<std::string> Utf8Names(const LogOnModel& m) {
   std::vector<std::string> out;
   for (const std::string& n : m.Names) out.push_back(Utf8(n));
   return out;
+}
+
+// Another run's log-on: holds the base data args[0] exclusively, as their read
+// does, says so with the file args[1] and lets go after args[2] milliseconds.
+QUINTREL_CHILD_ACTION(HoldBaseDataFor) {
+  TTxtRFile r;
+  r.Open(args.at(0), kShareExclusive);
+  if (r.Failed) return 1;
+  test::Signal(args.at(1));
+  platform::SleepMs(std::stoi(args.at(2)));
+  r.Close();
+  return 0;
+}
+
+// Another program that holds the base data args[0] until the file args[2] appears.
+QUINTREL_CHILD_ACTION(HoldBaseDataUntil) {
+  TTxtRFile r;
+  r.Open(args.at(0), kShareExclusive);
+  if (r.Failed) return 1;
+  test::Signal(args.at(1));
+  test::AwaitSignal(args.at(2));
+  r.Close();
+  return 0;
 }
 
 // Plays the user in the log-on window: picks a name and types passwords in turn.
@@ -95,6 +119,37 @@ TEST(LogOn, WithoutUsableBaseDataOnlyTheBuiltInUser) {
     EXPECT_EQ(Utf8Names(m), std::vector<std::string>{"Qualitätssicherungs-Beauftragter"});
     EXPECT_EQ(m.PersonCount, 0);
     EXPECT_TRUE(messages.dialogs.empty());
+  }
+}
+
+TEST(LogOn, BaseDataHeldForAnotherLogOnAreWaitedFor) {
+  ScratchDir dir, signals;
+  const std::string base = WriteBaseData(dir, {"0LABOR     Dr. Anna Berger"});
+  {
+    SCOPED_TRACE("held for the moment of another run's read");
+    test::ChildProcess other;
+    ASSERT_TRUE(other.StartAction("HoldBaseDataFor", {base, signals.File("kurz"), "300"}));
+    ASSERT_TRUE(test::AwaitSignal(signals.File("kurz")));
+    FakeMessages messages;
+    LogOnModel m;
+    m.Fill(base);
+    EXPECT_EQ(Utf8Names(m), std::vector<std::string>{"Dr. Anna Berger"});
+    EXPECT_TRUE(messages.dialogs.empty()) << messages.LastText();
+    EXPECT_EQ(other.Wait(), 0);
+  }
+  {
+    SCOPED_TRACE("held on by another program");
+    test::ChildProcess other;
+    ASSERT_TRUE(other.StartAction("HoldBaseDataUntil", {base, signals.File("lang"), signals.File("los")}));
+    ASSERT_TRUE(test::AwaitSignal(signals.File("lang")));
+    FakeMessages messages;
+    LogOnModel m;
+    m.Fill(base);
+    test::Signal(signals.File("los"));
+    EXPECT_EQ(other.Wait(), 0);
+    EXPECT_EQ(Utf8Names(m), std::vector<std::string>{"Qualitätssicherungs-Beauftragter"});
+    ASSERT_EQ(messages.dialogs.size(), 1u);
+    EXPECT_EQ(messages.dialogs[0].text, base + Ansi(": Datei kann nicht geöffnet werden!"));
   }
 }
 
