@@ -276,6 +276,8 @@ public:
 
   int Taken() const { return taken_; }
   int Candidates() const { return candidates_; }
+  // Entry numbers of the values taken, ascending.
+  std::vector<int> TakeFresh() { return std::move(fresh_); }
 
 private:
   // Next value of this entry from the hand-over file that the per-day selection lets
@@ -343,6 +345,7 @@ private:
         // with the same identity that no other new value matched makes it a duplicate.
         if (!MatchPassed()) {
           chart_.AddLine(data_, newLine_);
+          fresh_.push_back(static_cast<int>(Section().size()));
           ++taken_;
           if (st_.FirstNew == 0) st_.FirstNew = static_cast<int16_t>(ClampInt(oldWritten_ + 1, 0, 32767));
           if (in_.sink) in_.sink->ValueTaken(newLine_);
@@ -404,6 +407,7 @@ private:
   int taken_ = 0;
   int candidates_ = 0;
   int oldWritten_ = 0;
+  std::vector<int> fresh_;
 };
 
 } // namespace
@@ -497,13 +501,14 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   transfer.Run();
   result.taken = transfer.Taken();
   result.candidates = transfer.Candidates();
+  std::vector<int> fresh = transfer.TakeFresh();
   if (state.FirstNew > 0 && state.AutoLimits == 1) RecalcLimits(chart, state);
 
   const std::string countLine = result.taken > 0 ? LogTaken(result.taken, result.candidates) : LogNoneTaken();
   if (preview) {
     input.sink->WouldWrite(chartName, chart);
     log.AddIndented(countLine);
-    AddQcNotes(log, before, chart, chartName);
+    AddQcNotes(log, before, chart, state.ChartType, std::move(fresh));
     result.outcome = EntryOutcome::Written;
     return result;
   }
@@ -536,7 +541,7 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     return result;
   }
   log.AddIndented(countLine);
-  AddQcNotes(log, before, chart, chartName);
+  AddQcNotes(log, before, chart, state.ChartType, std::move(fresh));
   result.outcome = EntryOutcome::Written;
   return result;
 }
