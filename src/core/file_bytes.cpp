@@ -51,15 +51,64 @@ bool WriteFileSafely(const std::string& name, const std::string& bytes) {
   return true;
 }
 
-std::string Fingerprint(const std::string& bytes) {
+namespace {
+
+std::string PrintText(std::size_t size, char separator, std::uint64_t h) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return std::to_string(size) + separator + hex;
+}
+
+// FNV-1a, a byte at a time: the fingerprint of earlier versions.
+std::uint64_t ByteHash(const std::string& bytes) {
   std::uint64_t h = 14695981039346656037ull;
   for (unsigned char c : bytes) {
     h ^= c;
     h *= 1099511628211ull;
   }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return std::to_string(bytes.size()) + "-" + hex;
+  return h;
+}
+
+// Eight bytes as a little-endian number, the same on every machine.
+std::uint64_t Word(const unsigned char* p) {
+  std::uint64_t w = 0;
+  for (int i = 0; i < 8; ++i) w |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+  return w;
+}
+
+// Four independent lanes of eight bytes each: a chart is hashed several times per
+// run, and a byte at a time cost more than decoding it.
+std::uint64_t LaneHash(const std::string& bytes) {
+  constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+  std::uint64_t lane[4] = {k, k ^ 0x1234567, k ^ 0x89ABCDEF, k ^ 0xFEDCBA9876ull};
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t n = bytes.size();
+  for (; n >= 32; p += 32, n -= 32) {
+    for (int i = 0; i < 4; ++i) {
+      lane[i] = (lane[i] ^ Word(p + 8 * i)) * k;
+      lane[i] ^= lane[i] >> 32;
+    }
+  }
+  std::uint64_t h = static_cast<std::uint64_t>(bytes.size()) * k;
+  for (std::uint64_t l : lane) {
+    h = (h ^ l) * k;
+    h ^= h >> 29;
+  }
+  for (; n > 0; ++p, --n) h = (h ^ *p) * 1099511628211ull;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return h;
+}
+
+} // namespace
+
+std::string Fingerprint(const std::string& bytes) { return PrintText(bytes.size(), ':', LaneHash(bytes)); }
+
+bool MatchesFingerprint(const std::string& bytes, const std::string& print) {
+  const std::size_t sep = print.find_first_of(":-");
+  if (sep == std::string::npos || print.compare(0, sep, std::to_string(bytes.size())) != 0) return false;
+  return print == (print[sep] == ':' ? Fingerprint(bytes) : PrintText(bytes.size(), '-', ByteHash(bytes)));
 }
 
 } // namespace quintrel

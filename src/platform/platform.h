@@ -17,6 +17,7 @@ inline constexpr FileHandle kNoFile = -1;
 inline constexpr int kAccessRead = 0;
 inline constexpr int kAccessWrite = 1;
 inline constexpr int kAccessReadWrite = 2;
+inline constexpr int kAccessAppend = 3;     // writes go to the end of the file
 inline constexpr int kShareDenyNone = 0;   // others may read and write
 inline constexpr int kShareExclusive = 16; // nobody else may open the file
 

@@ -73,7 +73,10 @@ LocalTime FromTimespec(const struct timespec& ts) {
 int FileOpen(const std::string& name, int mode, FileHandle& handle) {
   handle = kNoFile;
   int access = mode & 3;
-  int flags = access == kAccessWrite ? O_WRONLY : access == kAccessReadWrite ? O_RDWR : O_RDONLY;
+  int flags = access == kAccessWrite       ? O_WRONLY
+              : access == kAccessReadWrite ? O_RDWR
+              : access == kAccessAppend    ? O_WRONLY | O_APPEND
+                                           : O_RDONLY;
   int fd = ::open(Os(name).c_str(), flags | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st {};
