@@ -121,14 +121,33 @@ std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, in
 
 namespace {
 
-void ReadLimits(const TSList& chart, ChartViewData& v) {
+// The limits lines; with first above 1 only those that can be in force from first
+// on (the one in force at first and every later start), as a long chart holds
+// hundreds of periods.
+void ReadLimits(const TSList& chart, ChartViewData& v, int first = 1) {
   int limits = 0, count = 0;
   chart.FindSection(kLimitsSection, limits, count);
+  std::vector<int> wanted;
+  int inForce = -1, inForceStart = 0;
   for (int i = 0; i < count; ++i) {
     const std::string line = chart.GetLine(limits, i);
     if (TrimText(line, kTrimBoth).empty()) continue;
-    v.limits.push_back(ParseLimitsLine(line));
+    if (first <= 1) {
+      v.limits.push_back(ParseLimitsLine(line));
+      continue;
+    }
+    // The start entry as ParseLimitsLine reads it.
+    const int start = ParseNumber(std::string_view(line).substr(0, std::min<std::size_t>(4, line.size()))).intValue;
+    if (start > first) {
+      wanted.push_back(i);
+    } else if (inForce < 0 || start >= inForceStart) {
+      inForce = i;
+      inForceStart = start;
+    }
   }
+  if (first <= 1) return;
+  if (inForce >= 0) wanted.insert(std::lower_bound(wanted.begin(), wanted.end(), inForce), inForce);
+  for (int i : wanted) v.limits.push_back(ParseLimitsLine(chart.GetLine(limits, i)));
 }
 
 void ReadPoints(const TSList& chart, ChartViewData& v, int first, bool texts) {
@@ -187,7 +206,7 @@ ChartViewData ChartJudgingView(const TSList& chart, int chartType, int first) {
   ChartViewData v;
   v.head.chartType = chartType;
   v.rangeChart = chartType >= 4;
-  ReadLimits(chart, v);
+  ReadLimits(chart, v, first);
   ReadPoints(chart, v, first, false);
   return v;
 }

@@ -145,7 +145,12 @@ TEST_F(QcNotesTest, NotesNameWhatAPassOverTheWholeChartFindsAtTheNewValues) {
     const int total = 5 + static_cast<int>(rng() % 60);
     const int fresh = 1 + static_cast<int>(rng() % 6);
     std::string text = "Karte\r\n[HEAD]\r\nLabor\r\n[LIMITS]\r\n   1 10^1^13^13^12^8^7^7^15\r\n";
-    if (rng() % 2) text += "  20 11^0.5^13^12.5^12^10^9.5^9^15\r\n";
+    // Further periods in any order, some starting at the same entry.
+    const char* periods[] = {"11^0.5^13^12.5^12^10^9.5^9^15", "9^2^16^15^13^5^3^2^15", "10.5^0.8^13^12.9^12.1^8.9^8.1^8^15"};
+    for (int p = static_cast<int>(rng() % 5); p > 0; --p) {
+      const std::string start = std::to_string(1 + rng() % 60);
+      text += std::string(4 - start.size(), ' ') + start + " " + periods[rng() % std::size(periods)] + "\r\n";
+    }
     text += "[DATA]\r\n";
     // Long runs on one side: the value stays for a while before it changes.
     std::string value = values[0];
