@@ -1,6 +1,8 @@
 #include "core/file_bytes.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 
 #include "core/file_unit.h"
@@ -72,26 +74,37 @@ std::uint64_t ByteHash(const std::string& bytes) {
 // Eight bytes as a little-endian number, the same on every machine.
 std::uint64_t Word(const unsigned char* p) {
   std::uint64_t w = 0;
-  for (int i = 0; i < 8; ++i) w |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&w, p, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) w |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+  }
   return w;
 }
 
+constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+
+std::uint64_t Lane(std::uint64_t lane, std::uint64_t word) {
+  lane = (lane ^ word) * kMul;
+  return lane ^ (lane >> 32);
+}
+
 // Four independent lanes of eight bytes each: a chart is hashed several times per
-// run, and a byte at a time cost more than decoding it.
+// run, and a byte at a time cost more than decoding it. (Lanes in locals: held in
+// an array, they were reloaded after every byte read.)
 std::uint64_t LaneHash(const std::string& bytes) {
-  constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
-  std::uint64_t lane[4] = {k, k ^ 0x1234567, k ^ 0x89ABCDEF, k ^ 0xFEDCBA9876ull};
+  std::uint64_t a = kMul, b = kMul ^ 0x1234567, c = kMul ^ 0x89ABCDEF, d = kMul ^ 0xFEDCBA9876ull;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = bytes.size();
   for (; n >= 32; p += 32, n -= 32) {
-    for (int i = 0; i < 4; ++i) {
-      lane[i] = (lane[i] ^ Word(p + 8 * i)) * k;
-      lane[i] ^= lane[i] >> 32;
-    }
+    a = Lane(a, Word(p));
+    b = Lane(b, Word(p + 8));
+    c = Lane(c, Word(p + 16));
+    d = Lane(d, Word(p + 24));
   }
-  std::uint64_t h = static_cast<std::uint64_t>(bytes.size()) * k;
-  for (std::uint64_t l : lane) {
-    h = (h ^ l) * k;
+  std::uint64_t h = static_cast<std::uint64_t>(bytes.size()) * kMul;
+  for (std::uint64_t l : {a, b, c, d}) {
+    h = (h ^ l) * kMul;
     h ^= h >> 29;
   }
   for (; n > 0; ++p, --n) h = (h ^ *p) * 1099511628211ull;
