@@ -38,7 +38,9 @@ std::string TExportRFile::ReadLongLn() {
     Error(Ansi("Datei ist nicht geöffnet!"));
     return std::string();
   }
-  const std::size_t end = text_.find_first_of("\r\n", pos_);
+  std::size_t end = pos_;
+  while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+  if (end == text_.size()) end = std::string::npos;
   const std::size_t stop = end == std::string::npos ? text_.size() : end;
   std::string line = text_.substr(pos_, std::min<std::size_t>(stop - pos_, kLongLineMax));
   if (end == std::string::npos) {
