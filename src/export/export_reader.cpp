@@ -19,15 +19,24 @@ void TExportRFile::Open(const std::string& name, int share) {
     return;
   }
   // Whether a file without a mark is UTF-8 is known only after its last byte.
+  // Read into a buffer of the file's size, and kept as it is when it needs no
+  // decoding: an export of 300 000 lines is tens of megabytes.
   std::string bytes;
-  char block[65536];
+  const std::int64_t size = platform::FileSize(name);
+  std::size_t chunk = size > 0 ? std::min<std::size_t>(static_cast<std::size_t>(size) + 1, 1u << 30) : 65536;
   for (;;) {
-    const int32_t n = ReadBlock(block, static_cast<int32_t>(sizeof block));
+    const std::size_t at = bytes.size();
+    bytes.resize(at + chunk);
+    const int32_t n = ReadBlock(bytes.data() + at, static_cast<int32_t>(chunk));
+    bytes.resize(at + static_cast<std::size_t>(std::max<int32_t>(n, 0)));
     if (Failed) return;  // reported by ReadBlock
     if (n <= 0) break;
-    bytes.append(block, static_cast<std::size_t>(n));
+    chunk = 65536;
   }
-  text_ = DecodeExportText(bytes);
+  if (DetectExportEncoding(bytes) == ExportEncoding::Ansi)
+    text_ = std::move(bytes);
+  else
+    text_ = DecodeExportText(bytes);
   if (!text_.empty() && text_.back() == kCtrlZ) text_.pop_back();
   if (text_.empty()) AtEof = true;
 }
