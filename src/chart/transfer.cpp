@@ -10,6 +10,7 @@
 #include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/date_time_key.h"
+#include "core/file_bytes.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
 #include "core/section_list.h"
@@ -168,23 +169,8 @@ ChartFingerprint TakeFingerprint(const std::string& name) {
   if (name.empty()) return fp;
   fp.size = platform::FileSize(name);
   if (fp.size < 0 || !platform::FileModified(name, fp.modified)) return fp;
-  platform::FileHandle h = platform::kNoFile;
-  if (platform::FileOpen(name, platform::kAccessRead | platform::kShareDenyNone, h) != 0) return fp;
   std::string content;
-  content.reserve(static_cast<std::size_t>(fp.size) + 1);
-  char buf[65536];
-  bool ok = true;
-  for (;;) {
-    std::size_t done = 0;
-    if (platform::FileRead(h, buf, sizeof buf, done) != 0) {
-      ok = false;
-      break;
-    }
-    if (done == 0) break;
-    content.append(buf, done);
-  }
-  platform::FileClose(h);
-  if (!ok || static_cast<std::int64_t>(content.size()) != fp.size) return fp;
+  if (!ReadFileBytes(name, content, kShareShared) || static_cast<std::int64_t>(content.size()) != fp.size) return fp;
   fp.contentHash = std::hash<std::string>{}(content);
   fp.content = std::move(content);
   fp.readable = true;

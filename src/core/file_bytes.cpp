@@ -16,16 +16,22 @@ bool ReadFileBytes(const std::string& name, std::string& bytes, int share) {
   if (name.empty()) return false;
   platform::FileHandle h = platform::kNoFile;
   if (platform::FileOpen(name, platform::kAccessRead | (share & kShareExclusive), h) != 0) return false;
-  char buf[16384];
+  // Into a buffer of the file's size; a file that grows meanwhile is read on.
+  const std::int64_t size = platform::FileSize(name);
+  std::size_t chunk = size > 0 ? static_cast<std::size_t>(size) + 1 : 16384;
   bool ok = true;
   for (;;) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + chunk);
     std::size_t done = 0;
-    if (platform::FileRead(h, buf, sizeof buf, done) != 0) {
+    const bool failed = platform::FileRead(h, bytes.data() + at, chunk, done) != 0;
+    bytes.resize(at + (failed ? 0 : done));
+    if (failed) {
       ok = false;
       break;
     }
     if (done == 0) break;
-    bytes.append(buf, done);
+    chunk = 65536;
   }
   if (platform::FileClose(h) != 0) ok = false;
   if (!ok) bytes.clear();
