@@ -534,6 +534,7 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
 
 TransferLog RunTransfer(const TransferInput& runInput, TransferLogView* view) {
   TransferLog log;
+  log.KeepNewLines(view == nullptr || view->MarksNewValues());
   log.WriteHead(runInput.exportFile);
   log.SetRunInfo(runInput.userName, runInput.filterFile);
   TransferState state;

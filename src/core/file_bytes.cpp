@@ -16,22 +16,18 @@ bool ReadFileBytes(const std::string& name, std::string& bytes, int share) {
   if (name.empty()) return false;
   platform::FileHandle h = platform::kNoFile;
   if (platform::FileOpen(name, platform::kAccessRead | (share & kShareExclusive), h) != 0) return false;
-  // Into a buffer of the file's size; a file that grows meanwhile is read on.
+  // Into a buffer of the file's size; the rest of a file that grew meanwhile in
+  // blocks, without regrowing that buffer.
   const std::int64_t size = platform::FileSize(name);
-  std::size_t chunk = size > 0 ? static_cast<std::size_t>(size) + 1 : 16384;
-  bool ok = true;
-  for (;;) {
-    const std::size_t at = bytes.size();
-    bytes.resize(at + chunk);
-    std::size_t done = 0;
-    const bool failed = platform::FileRead(h, bytes.data() + at, chunk, done) != 0;
-    bytes.resize(at + (failed ? 0 : done));
-    if (failed) {
-      ok = false;
-      break;
-    }
-    if (done == 0) break;
-    chunk = 65536;
+  bytes.resize(size > 0 ? static_cast<std::size_t>(size) + 1 : 0);
+  std::size_t done = 0;
+  bool ok = bytes.empty() || platform::FileRead(h, bytes.data(), bytes.size(), done) == 0;
+  bytes.resize(ok ? done : 0);
+  while (ok && (done > 0 || bytes.empty())) {
+    char block[65536];
+    if (platform::FileRead(h, block, sizeof block, done) != 0) ok = false;
+    if (!ok || done == 0) break;
+    bytes.append(block, done);
   }
   if (platform::FileClose(h) != 0) ok = false;
   if (!ok) bytes.clear();

@@ -25,6 +25,8 @@ bool MatchTerm(std::string_view text, std::string_view pattern) {
 
 namespace {
 
+constexpr std::size_t kHandOverPiece = 1 << 20;
+
 // A designation cell as the filter writes it is two characters (" C", "AB"); one
 // typed without its blank ("C") must not silently become column A.
 int16_t FieldIndexOf(std::string_view designation) {
@@ -136,7 +138,8 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
   }
   std::vector<bool> exactMet(state.size(), false);
 
-  std::string handOver;  // the lines of the hand-over file, each ending in CR LF
+  std::string handOver;  // lines of the hand-over file not yet written, each ending in CR LF
+  handOver.reserve(kHandOverPiece + 2 * kShortMax);
   std::vector<std::string> fields;
   while (!reader.AtEof && !anyError) {
     SplitFields(reader.ReadLongLn(), fields, params.separator);
@@ -216,14 +219,19 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
           errorField = entry.valueColumn;
         }
       }
-      // Collected and written in one piece at the end: a write per line costs more
-      // than all the rest of the run.
+      // Collected and written in large pieces: a write per line costs more than all
+      // the rest of the run.
       const std::size_t at = handOver.size();
       handOver.append(current).append(1, '^').append(std::to_string(k)).append(1, '^').append(shortened);
       handOver.append(1, '^').append(remark);
       if (handOver.size() - at > kShortMax) handOver.resize(at + kShortMax);
       handOver += "\r\n";
       ++written;
+    }
+    // Handed on in large pieces, so a large export is not held twice in memory.
+    if (handOver.size() >= kHandOverPiece) {
+      writer.WriteBlock(handOver.data(), static_cast<int32_t>(handOver.size()));
+      handOver.clear();
     }
   }
 

@@ -52,7 +52,7 @@ TEST_F(QcNotesTest, WithoutFindingsTheLogIsUnchanged) {
   ASSERT_EQ(log.Entries().size(), 1u);
   EXPECT_EQ(log.Entries()[0].chart, chart);
   EXPECT_EQ(log.Entries()[0].newEntries, (std::vector<int>{5, 6}));
-  EXPECT_EQ(log.Entries()[0].newLines[1], "9,5^07.01.24  08:00^Meier / messung.csv^");
+  EXPECT_EQ(log.Entries()[0].NewLines()[1], "9,5^07.01.24  08:00^Meier / messung.csv^");
 }
 
 TEST_F(QcNotesTest, ANewValueBreakingARuleIsNamedBelowTheCount) {
@@ -138,6 +138,27 @@ TEST_F(QcNotesTest, LogLinesMapToTheirEntries) {
 // on generated charts (long runs, values without a number, limits changing between
 // periods) they must name exactly what a pass over the whole chart finds at the new
 // values.
+// A view that only prints the log (the command-line tool) opens no charts, so the
+// log keeps the new values' entry numbers but not their lines.
+TEST_F(QcNotesTest, APrintedLogKeepsNoLinesOfTheNewValues) {
+  struct Printer : TransferLogView {
+    void ShowLog(const TransferLog&, int) override {}
+    bool MarksNewValues() const override { return false; }
+  };
+  Chart(4);
+  HandOver({Ho("06.01.24  08:00", 1, "10.5"), Ho("07.01.24  08:00", 1, "9,5")});
+  Printer printer;
+  const TransferLog printed = RunTransfer(in, &printer);
+  ASSERT_EQ(printed.Entries().size(), 1u);
+  EXPECT_EQ(printed.Entries()[0].newEntries, (std::vector<int>{5, 6}));
+  EXPECT_TRUE(printed.Entries()[0].NewLines().empty());
+
+  TransferLog shown;
+  shown.BeginEntry("k.mwk");
+  shown.SetNewValues({5, 6}, {"a^1", "b^2"});
+  EXPECT_EQ(shown.Entries()[0].NewLines(), (std::vector<std::string>{"a^1", "b^2"}));
+}
+
 TEST_F(QcNotesTest, NotesNameWhatAPassOverTheWholeChartFindsAtTheNewValues) {
   std::mt19937 rng(11);
   const char* values[] = {"10", "10.5", "11.2", "11.8", "12.5", "13.4", "9.5", "8.8", "8.1", "7.4", "6.2", "n.b."};
