@@ -53,6 +53,41 @@ bool IsDriveLetterPath(std::string_view f) {
   return d >= 'C' && d <= 'Z';
 }
 
+// MatchTerm of the text in capitals, without making the capitals.
+bool MatchTermInCapitals(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) return false;
+  const bool prefix = pattern.back() == '*';
+  if (prefix) pattern.remove_suffix(1);
+  if (prefix ? text.size() < pattern.size() : text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i)
+    if (UpCaseChar(text[i]) != pattern[i]) return false;
+  return true;
+}
+
+// The canonical date-time of an export line from its date field and (when it has
+// a column of its own) its time field; empty when it is no valid date.
+std::string LineDateTime(const std::string& dateField, const std::string& timeField, const RunParams& params) {
+  std::string dateText;
+  std::string timeText;
+  const std::size_t blank = dateField.find(' ');
+  std::string isoTime;
+  const bool iso = IsDigitDateFormat(params.dateFormat) && SplitIsoDateTime(dateField, dateText, isoTime);
+  if (params.timeColumn == params.dateColumn) {
+    if (iso) {
+      timeText = isoTime;
+    } else {
+      dateText = dateField.substr(0, blank);
+      if (blank != std::string::npos) timeText = TrimText(dateField.substr(blank + 1), kTrimBoth);
+    }
+  } else {
+    if (!iso) dateText = dateField.substr(0, blank);
+    timeText = timeField;
+  }
+  std::string d = ConvertDateFormat(dateText, params.dateFormat);
+  if (!timeText.empty()) d += "  " + timeText;
+  return NormalizeDateTime(d);
+}
+
 } // namespace
 
 TransferTable LoadTransferList(int rowCount, const GridCellReader& cell) {
@@ -141,13 +176,18 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
   std::string handOver;  // lines of the hand-over file not yet written, each ending in CR LF
   handOver.reserve(kHandOverPiece + 2 * kShortMax);
   std::vector<std::string> fields;
+  bool seenDateTime = false;
+  std::string lastDateField, lastTimeField, lastCurrent;
+  std::int64_t lastKey = 0;
+  std::vector<std::string> entryNumbers;
+  for (int k = 1; k <= entryCount; ++k) entryNumbers.push_back(std::to_string(k));
   while (!reader.AtEof && !anyError) {
     SplitFields(reader.ReadLongLn(), fields, params.separator);
     ++lineNo;
     const int last = static_cast<int>(fields.size()) - 1;
     ConvertDayNumbers(fields, last, params.dateFormat, params.dateColumn, params.timeColumn);
 
-    const bool relevant = MatchTerm(UpperText(FieldAt(fields, params.termColumn, last)), params.selectionTerm);
+    const bool relevant = MatchTermInCapitals(FieldAt(fields, params.termColumn, last), params.selectionTerm);
 
     if (params.sourceLine > 0 && lineNo == params.sourceLine && params.sourceColumn >= 0 &&
         params.sourceColumn <= last) {
@@ -157,33 +197,25 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
 
     if (!relevant) continue;
 
-    std::string dateText;
-    std::string timeText;
+    // Lines of one sample share their date and time: each pair is read once.
     const std::string dateField = FieldAt(fields, params.dateColumn, last);
-    const std::size_t blank = dateField.find(' ');
-    std::string isoTime;
-    const bool iso = IsDigitDateFormat(params.dateFormat) && SplitIsoDateTime(dateField, dateText, isoTime);
-    if (params.timeColumn == params.dateColumn) {
-      if (iso) {
-        timeText = isoTime;
-      } else {
-        dateText = dateField.substr(0, blank);
-        if (blank != std::string::npos) timeText = TrimText(dateField.substr(blank + 1), kTrimBoth);
-      }
-    } else {
-      if (!iso) dateText = dateField.substr(0, blank);
-      timeText = FieldAt(fields, params.timeColumn, last);
+    const std::string timeField =
+        params.timeColumn == params.dateColumn ? std::string() : FieldAt(fields, params.timeColumn, last);
+    if (!seenDateTime || dateField != lastDateField || timeField != lastTimeField) {
+      lastCurrent = LineDateTime(dateField, timeField, params);
+      lastDateField = dateField;
+      lastTimeField = timeField;
+      lastKey = lastCurrent.empty() ? 0 : DateTimeKey(lastCurrent);
+      seenDateTime = true;
     }
-    std::string d = ConvertDateFormat(dateText, params.dateFormat);
-    if (!timeText.empty()) d += "  " + timeText;
-    const std::string current = NormalizeDateTime(d);
+    const std::string& current = lastCurrent;
     if (current.empty()) {
       dateError = anyError = true;
       errorLine = lineNo;
       continue;
     }
 
-    const std::int64_t currentKey = DateTimeKey(current);
+    const std::int64_t currentKey = lastKey;
     const std::string remark = FieldAt(fields, params.remarkColumn, last);
     std::fill(exactMet.begin(), exactMet.end(), false);
     for (std::size_t i = 0; i < conditionColumns.size(); ++i) {
@@ -212,7 +244,7 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
 
       const std::string v = FieldAt(fields, entry.valueColumn, last);
       std::string shortened = ShortenNumberText(v, 11);
-      if (ParseNumber(v).status < 0 || ParseNumber(shortened).status < 0) {
+      if (ParseNumber(v).status < 0 || (shortened != v && ParseNumber(shortened).status < 0)) {
         numberError = anyError = true;
         if (errorLine == 0) {
           errorLine = lineNo;
@@ -222,7 +254,7 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
       // Collected and written in large pieces: a write per line costs more than all
       // the rest of the run.
       const std::size_t at = handOver.size();
-      handOver.append(current).append(1, '^').append(std::to_string(k)).append(1, '^').append(shortened);
+      handOver.append(current).append(1, '^').append(entryNumbers[e]).append(1, '^').append(shortened);
       handOver.append(1, '^').append(remark);
       if (handOver.size() - at > kShortMax) handOver.resize(at + kShortMax);
       handOver += "\r\n";
