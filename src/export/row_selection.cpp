@@ -64,6 +64,24 @@ bool MatchTermInCapitals(std::string_view text, std::string_view pattern) {
   return true;
 }
 
+int TwoDigitsAt(std::string_view t, std::size_t at) {
+  const char a = t[at], b = t[at + 1];
+  return a >= '0' && a <= '9' && b >= '0' && b <= '9' ? (a - '0') * 10 + (b - '0') : -1;
+}
+
+// "TT.MM.JJJJ" and "HH:MM" as most exports write them, valid, straight into the
+// canonical form; false for anything else, which takes the general way.
+bool PlainDateTime(std::string_view date, std::string_view time, std::string& out) {
+  if (date.size() != 10 || date[2] != '.' || date[5] != '.' || time.size() != 5 || time[2] != ':') return false;
+  const int day = TwoDigitsAt(date, 0), month = TwoDigitsAt(date, 3), century = TwoDigitsAt(date, 6),
+            yy = TwoDigitsAt(date, 8), hour = TwoDigitsAt(time, 0), minute = TwoDigitsAt(time, 3);
+  if (day < 0 || month < 0 || century < 0 || yy < 0 || hour < 0 || minute < 0) return false;
+  const int year = century * 100 + yy;
+  if (year < 1980 || year > 2079 || !IsValidDate(day, month, year) || !IsValidTime(hour, minute, 0)) return false;
+  out.assign(date.substr(0, 6)).append(date.substr(8, 2)).append("  ").append(time);
+  return true;
+}
+
 // The canonical date-time of an export line from its date field and (when it has
 // a column of its own) its time field; empty when it is no valid date.
 std::string LineDateTime(const std::string& dateField, const std::string& timeField, const RunParams& params) {
@@ -83,6 +101,8 @@ std::string LineDateTime(const std::string& dateField, const std::string& timeFi
     if (!iso) dateText = dateField.substr(0, blank);
     timeText = timeField;
   }
+  std::string plain;
+  if (params.dateFormat == dfDotDMY && PlainDateTime(dateText, timeText, plain)) return plain;
   std::string d = ConvertDateFormat(dateText, params.dateFormat);
   if (!timeText.empty()) d += "  " + timeText;
   return NormalizeDateTime(d);
