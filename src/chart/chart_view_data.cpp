@@ -130,14 +130,16 @@ void ReadLimits(const TSList& chart, ChartViewData& v, int first = 1) {
   std::vector<int> wanted;
   int inForce = -1, inForceStart = 0;
   for (int i = 0; i < count; ++i) {
-    const std::string line = chart.GetLine(limits, i);
-    if (TrimText(line, kTrimBoth).empty()) continue;
+    // As GetLine gives it: cut to the short-text limit.
+    const std::string_view line =
+        std::string_view(chart.Sections[static_cast<std::size_t>(limits - 1)][static_cast<std::size_t>(i)]).substr(0, kShortMax);
+    if (line.find_first_not_of(' ') == std::string_view::npos) continue;
     if (first <= 1) {
-      v.limits.push_back(ParseLimitsLine(line));
+      v.limits.push_back(ParseLimitsLine(std::string(line)));
       continue;
     }
     // The start entry as ParseLimitsLine reads it.
-    const int start = ParseNumber(std::string_view(line).substr(0, std::min<std::size_t>(4, line.size()))).intValue;
+    const int start = ParseNumber(line.substr(0, std::min<std::size_t>(4, line.size()))).intValue;
     if (start > first) {
       wanted.push_back(i);
     } else if (inForce < 0 || start >= inForceStart) {
