@@ -62,7 +62,8 @@ int ExistsErrorCode();
 int FileRead(FileHandle handle, void* buffer, std::size_t count, std::size_t& done);
 // Writes count bytes (all of them, or fails); done = bytes written.
 int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::size_t& done);
-// Forces written data to the disk.
+// Forces written data to the disk, with what is needed to read it back (its size);
+// the file's times may follow later.
 int FileSync(FileHandle handle);
 int FileClose(FileHandle handle);
 

@@ -155,7 +155,9 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
 
 int FileSync(FileHandle handle) {
   if (FaultBefore()) return EIO;
-  if (::fsync(Fd(handle)) != 0) return errno;
+  // The data and what reading it back needs (size, blocks); the file's times are
+  // not worth a second write to the disk.
+  if (::fdatasync(Fd(handle)) != 0) return errno;
   FaultAfter();
   return 0;
 }
