@@ -1,6 +1,7 @@
 #include "export/export_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/cp1252.h"
 #include "export/export_encoding.h"
@@ -49,9 +50,14 @@ std::string TExportRFile::ReadLongLn() {
     Error(Ansi("Datei ist nicht geöffnet!"));
     return std::string();
   }
-  std::size_t end = pos_;
-  while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
-  if (end == text_.size()) end = std::string::npos;
+  // The first CR or LF: the LF first, then a CR before it (wide exports have lines
+  // of many kilobytes).
+  const char* base = text_.data();
+  const void* lf = std::memchr(base + pos_, '\n', text_.size() - pos_);
+  const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : text_.size();
+  const void* cr = std::memchr(base + pos_, '\r', lfAt - pos_);
+  const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base)
+                             : lf ? lfAt : std::string::npos;
   const std::size_t stop = end == std::string::npos ? text_.size() : end;
   std::string line = text_.substr(pos_, std::min<std::size_t>(stop - pos_, kLongLineMax));
   if (end == std::string::npos) {
