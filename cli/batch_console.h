@@ -31,6 +31,7 @@ class ConsoleLogView : public TransferLogView {
 public:
   explicit ConsoleLogView(std::FILE* out = stdout) : out_(out) {}
   void ShowLog(const TransferLog& log, int position) override;
+  bool MarksNewValues() const override { return false; }
   // Entries of the last log shown that wrote nothing.
   int RefusedEntries() const { return refused_; }
 

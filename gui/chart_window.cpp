@@ -321,7 +321,8 @@ void RememberTransfer(const TransferLog& log) {
   std::map<std::string, std::vector<std::string>> fresh;
   for (const LogEntryInfo& e : log.Entries()) {
     auto& lines = fresh[SameFileKey(e.chart)];
-    lines.insert(lines.end(), e.newLines.begin(), e.newLines.end());
+    const std::vector<std::string> taken = e.NewLines();
+    lines.insert(lines.end(), taken.begin(), taken.end());
   }
   for (auto& [file, lines] : fresh)
     if (!lines.empty()) Remembered()[file] = std::move(lines);

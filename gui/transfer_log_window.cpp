@@ -148,7 +148,7 @@ void TMChInpDlg::OpenChartAtLine(int line) {
     return;
   }
   const LogEntryInfo& e = log_.Entries()[static_cast<std::size_t>(entry)];
-  OpenChartWindow(e.chart, e.newLines, this, true);
+  OpenChartWindow(e.chart, e.NewLines(), this, true);
 }
 
 void TMChInpDlg::BtnPrnClick() {

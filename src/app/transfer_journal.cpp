@@ -68,7 +68,10 @@ std::string JournalText(const JournalRun& run) {
   return t;
 }
 
-bool ParseJournal(const std::string& text, JournalRun& run) {
+namespace {
+
+// One record of a run, from its head to its check sum.
+bool ParseRecord(const std::string& text, JournalRun& run) {
   const std::string file = run.file;
   run = JournalRun{};
   run.file = file;
@@ -78,7 +81,7 @@ bool ParseJournal(const std::string& text, JournalRun& run) {
   if (tail.size() < 2 || tail.compare(tail.size() - 2, 2, "\r\n") != 0) return false;
   tail.resize(tail.size() - 2);
   const std::string body = text.substr(0, sum);
-  if (tail != Fingerprint(body)) return false;
+  if (!MatchesFingerprint(body, tail)) return false;
 
   std::vector<std::string> lines;
   for (std::size_t pos = 0; pos < body.size();) {
@@ -108,6 +111,26 @@ bool ParseJournal(const std::string& text, JournalRun& run) {
   for (const JournalChart& c : run.charts)
     if (c.chart.empty() || c.written.empty()) return false;
   return true;
+}
+
+} // namespace
+
+bool ParseJournal(const std::string& text, JournalRun& run) {
+  // A run appends its whole record anew before each chart it replaces; the last
+  // complete one holds. A record cut off by a crash announced a write that never
+  // came, since the chart is only replaced once its record is on the disk.
+  const std::string head = std::string(kHeader) + "\r\n";
+  const std::string sumLine = std::string("\r\n") + kSumKey;
+  std::vector<std::size_t> starts;
+  for (std::size_t p = 0; (p = text.find(head, p)) != std::string::npos; p += head.size())
+    if (p == 0 || text[p - 1] == '\n') starts.push_back(p);
+  if (starts.empty() || starts.front() != 0) return ParseRecord(std::string(), run);
+  for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+    const std::size_t sum = text.find(sumLine, *it);
+    const std::size_t end = sum == std::string::npos ? sum : text.find("\r\n", sum + 2);
+    if (end != std::string::npos && ParseRecord(text.substr(*it, end + 2 - *it), run)) return true;
+  }
+  return false;
 }
 
 bool SaveJournalRun(const JournalRun& run) {
@@ -148,8 +171,29 @@ JournalSink::JournalSink(const std::string& progDir, const std::string& user, co
   run_.exportFile = exportFile;
 }
 
+JournalSink::~JournalSink() { CloseFile(); }
+
+void JournalSink::CloseFile() {
+  if (file_ != platform::kNoFile && platform::FileClose(file_) != 0) saveFailed_ = true;
+  file_ = platform::kNoFile;
+}
+
+// The first record is written whole, by rename, so the file never exists without
+// one; later ones are appended and synced: one sync per chart, where a rewrite by
+// rename costs the file's and its folder's.
 void JournalSink::Save() {
-  if (!SaveJournalRun(run_)) saveFailed_ = true;
+  if (saveFailed_) return;
+  if (file_ == platform::kNoFile) {
+    if (!SaveJournalRun(run_) || platform::FileOpen(run_.file, platform::kAccessAppend, file_) != 0) {
+      file_ = platform::kNoFile;
+      saveFailed_ = true;
+    }
+    return;
+  }
+  const std::string text = JournalText(run_);
+  std::size_t done = 0;
+  if (platform::FileWrite(file_, text.data(), text.size(), done) != 0 || platform::FileSync(file_) != 0)
+    saveFailed_ = true;
 }
 
 void JournalSink::ChartReplacing(const std::string& chart, const std::string& oldBytes, const std::string& newBytes,
@@ -187,7 +231,9 @@ void JournalSink::ChartReplaced(const std::string& chart, bool written) {
 
 void JournalSink::RunDone(TransferLog& log) {
   run_.finished = true;
-  Save();
+  // The finished run is kept as one record: the file is replaced by it whole.
+  CloseFile();
+  if (!saveFailed_ && !SaveJournalRun(run_)) saveFailed_ = true;
   if (saveFailed_) log.Add(" " + LogNoJournal());
 }
 

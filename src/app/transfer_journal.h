@@ -1,6 +1,7 @@
 #pragma once
 // The journal of transfers in the program directory: one small file per run in the
-// folder "journal", rewritten crash-safe while the run goes on. A run records the
+// folder "journal", to which the run appends its whole record, synced, before each
+// chart it replaces; the finished run replaces the file by its last record. A run records the
 // time, the user, the filter and the export file, and for every chart it changed the
 // chart's generation from before the run (in the chart's history) and a fingerprint
 // of what the run wrote, so that the run can be undone while the charts still hold
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "chart/transfer_sink.h"
+#include "platform/platform.h"
 
 namespace quintrel {
 
@@ -55,6 +57,9 @@ class JournalSink : public TransferSink {
 public:
   JournalSink(const std::string& progDir, const std::string& user, const std::string& filter,
               const std::string& exportFile);
+  ~JournalSink() override;
+  JournalSink(const JournalSink&) = delete;
+  JournalSink& operator=(const JournalSink&) = delete;
 
   void ChartReplacing(const std::string& chart, const std::string& oldBytes, const std::string& newBytes,
                       const std::string& generation) override;
@@ -66,8 +71,10 @@ public:
 
 private:
   void Save();
+  void CloseFile();
 
   JournalRun run_;
+  platform::FileHandle file_ = platform::kNoFile;  // open while the run appends
   bool saveFailed_ = false;
   // The chart being replaced: its record was new, or got a fingerprint more.
   bool pendingNew_ = false;

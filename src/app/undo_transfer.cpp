@@ -28,14 +28,15 @@ UndoAction Judge(const JournalChart& c, bool readable, const std::string& curren
   if (current == before) return UndoAction::AlreadyBefore;
   // Any content the run wrote counts: a run killed between two writes of one chart
   // left the earlier one.
-  const std::string now = Fingerprint(current);
-  if (std::find(c.written.begin(), c.written.end(), now) == c.written.end()) return UndoAction::ChangedSince;
+  if (std::none_of(c.written.begin(), c.written.end(),
+                   [&](const std::string& print) { return MatchesFingerprint(current, print); }))
+    return UndoAction::ChangedSince;
   return UndoAction::Restore;
 }
 
 bool ReadGeneration(const JournalChart& c, std::string& bytes) {
   return !c.generation.empty() && ReadFileBytes(c.generation, bytes, kShareShared) &&
-         Fingerprint(bytes) == c.generationPrint;
+         MatchesFingerprint(bytes, c.generationPrint);
 }
 
 std::vector<std::string> Head(const std::string& title, const JournalRun& run) {

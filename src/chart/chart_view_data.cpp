@@ -119,6 +119,73 @@ std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, in
   return lines;
 }
 
+namespace {
+
+// The limits lines; with first above 1 only those that can be in force from first
+// on (the one in force at first and every later start), as a long chart holds
+// hundreds of periods.
+void ReadLimits(const TSList& chart, ChartViewData& v, int first = 1) {
+  int limits = 0, count = 0;
+  chart.FindSection(kLimitsSection, limits, count);
+  std::vector<int> wanted;
+  int inForce = -1, inForceStart = 0;
+  for (int i = 0; i < count; ++i) {
+    // As GetLine gives it: cut to the short-text limit.
+    const std::string_view line =
+        std::string_view(chart.Sections[static_cast<std::size_t>(limits - 1)][static_cast<std::size_t>(i)]).substr(0, kShortMax);
+    if (line.find_first_not_of(' ') == std::string_view::npos) continue;
+    if (first <= 1) {
+      v.limits.push_back(ParseLimitsLine(std::string(line)));
+      continue;
+    }
+    // The start entry as ParseLimitsLine reads it.
+    const int start = ParseNumber(line.substr(0, std::min<std::size_t>(4, line.size()))).intValue;
+    if (start > first) {
+      wanted.push_back(i);
+    } else if (inForce < 0 || start >= inForceStart) {
+      inForce = i;
+      inForceStart = start;
+    }
+  }
+  if (first <= 1) return;
+  if (inForce >= 0) wanted.insert(std::lower_bound(wanted.begin(), wanted.end(), inForce), inForce);
+  for (int i : wanted) v.limits.push_back(ParseLimitsLine(chart.GetLine(limits, i)));
+}
+
+void ReadPoints(const TSList& chart, ChartViewData& v, int first, bool texts) {
+  int data = 0, count = 0;
+  chart.FindSection(kDataSection, data, count);
+  v.first = std::max(1, first);
+  if (v.first > count) return;
+  const auto& lines = chart.Sections[static_cast<std::size_t>(data - 1)];
+  v.points.reserve(static_cast<std::size_t>(count - v.first + 1));
+  for (int e = v.first; e <= count; ++e) v.points.push_back(PointOfLine(lines[static_cast<std::size_t>(e - 1)], e, texts));
+}
+
+} // namespace
+
+ChartPoint PointOfLine(const std::string& raw, int entry, bool texts) {
+  ChartPoint p;
+  p.entry = entry;
+  // As GetLine gives it (cut to the short-text limit), trimmed.
+  std::string_view line = std::string_view(raw).substr(0, kShortMax);
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  std::string_view f[4];
+  SplitFourFields(line, f);
+  const ParsedNumber n = ParseNumber(f[0]);
+  p.numeric = n.status >= 0;
+  p.value = p.numeric ? n.value : 0.0;
+  p.valueText = f[0];
+  p.dateTime = f[1];
+  if (texts) {
+    p.line = line;
+    p.origin = f[2];
+    p.remark = f[3];
+  }
+  return p;
+}
+
 ChartViewData ChartViewFromSections(const TSList& chart, const std::string& fileName) {
   ChartViewData v;
   v.fileName = fileName;
@@ -132,35 +199,17 @@ ChartViewData ChartViewFromSections(const TSList& chart, const std::string& file
   v.head.chartType = ReadChartSettings(chart).ChartType;
   v.head.kind = ChartKindName(fileName, v.head.chartType);
   v.rangeChart = v.head.chartType >= 4;
+  ReadLimits(chart, v);
+  ReadPoints(chart, v, 1, true);
+  return v;
+}
 
-  int limits = 0;
-  chart.FindSection(kLimitsSection, limits, count);
-  for (int i = 0; i < count; ++i) {
-    const std::string line = chart.GetLine(limits, i);
-    if (TrimText(line, kTrimBoth).empty()) continue;
-    v.limits.push_back(ParseLimitsLine(line));
-  }
-
-  int data = 0;
-  chart.FindSection(kDataSection, data, count);
-  v.points.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    ChartPoint p;
-    p.entry = i + 1;
-    // As GetLine gives it (cut to the short-text limit), trimmed.
-    const std::string& raw = chart.Sections[static_cast<std::size_t>(data - 1)][static_cast<std::size_t>(i)];
-    p.line = TrimText(std::string_view(raw).substr(0, kShortMax), kTrimBoth);
-    std::string_view f[4];
-    SplitFourFields(p.line, f);
-    const ParsedNumber n = ParseNumber(f[0]);
-    p.numeric = n.status >= 0;
-    p.value = p.numeric ? n.value : 0.0;
-    p.valueText = f[0];
-    p.dateTime = f[1];
-    p.origin = f[2];
-    p.remark = f[3];
-    v.points.push_back(std::move(p));
-  }
+ChartViewData ChartJudgingView(const TSList& chart, int chartType, int first) {
+  ChartViewData v;
+  v.head.chartType = chartType;
+  v.rangeChart = chartType >= 4;
+  ReadLimits(chart, v, first);
+  ReadPoints(chart, v, first, false);
   return v;
 }
 

@@ -44,7 +44,8 @@ struct ChartLimits {
 struct ChartViewData {
   std::string fileName;
   ChartHead head;
-  std::vector<ChartPoint> points;   // in entry order: points[i].entry == i + 1
+  std::vector<ChartPoint> points;   // in entry order: points[i].entry == first + i
+  int first = 1;                    // entry of points[0]: 1 but in a judging view
   std::vector<ChartLimits> limits;  // in file order
   bool rangeChart = false;          // type digit 4 and above: only upper limits
 
@@ -60,6 +61,15 @@ std::string ShortDateTime(const std::string& dateTime);
 
 // Reads a chart already loaded into sections.
 ChartViewData ChartViewFromSections(const TSList& chart, const std::string& fileName);
+
+// One data line (as the section holds it) as the point of entry; the line, origin
+// and remark are filled only with texts, the rest always.
+ChartPoint PointOfLine(const std::string& raw, int entry, bool texts);
+
+// What the QC rules need of a chart, for the entries from first on: the limits, the
+// kind, and points with values and date-times only. The transfer judges its new
+// values with it, without reading every line of the chart into texts.
+ChartViewData ChartJudgingView(const TSList& chart, int chartType, int first);
 
 // Reads a chart file for display (shared, without a lock). false with a German
 // message text (Windows-1252) when the file is missing or is no control chart.

@@ -23,46 +23,38 @@ std::vector<std::string> SectionCopy(const TSList& chart, const char* header) {
 
 } // namespace
 
-ChartSnapshot TakeChartSnapshot(const TSList& chart) {
-  return {SectionCopy(chart, kDataSection), SectionCopy(chart, kLimitsSection)};
-}
+ChartSnapshot TakeChartSnapshot(const TSList& chart) { return {SectionCopy(chart, kLimitsSection)}; }
 
 namespace {
 
-// The line as TrimText gives it, as a view into it.
-std::string_view TrimmedView(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s.substr(0, kShortMax);
+// The runs of the rules reach back ten values at most.
+constexpr int kLongestRun = 10;
+
+// The first entry the rules must follow to judge the entries from first on alike
+// to a pass over the whole chart: with ten numeric values before first, a run that
+// reaches further back is already too long to complete again there.
+int JudgingStart(const std::vector<std::string>& data, int first) {
+  int start = first, numeric = 0;
+  while (start > 1 && numeric < kLongestRun) {
+    --start;
+    if (PointOfLine(data[static_cast<std::size_t>(start - 1)], start, false).numeric) ++numeric;
+  }
+  return start;
 }
 
 } // namespace
 
-std::vector<int> NewEntryNumbers(const std::vector<std::string>& before, const std::vector<std::string>& after) {
-  std::vector<int> fresh;
-  std::size_t j = 0;
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    // Existing lines are written back trimmed.
-    if (j < before.size() && TrimmedView(after[i]) == TrimmedView(before[j]))
-      ++j;
-    else
-      fresh.push_back(static_cast<int>(i) + 1);
-  }
-  return fresh;
-}
-
-std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& chart, const std::string& chartName,
-                                     std::vector<int>* newEntries) {
+std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& chart, int chartType,
+                                     const std::vector<int>& fresh) {
   std::vector<std::string> notes;
-  const ChartViewData view = ChartViewFromSections(chart, chartName);
-  std::vector<std::string> after;
-  after.reserve(view.points.size());
-  for (const ChartPoint& p : view.points) after.push_back(p.line);
-  const std::vector<int> fresh = NewEntryNumbers(before.data, after);
-  if (newEntries) *newEntries = fresh;
+  int data = 0, count = 0;
+  chart.FindSection(kDataSection, data, count);
+  if (data == 0) return notes;
+  const std::vector<std::string>& lines = chart.Sections[static_cast<std::size_t>(data - 1)];
 
-  // Rule breaks of the new values; runs are followed through the whole chart.
+  // Rule breaks of the new values.
   if (!fresh.empty()) {
+    const ChartViewData view = ChartJudgingView(chart, chartType, JudgingStart(lines, fresh.front()));
     std::size_t k = 0;
     for (const QcFinding& f : CheckQcRules(view, fresh.front())) {
       while (k < fresh.size() && fresh[k] < f.entry) ++k;
@@ -71,14 +63,14 @@ std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& 
   }
 
   // New values that went in before the last value the chart held.
-  int lastOld = static_cast<int>(after.size());
+  int lastOld = count;
   for (std::size_t k = fresh.size(); k-- > 0 && fresh[k] == lastOld;) --lastOld;
   int inserted = 0;
   std::string earliest;
   for (int e : fresh) {
     if (e >= lastOld) break;
     ++inserted;
-    const std::string& key = view.points[static_cast<std::size_t>(e - 1)].dateTime;
+    const std::string key = PointOfLine(lines[static_cast<std::size_t>(e - 1)], e, false).dateTime;
     if (earliest.empty() || CompareDateTime(earliest, key) < 0) earliest = key;
   }
   if (inserted > 0) {
@@ -99,9 +91,9 @@ std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& 
   return notes;
 }
 
-void AddQcNotes(TransferLog& log, const ChartSnapshot& before, const TSList& chart, const std::string& chartName) {
-  std::vector<int> fresh;
-  for (const std::string& note : QcNoteTexts(before, chart, chartName, &fresh)) log.AddNote(note);
+void AddQcNotes(TransferLog& log, const ChartSnapshot& before, const TSList& chart, int chartType,
+                std::vector<int> fresh) {
+  for (const std::string& note : QcNoteTexts(before, chart, chartType, fresh)) log.AddNote(note);
   std::vector<std::string> lines;
   int data = 0, count = 0;
   chart.FindSection(kDataSection, data, count);

@@ -10,6 +10,7 @@
 #include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/date_time_key.h"
+#include "core/file_bytes.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
 #include "core/section_list.h"
@@ -168,23 +169,8 @@ ChartFingerprint TakeFingerprint(const std::string& name) {
   if (name.empty()) return fp;
   fp.size = platform::FileSize(name);
   if (fp.size < 0 || !platform::FileModified(name, fp.modified)) return fp;
-  platform::FileHandle h = platform::kNoFile;
-  if (platform::FileOpen(name, platform::kAccessRead | platform::kShareDenyNone, h) != 0) return fp;
   std::string content;
-  content.reserve(static_cast<std::size_t>(fp.size) + 1);
-  char buf[65536];
-  bool ok = true;
-  for (;;) {
-    std::size_t done = 0;
-    if (platform::FileRead(h, buf, sizeof buf, done) != 0) {
-      ok = false;
-      break;
-    }
-    if (done == 0) break;
-    content.append(buf, done);
-  }
-  platform::FileClose(h);
-  if (!ok || static_cast<std::int64_t>(content.size()) != fp.size) return fp;
+  if (!ReadFileBytes(name, content, kShareShared) || static_cast<std::int64_t>(content.size()) != fp.size) return fp;
   fp.contentHash = std::hash<std::string>{}(content);
   fp.content = std::move(content);
   fp.readable = true;
@@ -276,6 +262,8 @@ public:
 
   int Taken() const { return taken_; }
   int Candidates() const { return candidates_; }
+  // Entry numbers of the values taken, ascending.
+  std::vector<int> TakeFresh() { return std::move(fresh_); }
 
 private:
   // Next value of this entry from the hand-over file that the per-day selection lets
@@ -343,6 +331,7 @@ private:
         // with the same identity that no other new value matched makes it a duplicate.
         if (!MatchPassed()) {
           chart_.AddLine(data_, newLine_);
+          fresh_.push_back(static_cast<int>(Section().size()));
           ++taken_;
           if (st_.FirstNew == 0) st_.FirstNew = static_cast<int16_t>(ClampInt(oldWritten_ + 1, 0, 32767));
           if (in_.sink) in_.sink->ValueTaken(newLine_);
@@ -404,6 +393,7 @@ private:
   int taken_ = 0;
   int candidates_ = 0;
   int oldWritten_ = 0;
+  std::vector<int> fresh_;
 };
 
 } // namespace
@@ -497,13 +487,14 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   transfer.Run();
   result.taken = transfer.Taken();
   result.candidates = transfer.Candidates();
+  std::vector<int> fresh = transfer.TakeFresh();
   if (state.FirstNew > 0 && state.AutoLimits == 1) RecalcLimits(chart, state);
 
   const std::string countLine = result.taken > 0 ? LogTaken(result.taken, result.candidates) : LogNoneTaken();
   if (preview) {
     input.sink->WouldWrite(chartName, chart);
     log.AddIndented(countLine);
-    AddQcNotes(log, before, chart, chartName);
+    AddQcNotes(log, before, chart, state.ChartType, std::move(fresh));
     result.outcome = EntryOutcome::Written;
     return result;
   }
@@ -536,13 +527,14 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     return result;
   }
   log.AddIndented(countLine);
-  AddQcNotes(log, before, chart, chartName);
+  AddQcNotes(log, before, chart, state.ChartType, std::move(fresh));
   result.outcome = EntryOutcome::Written;
   return result;
 }
 
 TransferLog RunTransfer(const TransferInput& runInput, TransferLogView* view) {
   TransferLog log;
+  log.KeepNewLines(view == nullptr || view->MarksNewValues());
   log.WriteHead(runInput.exportFile);
   log.SetRunInfo(runInput.userName, runInput.filterFile);
   TransferState state;

@@ -22,8 +22,21 @@ void TransferLog::BeginEntry(const std::string& chart) {
 
 void TransferLog::SetNewValues(std::vector<int> entries, std::vector<std::string> lines) {
   if (entries_.empty()) return;
-  entries_.back().newEntries = std::move(entries);
-  entries_.back().newLines = std::move(lines);
+  LogEntryInfo& e = entries_.back();
+  e.newEntries = std::move(entries);
+  if (!keepNewLines_) return;
+  std::size_t size = 0;
+  for (const std::string& l : lines) size += l.size() + 1;
+  e.newLineText.clear();
+  e.newLineText.reserve(size);
+  for (const std::string& l : lines) e.newLineText.append(l).append(1, '\n');
+}
+
+std::vector<std::string> LogEntryInfo::NewLines() const {
+  std::vector<std::string> lines;
+  for (std::size_t p = 0, end; (end = newLineText.find('\n', p)) != std::string::npos; p = end + 1)
+    lines.push_back(newLineText.substr(p, end - p));
+  return lines;
 }
 
 int TransferLog::EntryAtLine(int index) const {

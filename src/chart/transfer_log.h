@@ -13,7 +13,10 @@ struct LogEntryInfo {
   int firstLine = 0;                  // index of the entry line in Lines()
   std::string chart;                  // chart file name as the entry line shows it
   std::vector<int> newEntries;        // entry numbers of the values taken, ascending
-  std::vector<std::string> newLines;  // those data lines as the chart holds them
+  // Those data lines as the chart holds them, each ended by a line feed: one text
+  // for all, as a large run takes hundreds of thousands of values.
+  std::string newLineText;
+  std::vector<std::string> NewLines() const;
 };
 
 class TransferLog {
@@ -32,8 +35,12 @@ public:
 
   // The line just added is the entry line of an entry transferring into chart.
   void BeginEntry(const std::string& chart);
-  // The values the last begun entry put into its chart.
+  // The values the last begun entry put into its chart (their lines only while
+  // KeepNewLines holds).
   void SetNewValues(std::vector<int> entries, std::vector<std::string> lines);
+  // A log that no window will open charts from need not hold the lines of every
+  // value taken; a run of several hundred thousand values would.
+  void KeepNewLines(bool keep) { keepNewLines_ = keep; }
   const std::vector<LogEntryInfo>& Entries() const { return entries_; }
   // Index into Entries() of the entry line index belongs to (its entry line up to
   // the line before the next entry or the closing rule); -1 for the head and the end.
@@ -70,6 +77,7 @@ private:
   std::string user_;
   std::string filterFile_;
   int refused_ = 0;
+  bool keepNewLines_ = true;
 };
 
 // 60 underscores, above and below the entries.
@@ -81,6 +89,9 @@ class TransferLogView {
 public:
   virtual ~TransferLogView() = default;
   virtual void ShowLog(const TransferLog& log, int position) = 0;
+  // The view opens charts with the run's values marked (the window does, a print
+  // of the lines does not).
+  virtual bool MarksNewValues() const { return true; }
 };
 
 } // namespace quintrel

@@ -17,7 +17,11 @@ bool ReadFileBytes(const std::string& name, std::string& bytes, int share);
 // rename, the directory after it.
 bool WriteFileSafely(const std::string& name, const std::string& bytes);
 
-// Size and a 64-bit hash of the bytes as text ("1234-0123456789abcdef").
+// Size and a 64-bit hash of the bytes as text ("1234:0123456789abcdef").
 std::string Fingerprint(const std::string& bytes);
+
+// The bytes have the fingerprint print, in the form above or in the older form
+// ("1234-0123456789abcdef", a slower hash) that journals of earlier versions hold.
+bool MatchesFingerprint(const std::string& bytes, const std::string& print);
 
 } // namespace quintrel

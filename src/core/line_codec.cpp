@@ -75,12 +75,9 @@ std::string CodeLine(const std::string& text, int16_t lineNo) {
   return out;
 }
 
-void AppendCodedLine(std::string& out, std::string_view text, int16_t lineNo, bool cleanFirst) {
+std::size_t CodeLineInto(char* dst, std::string_view text, int16_t lineNo, bool cleanFirst) {
   const CodeTable& codes = Codes(cleanFirst);
   const std::size_t n = text.size() > 255 ? 255 : text.size();
-  const std::size_t at = out.size();
-  out.resize(at + n);
-  char* dst = out.data() + at;
   const auto* src = reinterpret_cast<const uint8_t*>(text.data());
   // In runs up to the end of the key cycle, so the inner loop needs no wrap test.
   std::size_t k = static_cast<std::size_t>(Mod(lineNo + 1, kKeyCycle));  // key of position 1
@@ -90,6 +87,13 @@ void AppendCodedLine(std::string& out, std::string_view text, int16_t lineNo, bo
     for (std::size_t i = 0; i < run; ++i) dst[j + i] = static_cast<char>(rows[i][src[j + i]]);
     j += run;
   }
+  return n;
+}
+
+void AppendCodedLine(std::string& out, std::string_view text, int16_t lineNo, bool cleanFirst) {
+  const std::size_t at = out.size();
+  out.resize(at + std::min<std::size_t>(text.size(), 255));
+  CodeLineInto(out.data() + at, text, lineNo, cleanFirst);
 }
 
 } // namespace quintrel

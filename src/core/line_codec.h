@@ -16,6 +16,10 @@ std::string CodeLine(const std::string& text, int16_t lineNo);
 // CleanText's rule first (as a section file does before it encodes a line).
 void AppendCodedLine(std::string& out, std::string_view text, int16_t lineNo, bool cleanFirst = false);
 
+// Writes the same bytes as AppendCodedLine to dst, which must have room for
+// min(text.size(), 255) of them; returns their number.
+std::size_t CodeLineInto(char* dst, std::string_view text, int16_t lineNo, bool cleanFirst = false);
+
 // Exchanges of two bits of a 5-bit value; bit 0 is the least significant.
 void SwapBits34(uint8_t& v);
 void SwapBits23(uint8_t& v);

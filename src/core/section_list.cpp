@@ -70,8 +70,8 @@ void TSList::TakeLines(std::string_view bytes, int coded) {
   bool inDroppedSection = false;
   ForEachReadLine(bytes, kShortMax, [&](std::string_view line) {
     if (coded > 0) {
-      LineBuf.clear();
-      AppendCodedLine(LineBuf, line, LineKey(lineNo));
+      LineBuf.resize(std::min<std::size_t>(line.size(), 255));
+      CodeLineInto(LineBuf.data(), line, LineKey(lineNo));
     } else {
       LineBuf.assign(line);
     }
@@ -94,17 +94,24 @@ void TSList::TakeLines(std::string_view bytes, int coded) {
 }
 
 std::string TSList::FileImage(int coded) const {
+  // Written into one buffer sized for the longest outcome, then cut: growing the
+  // text line by line copied a chart several times over.
+  std::size_t bound = Title.size() + 3;
+  for (int n = 1; n <= SectCount; ++n) {
+    bound += Names[static_cast<std::size_t>(n - 1)].size() + 2;
+    for (const std::string& l : Sections[static_cast<std::size_t>(n - 1)]) bound += std::min(l.size(), kShortMax) + 3;
+  }
+  std::string out(bound, '\0');
+  char* p = out.data();
   int lineNo = 0;
-  std::string out;
   auto put = [&](std::string_view line, bool clean = false) {
     if (coded > 0) {
-      AppendCodedLine(out, line, LineKey(lineNo), clean);
-    } else if (clean) {
-      for (char c : line.substr(0, kShortMax)) out += CleanChar(c);
+      p += CodeLineInto(p, line, LineKey(lineNo), clean);
     } else {
-      out.append(line.substr(0, kShortMax));
+      for (char c : line.substr(0, kShortMax)) *p++ = clean ? CleanChar(c) : c;
     }
-    out += "\r\n";
+    *p++ = '\r';
+    *p++ = '\n';
     ++lineNo;
   };
   const std::string trimmed = TrimText(Title, kTrimBoth);
@@ -131,6 +138,7 @@ std::string TSList::FileImage(int coded) const {
       }
     }
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "export/export_encoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/cp1252.h"
 
@@ -44,9 +45,22 @@ std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
 }
 
 // All bytes well-formed UTF-8 and at least one sequence longer than a byte.
+// Plain ASCII is most of every export: eight bytes at a time while no high bit is set.
+std::size_t SkipAscii(std::string_view s, std::size_t i) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & kHigh) break;
+  }
+  return i;
+}
+
 bool LooksLikeUtf8(std::string_view s) {
   bool multiByte = false;
   for (std::size_t i = 0; i < s.size();) {
+    i = SkipAscii(s, i);
+    if (i >= s.size()) break;
     const std::size_t len = Utf8SequenceAt(s, i);
     if (len == 0) return false;
     multiByte = multiByte || len > 1;

@@ -1,6 +1,7 @@
 #include "export/export_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/cp1252.h"
 #include "export/export_encoding.h"
@@ -19,15 +20,26 @@ void TExportRFile::Open(const std::string& name, int share) {
     return;
   }
   // Whether a file without a mark is UTF-8 is known only after its last byte.
+  // Read into a buffer of the file's size, and kept as it is when it needs no
+  // decoding: an export of 300 000 lines is tens of megabytes.
   std::string bytes;
-  char block[65536];
-  for (;;) {
-    const int32_t n = ReadBlock(block, static_cast<int32_t>(sizeof block));
-    if (Failed) return;  // reported by ReadBlock
+  const std::int64_t size = platform::FileSize(name);
+  bytes.resize(size > 0 ? std::min<std::size_t>(static_cast<std::size_t>(size) + 1, 1u << 30) : 0);
+  int32_t n = bytes.empty() ? 0 : ReadBlock(bytes.data(), static_cast<int32_t>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(std::max<int32_t>(n, 0)));
+  // The rest of a file that grew meanwhile (or whose size was not known) in blocks,
+  // without regrowing the large buffer.
+  while (!Failed && (n > 0 || bytes.empty())) {
+    char block[65536];
+    n = ReadBlock(block, static_cast<int32_t>(sizeof block));
     if (n <= 0) break;
     bytes.append(block, static_cast<std::size_t>(n));
   }
-  text_ = DecodeExportText(bytes);
+  if (Failed) return;  // reported by ReadBlock
+  if (DetectExportEncoding(bytes) == ExportEncoding::Ansi)
+    text_ = std::move(bytes);
+  else
+    text_ = DecodeExportText(bytes);
   if (!text_.empty() && text_.back() == kCtrlZ) text_.pop_back();
   if (text_.empty()) AtEof = true;
 }
@@ -38,7 +50,14 @@ std::string TExportRFile::ReadLongLn() {
     Error(Ansi("Datei ist nicht geöffnet!"));
     return std::string();
   }
-  const std::size_t end = text_.find_first_of("\r\n", pos_);
+  // The first CR or LF: the LF first, then a CR before it (wide exports have lines
+  // of many kilobytes).
+  const char* base = text_.data();
+  const void* lf = std::memchr(base + pos_, '\n', text_.size() - pos_);
+  const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : text_.size();
+  const void* cr = std::memchr(base + pos_, '\r', lfAt - pos_);
+  const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base)
+                             : lf ? lfAt : std::string::npos;
   const std::size_t stop = end == std::string::npos ? text_.size() : end;
   std::string line = text_.substr(pos_, std::min<std::size_t>(stop - pos_, kLongLineMax));
   if (end == std::string::npos) {

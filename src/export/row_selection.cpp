@@ -25,6 +25,8 @@ bool MatchTerm(std::string_view text, std::string_view pattern) {
 
 namespace {
 
+constexpr std::size_t kHandOverPiece = 1 << 20;
+
 // A designation cell as the filter writes it is two characters (" C", "AB"); one
 // typed without its blank ("C") must not silently become column A.
 int16_t FieldIndexOf(std::string_view designation) {
@@ -49,6 +51,61 @@ bool IsDriveLetterPath(std::string_view f) {
   if (f.size() < 3 || f[1] != ':' || f[2] != '\\') return false;
   const char d = UpCaseChar(f[0]);
   return d >= 'C' && d <= 'Z';
+}
+
+// MatchTerm of the text in capitals, without making the capitals.
+bool MatchTermInCapitals(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) return false;
+  const bool prefix = pattern.back() == '*';
+  if (prefix) pattern.remove_suffix(1);
+  if (prefix ? text.size() < pattern.size() : text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i)
+    if (UpCaseChar(text[i]) != pattern[i]) return false;
+  return true;
+}
+
+int TwoDigitsAt(std::string_view t, std::size_t at) {
+  const char a = t[at], b = t[at + 1];
+  return a >= '0' && a <= '9' && b >= '0' && b <= '9' ? (a - '0') * 10 + (b - '0') : -1;
+}
+
+// "TT.MM.JJJJ" and "HH:MM" as most exports write them, valid, straight into the
+// canonical form; false for anything else, which takes the general way.
+bool PlainDateTime(std::string_view date, std::string_view time, std::string& out) {
+  if (date.size() != 10 || date[2] != '.' || date[5] != '.' || time.size() != 5 || time[2] != ':') return false;
+  const int day = TwoDigitsAt(date, 0), month = TwoDigitsAt(date, 3), century = TwoDigitsAt(date, 6),
+            yy = TwoDigitsAt(date, 8), hour = TwoDigitsAt(time, 0), minute = TwoDigitsAt(time, 3);
+  if (day < 0 || month < 0 || century < 0 || yy < 0 || hour < 0 || minute < 0) return false;
+  const int year = century * 100 + yy;
+  if (year < 1980 || year > 2079 || !IsValidDate(day, month, year) || !IsValidTime(hour, minute, 0)) return false;
+  out.assign(date.substr(0, 6)).append(date.substr(8, 2)).append("  ").append(time);
+  return true;
+}
+
+// The canonical date-time of an export line from its date field and (when it has
+// a column of its own) its time field; empty when it is no valid date.
+std::string LineDateTime(const std::string& dateField, const std::string& timeField, const RunParams& params) {
+  std::string dateText;
+  std::string timeText;
+  const std::size_t blank = dateField.find(' ');
+  std::string isoTime;
+  const bool iso = IsDigitDateFormat(params.dateFormat) && SplitIsoDateTime(dateField, dateText, isoTime);
+  if (params.timeColumn == params.dateColumn) {
+    if (iso) {
+      timeText = isoTime;
+    } else {
+      dateText = dateField.substr(0, blank);
+      if (blank != std::string::npos) timeText = TrimText(dateField.substr(blank + 1), kTrimBoth);
+    }
+  } else {
+    if (!iso) dateText = dateField.substr(0, blank);
+    timeText = timeField;
+  }
+  std::string plain;
+  if (params.dateFormat == dfDotDMY && PlainDateTime(dateText, timeText, plain)) return plain;
+  std::string d = ConvertDateFormat(dateText, params.dateFormat);
+  if (!timeText.empty()) d += "  " + timeText;
+  return NormalizeDateTime(d);
 }
 
 } // namespace
@@ -136,15 +193,21 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
   }
   std::vector<bool> exactMet(state.size(), false);
 
-  std::string handOver;  // the lines of the hand-over file, each ending in CR LF
+  std::string handOver;  // lines of the hand-over file not yet written, each ending in CR LF
+  handOver.reserve(kHandOverPiece + 2 * kShortMax);
   std::vector<std::string> fields;
+  bool seenDateTime = false;
+  std::string lastDateField, lastTimeField, lastCurrent;
+  std::int64_t lastKey = 0;
+  std::vector<std::string> entryNumbers;
+  for (int k = 1; k <= entryCount; ++k) entryNumbers.push_back(std::to_string(k));
   while (!reader.AtEof && !anyError) {
     SplitFields(reader.ReadLongLn(), fields, params.separator);
     ++lineNo;
     const int last = static_cast<int>(fields.size()) - 1;
     ConvertDayNumbers(fields, last, params.dateFormat, params.dateColumn, params.timeColumn);
 
-    const bool relevant = MatchTerm(UpperText(FieldAt(fields, params.termColumn, last)), params.selectionTerm);
+    const bool relevant = MatchTermInCapitals(FieldAt(fields, params.termColumn, last), params.selectionTerm);
 
     if (params.sourceLine > 0 && lineNo == params.sourceLine && params.sourceColumn >= 0 &&
         params.sourceColumn <= last) {
@@ -154,33 +217,25 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
 
     if (!relevant) continue;
 
-    std::string dateText;
-    std::string timeText;
+    // Lines of one sample share their date and time: each pair is read once.
     const std::string dateField = FieldAt(fields, params.dateColumn, last);
-    const std::size_t blank = dateField.find(' ');
-    std::string isoTime;
-    const bool iso = IsDigitDateFormat(params.dateFormat) && SplitIsoDateTime(dateField, dateText, isoTime);
-    if (params.timeColumn == params.dateColumn) {
-      if (iso) {
-        timeText = isoTime;
-      } else {
-        dateText = dateField.substr(0, blank);
-        if (blank != std::string::npos) timeText = TrimText(dateField.substr(blank + 1), kTrimBoth);
-      }
-    } else {
-      if (!iso) dateText = dateField.substr(0, blank);
-      timeText = FieldAt(fields, params.timeColumn, last);
+    const std::string timeField =
+        params.timeColumn == params.dateColumn ? std::string() : FieldAt(fields, params.timeColumn, last);
+    if (!seenDateTime || dateField != lastDateField || timeField != lastTimeField) {
+      lastCurrent = LineDateTime(dateField, timeField, params);
+      lastDateField = dateField;
+      lastTimeField = timeField;
+      lastKey = lastCurrent.empty() ? 0 : DateTimeKey(lastCurrent);
+      seenDateTime = true;
     }
-    std::string d = ConvertDateFormat(dateText, params.dateFormat);
-    if (!timeText.empty()) d += "  " + timeText;
-    const std::string current = NormalizeDateTime(d);
+    const std::string& current = lastCurrent;
     if (current.empty()) {
       dateError = anyError = true;
       errorLine = lineNo;
       continue;
     }
 
-    const std::int64_t currentKey = DateTimeKey(current);
+    const std::int64_t currentKey = lastKey;
     const std::string remark = FieldAt(fields, params.remarkColumn, last);
     std::fill(exactMet.begin(), exactMet.end(), false);
     for (std::size_t i = 0; i < conditionColumns.size(); ++i) {
@@ -209,21 +264,26 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
 
       const std::string v = FieldAt(fields, entry.valueColumn, last);
       std::string shortened = ShortenNumberText(v, 11);
-      if (ParseNumber(v).status < 0 || ParseNumber(shortened).status < 0) {
+      if (ParseNumber(v).status < 0 || (shortened != v && ParseNumber(shortened).status < 0)) {
         numberError = anyError = true;
         if (errorLine == 0) {
           errorLine = lineNo;
           errorField = entry.valueColumn;
         }
       }
-      // Collected and written in one piece at the end: a write per line costs more
-      // than all the rest of the run.
+      // Collected and written in large pieces: a write per line costs more than all
+      // the rest of the run.
       const std::size_t at = handOver.size();
-      handOver.append(current).append(1, '^').append(std::to_string(k)).append(1, '^').append(shortened);
+      handOver.append(current).append(1, '^').append(entryNumbers[e]).append(1, '^').append(shortened);
       handOver.append(1, '^').append(remark);
       if (handOver.size() - at > kShortMax) handOver.resize(at + kShortMax);
       handOver += "\r\n";
       ++written;
+    }
+    // Handed on in large pieces, so a large export is not held twice in memory.
+    if (handOver.size() >= kHandOverPiece) {
+      writer.WriteBlock(handOver.data(), static_cast<int32_t>(handOver.size()));
+      handOver.clear();
     }
   }
 

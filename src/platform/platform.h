@@ -17,6 +17,7 @@ inline constexpr FileHandle kNoFile = -1;
 inline constexpr int kAccessRead = 0;
 inline constexpr int kAccessWrite = 1;
 inline constexpr int kAccessReadWrite = 2;
+inline constexpr int kAccessAppend = 3;     // writes go to the end of the file
 inline constexpr int kShareDenyNone = 0;   // others may read and write
 inline constexpr int kShareExclusive = 16; // nobody else may open the file
 
@@ -61,7 +62,8 @@ int ExistsErrorCode();
 int FileRead(FileHandle handle, void* buffer, std::size_t count, std::size_t& done);
 // Writes count bytes (all of them, or fails); done = bytes written.
 int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::size_t& done);
-// Forces written data to the disk.
+// Forces written data to the disk, with what is needed to read it back (its size);
+// the file's times may follow later.
 int FileSync(FileHandle handle);
 int FileClose(FileHandle handle);
 

@@ -73,7 +73,10 @@ LocalTime FromTimespec(const struct timespec& ts) {
 int FileOpen(const std::string& name, int mode, FileHandle& handle) {
   handle = kNoFile;
   int access = mode & 3;
-  int flags = access == kAccessWrite ? O_WRONLY : access == kAccessReadWrite ? O_RDWR : O_RDONLY;
+  int flags = access == kAccessWrite       ? O_WRONLY
+              : access == kAccessReadWrite ? O_RDWR
+              : access == kAccessAppend    ? O_WRONLY | O_APPEND
+                                           : O_RDONLY;
   int fd = ::open(Os(name).c_str(), flags | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st {};
@@ -152,7 +155,9 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
 
 int FileSync(FileHandle handle) {
   if (FaultBefore()) return EIO;
-  if (::fsync(Fd(handle)) != 0) return errno;
+  // The data and what reading it back needs (size, blocks); the file's times are
+  // not worth a second write to the disk.
+  if (::fdatasync(Fd(handle)) != 0) return errno;
   FaultAfter();
   return 0;
 }

@@ -130,15 +130,21 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 int FileOpen(const std::string& name, int mode, FileHandle& handle) {
   handle = kNoFile;
   int access = mode & 3;
-  DWORD desired = access == kAccessWrite       ? GENERIC_WRITE
-                  : access == kAccessReadWrite ? GENERIC_READ | GENERIC_WRITE
-                                               : GENERIC_READ;
+  DWORD desired = access == kAccessWrite || access == kAccessAppend ? GENERIC_WRITE
+                  : access == kAccessReadWrite                     ? GENERIC_READ | GENERIC_WRITE
+                                                                   : GENERIC_READ;
   // Shared: others may read and write (and rename the file away); exclusive:
   // nobody else may open it while it is open.
   DWORD share = (mode & kShareExclusive) != 0 ? 0 : kShareAll;
   HANDLE h = ::CreateFileW(Os(name).c_str(), desired, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError();
+  // Only this program appends, so placing the pointer once at the end suffices.
+  if (access == kAccessAppend && !::SetFilePointerEx(h, LARGE_INTEGER{}, nullptr, FILE_END)) {
+    const int e = LastError();
+    ::CloseHandle(h);
+    return e;
+  }
   handle = FromHandle(h);
   return 0;
 }

@@ -109,6 +109,64 @@ TEST(TransferJournal, SinkRecordsChangedChartsOnlyAndForgetsAFailedWrite) {
   EXPECT_EQ(log2.Lines(), std::vector<std::string>{" " + LogNoJournal()});
 }
 
+TEST(TransferJournal, ARunAppendsItsRecordAndTheLastCompleteOneHolds) {
+  JournalRun first = SampleRun("x.jnl");
+  first.finished = false;
+  first.charts.pop_back();
+  JournalRun second = SampleRun("x.jnl");
+  second.finished = false;
+  const std::string text = JournalText(first) + JournalText(second);
+  JournalRun back;
+  back.file = "x.jnl";
+  ASSERT_TRUE(ParseJournal(text, back));
+  EXPECT_EQ(JournalText(back), JournalText(second));
+  // A record cut off by a crash announced a write that never came.
+  const std::string third = JournalText(SampleRun("x.jnl"));
+  for (std::size_t n : {std::size_t{1}, std::size_t{20}, third.size() / 2, third.size() - 1}) {
+    ASSERT_TRUE(ParseJournal(text + third.substr(0, n), back)) << "cut at " << n;
+    EXPECT_EQ(JournalText(back), JournalText(second)) << "cut at " << n;
+  }
+  // Something before the first record is no journal.
+  EXPECT_FALSE(ParseJournal("x" + text, back));
+
+  // The sink appends while the run goes on and leaves one record when it is done.
+  ScratchDir dir;
+  JournalSink sink(dir.Dir(), "Berger", "f.xfl", "e.csv");
+  sink.ChartReplacing("/k/a.mwk", "alt", "neu", "/gen/a");
+  sink.ChartReplaced("/k/a.mwk", true);
+  sink.ChartReplacing("/k/b.mwk", "b", "b2", "/gen/b");
+  sink.ChartReplaced("/k/b.mwk", true);
+  auto records = [&] {
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(sink.Run().file, bytes, kShareShared));
+    std::size_t n = 0;
+    for (std::size_t p = 0; (p = bytes.find("QUINTREL-JOURNAL", p)) != std::string::npos; ++p) ++n;
+    return n;
+  };
+  EXPECT_EQ(records(), 2u);
+  JournalRun saved;
+  ASSERT_EQ(LastJournalRun(dir.Dir(), saved), JournalFind::Found);
+  EXPECT_EQ(saved.charts.size(), 2u);
+  TransferLog log;
+  sink.RunDone(log);
+  EXPECT_EQ(records(), 1u);
+  ASSERT_EQ(LastJournalRun(dir.Dir(), saved), JournalFind::Found);
+  EXPECT_TRUE(saved.finished);
+}
+
+TEST(Fingerprint, TellsContentsApartAndStillReadsTheOlderForm) {
+  EXPECT_TRUE(MatchesFingerprint("alt", Fingerprint("alt")));
+  EXPECT_FALSE(MatchesFingerprint("alT", Fingerprint("alt")));
+  EXPECT_NE(Fingerprint(std::string(64, 'a')), Fingerprint(std::string(63, 'a') + "b"));
+  EXPECT_NE(Fingerprint(std::string(64, 'a') + "b"), Fingerprint(std::string(64, 'a') + "c"));
+  // Journals of earlier versions: FNV-1a with "-".
+  EXPECT_TRUE(MatchesFingerprint("", "0-cbf29ce484222325"));
+  EXPECT_TRUE(MatchesFingerprint("a", "1-af63dc4c8601ec8c"));
+  EXPECT_FALSE(MatchesFingerprint("b", "1-af63dc4c8601ec8c"));
+  EXPECT_FALSE(MatchesFingerprint("a", "2-af63dc4c8601ec8c"));
+  EXPECT_FALSE(MatchesFingerprint("a", ""));
+}
+
 TEST(UndoJudgement, EachChartByWhatItHoldsAndWhatTheHistoryKept) {
   ScratchDir dir;
   FakeMessages messages;

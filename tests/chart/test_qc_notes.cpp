@@ -3,7 +3,14 @@
 // values recorded beside the lines.
 #include "transfer_harness.h"
 
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "chart/chart_view_data.h"
 #include "chart/qc_notes.h"
+#include "chart/qc_rules.h"
+#include "core/section_list.h"
 
 using namespace quintrel;
 using namespace quintrel::test;
@@ -45,7 +52,7 @@ TEST_F(QcNotesTest, WithoutFindingsTheLogIsUnchanged) {
   ASSERT_EQ(log.Entries().size(), 1u);
   EXPECT_EQ(log.Entries()[0].chart, chart);
   EXPECT_EQ(log.Entries()[0].newEntries, (std::vector<int>{5, 6}));
-  EXPECT_EQ(log.Entries()[0].newLines[1], "9,5^07.01.24  08:00^Meier / messung.csv^");
+  EXPECT_EQ(log.Entries()[0].NewLines()[1], "9,5^07.01.24  08:00^Meier / messung.csv^");
 }
 
 TEST_F(QcNotesTest, ANewValueBreakingARuleIsNamedBelowTheCount) {
@@ -127,8 +134,60 @@ TEST_F(QcNotesTest, LogLinesMapToTheirEntries) {
   EXPECT_EQ(log.FilterFile(), "/labor/filter/wasser.xfl");
 }
 
-TEST(NewEntryNumbers, ExistingLinesKeepTheirOrder) {
-  EXPECT_EQ(NewEntryNumbers({"a", "b"}, {"n", "a", "a", "b", "m"}), (std::vector<int>{1, 3, 5}));
-  EXPECT_EQ(NewEntryNumbers({" a ", "b"}, {"a", "b"}), std::vector<int>{});
-  EXPECT_EQ(NewEntryNumbers({}, {"a", "b"}), (std::vector<int>{1, 2}));
+// The notes follow the rules' runs only from a little before the first new value:
+// on generated charts (long runs, values without a number, limits changing between
+// periods) they must name exactly what a pass over the whole chart finds at the new
+// values.
+// A view that only prints the log (the command-line tool) opens no charts, so the
+// log keeps the new values' entry numbers but not their lines.
+TEST_F(QcNotesTest, APrintedLogKeepsNoLinesOfTheNewValues) {
+  struct Printer : TransferLogView {
+    void ShowLog(const TransferLog&, int) override {}
+    bool MarksNewValues() const override { return false; }
+  };
+  Chart(4);
+  HandOver({Ho("06.01.24  08:00", 1, "10.5"), Ho("07.01.24  08:00", 1, "9,5")});
+  Printer printer;
+  const TransferLog printed = RunTransfer(in, &printer);
+  ASSERT_EQ(printed.Entries().size(), 1u);
+  EXPECT_EQ(printed.Entries()[0].newEntries, (std::vector<int>{5, 6}));
+  EXPECT_TRUE(printed.Entries()[0].NewLines().empty());
+
+  TransferLog shown;
+  shown.BeginEntry("k.mwk");
+  shown.SetNewValues({5, 6}, {"a^1", "b^2"});
+  EXPECT_EQ(shown.Entries()[0].NewLines(), (std::vector<std::string>{"a^1", "b^2"}));
+}
+
+TEST_F(QcNotesTest, NotesNameWhatAPassOverTheWholeChartFindsAtTheNewValues) {
+  std::mt19937 rng(11);
+  const char* values[] = {"10", "10.5", "11.2", "11.8", "12.5", "13.4", "9.5", "8.8", "8.1", "7.4", "6.2", "n.b."};
+  for (int round = 0; round < 300; ++round) {
+    const int total = 5 + static_cast<int>(rng() % 60);
+    const int fresh = 1 + static_cast<int>(rng() % 6);
+    std::string text = "Karte\r\n[HEAD]\r\nLabor\r\n[LIMITS]\r\n   1 10^1^13^13^12^8^7^7^15\r\n";
+    // Further periods in any order, some starting at the same entry.
+    const char* periods[] = {"11^0.5^13^12.5^12^10^9.5^9^15", "9^2^16^15^13^5^3^2^15", "10.5^0.8^13^12.9^12.1^8.9^8.1^8^15"};
+    for (int p = static_cast<int>(rng() % 5); p > 0; --p) {
+      const std::string start = std::to_string(1 + rng() % 60);
+      text += std::string(4 - start.size(), ' ') + start + " " + periods[rng() % std::size(periods)] + "\r\n";
+    }
+    text += "[DATA]\r\n";
+    // Long runs on one side: the value stays for a while before it changes.
+    std::string value = values[0];
+    for (int e = 1; e <= total; ++e) {
+      if (rng() % 4 == 0) value = values[rng() % std::size(values)];
+      text += value + "^" + std::to_string(e) + ".01.24  08:00^a / b^\r\n";
+    }
+    const std::string file = Path("lauf.mwk");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    TSList chart;
+    ASSERT_TRUE(chart.LoadFromFile(file, 0, 0));
+    std::vector<int> freshEntries;
+    for (int e = total - fresh + 1; e <= total; ++e) freshEntries.push_back(e);
+    std::vector<std::string> expected;
+    for (const QcFinding& f : CheckQcRules(ChartViewFromSections(chart, "karte.mwk"), freshEntries.front()))
+      expected.push_back(f.text);
+    EXPECT_EQ(QcNoteTexts(TakeChartSnapshot(chart), chart, 0, freshEntries), expected) << text;
+  }
 }

@@ -96,7 +96,7 @@ TEST(FileBytes, WrittenSafelyReadBackAndFingerprinted) {
   EXPECT_EQ(Fingerprint("abc"), Fingerprint("abc"));
   EXPECT_NE(Fingerprint("abc"), Fingerprint("abd"));
   EXPECT_NE(Fingerprint(std::string("a\0", 2)), Fingerprint("a"));
-  EXPECT_EQ(Fingerprint("").substr(0, 2), "0-");
+  EXPECT_EQ(Fingerprint("").substr(0, 2), "0:");
 }
 
 } // namespace
