@@ -97,7 +97,8 @@ void AddQcNotes(TransferLog& log, const ChartSnapshot& before, const TSList& cha
   std::vector<std::string> lines;
   int data = 0, count = 0;
   chart.FindSection(kDataSection, data, count);
-  for (int e : fresh) lines.push_back(TrimText(chart.GetLine(data, e - 1), kTrimBoth));
+  if (log.KeepsNewLines())
+    for (int e : fresh) lines.push_back(TrimText(chart.GetLine(data, e - 1), kTrimBoth));
   log.SetNewValues(std::move(fresh), std::move(lines));
 }
 

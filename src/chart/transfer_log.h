@@ -41,6 +41,7 @@ public:
   // A log that no window will open charts from need not hold the lines of every
   // value taken; a run of several hundred thousand values would.
   void KeepNewLines(bool keep) { keepNewLines_ = keep; }
+  bool KeepsNewLines() const { return keepNewLines_; }
   const std::vector<LogEntryInfo>& Entries() const { return entries_; }
   // Index into Entries() of the entry line index belongs to (its entry line up to
   // the line before the next entry or the closing rule); -1 for the head and the end.
