@@ -122,6 +122,18 @@ std::string HostName();
 // Sleeps (does not busy-wait).
 void SleepMs(int ms);
 
+// --- console (the command-line tool) ------------------------------------------
+// The program's arguments in UTF-8, without the program name (Windows: as typed,
+// read as UTF-16, not in the ANSI code page).
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+// Standard output and error take UTF-8 bytes unchanged (Windows: binary mode, and
+// a console switched to UTF-8 until the program ends).
+void UseUtf8Console();
+// Reads one line (UTF-8, without its end) from standard input without echo, after
+// writing prompt to standard error, when standard input is a console that can
+// hide what is typed; false, with nothing read, otherwise.
+bool ReadHiddenConsoleLine(const std::string& prompt, std::string& line);
+
 // --- time and sound ----------------------------------------------------------
 std::uint32_t TickCount(); // milliseconds, wraps around
 LocalTime Now();

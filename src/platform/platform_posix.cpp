@@ -417,6 +417,18 @@ void SleepMs(int ms) {
   }
 }
 
+// --- console ---------------------------------------------------------------------
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+void UseUtf8Console() {}
+
+// A password typed at a terminal stays visible here, as it always did; scripts
+// pipe it in.
+bool ReadHiddenConsoleLine(const std::string&, std::string&) { return false; }
+
 // --- time and sound ----------------------------------------------------------
 std::uint32_t TickCount() {
   struct timespec ts {};

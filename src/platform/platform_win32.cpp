@@ -11,7 +11,11 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <shellapi.h>
+#include <fcntl.h>
+#include <io.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 
@@ -482,6 +486,61 @@ std::string HostName() {
 
 void SleepMs(int ms) {
   if (ms > 0) ::Sleep(static_cast<DWORD>(ms));
+}
+
+// --- console ---------------------------------------------------------------------
+
+namespace {
+
+UINT previousOutputCP = 0;
+
+void RestoreOutputCP() {
+  if (previousOutputCP != 0) ::SetConsoleOutputCP(previousOutputCP);
+}
+
+} // namespace
+
+std::vector<std::string> CommandLineArguments(int, char**) {
+  std::vector<std::string> args;
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (!wide) return args;
+  for (int i = 1; i < count; ++i) args.push_back(Utf8FromWide(wide[i], std::wcslen(wide[i])));
+  ::LocalFree(wide);
+  return args;
+}
+
+void UseUtf8Console() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  const UINT cp = ::GetConsoleOutputCP();
+  if (cp != 0 && cp != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
+    previousOutputCP = cp;
+    std::atexit(RestoreOutputCP);
+  }
+}
+
+bool ReadHiddenConsoleLine(const std::string& prompt, std::string& line) {
+  const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(in, &mode)) return false;
+  std::fputs(prompt.c_str(), stderr);
+  std::fflush(stderr);
+  ::SetConsoleMode(in, (mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
+  std::wstring typed;
+  wchar_t buf[256];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadConsoleW(in, buf, 256, &got, nullptr) || got == 0) break;
+    typed.append(buf, got);
+    if (typed.find(L'\n') != std::wstring::npos || typed.find(L'\r') != std::wstring::npos) break;
+  }
+  ::SetConsoleMode(in, mode);
+  std::fputs("\n", stderr);  // the Enter key was not echoed
+  std::fflush(stderr);
+  typed = typed.substr(0, typed.find_first_of(L"\r\n"));
+  line = Utf8FromWide(typed.data(), typed.size());
+  return true;
 }
 
 // --- time and sound ----------------------------------------------------------
