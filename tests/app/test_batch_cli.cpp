@@ -15,20 +15,19 @@
 #include "platform/platform.h"
 #include "support/chart_fixture.h"
 #include "support/demo_workspace.h"
+#include "support/batch_tool.h"
 #include "support/child_process.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
+using quintrel::test::Args;
+using quintrel::test::Count;
+using quintrel::test::RunTool;
 using quintrel::test::ScratchDir;
+using quintrel::test::operator+;
+using Result = quintrel::test::ToolResult;
 
 namespace {
-
-using Args = std::vector<std::string>;
-
-Args operator+(Args a, const Args& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // A path as the tool prints it: with the platform's separator.
 std::string Printed(std::string path) {
@@ -45,17 +44,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-  return n;
-}
-
-struct Result {
-  int rc = -1;
-  std::string out, err;
-};
-
 class BatchCli : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -67,17 +55,7 @@ protected:
     exportFile = home + "/export/labor_2024-03.csv";
   }
 
-  Result Run(const Args& args, const std::string& input = "") {
-    const std::string in = scratch.File("stdin"), out = scratch.File("stdout"), err = scratch.File("stderr");
-    quintrel::test::WriteRaw(in, input);
-    quintrel::test::ChildProcess tool;
-    Result r;
-    if (!tool.Start(bin, args, {in, out, err, {}})) return r;
-    r.rc = tool.Wait();
-    r.out = Read(out);
-    r.err = Read(err);
-    return r;
-  }
+  Result Run(const Args& args, const std::string& input = "") { return RunTool(bin, args, input, scratch); }
 
   Result Transfer(const std::string& password, const Args& more = {}) {
     return Run(Args{"transfer", "--filter", filter, "--export", exportFile, "--home", home} + more, password + "\n");

@@ -13,33 +13,21 @@
 #include "core/cp1252.h"
 
 #include "support/chart_fixture.h"
+#include "support/batch_tool.h"
 #include "support/child_process.h"
 #include "support/demo_workspace.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using quintrel::test::ReadRaw;
+using quintrel::test::Args;
+using quintrel::test::Count;
+using quintrel::test::RunTool;
 using quintrel::test::ScratchDir;
+using quintrel::test::operator+;
+using Result = quintrel::test::ToolResult;
 
 namespace {
-
-using Args = std::vector<std::string>;
-
-Args operator+(Args a, const Args& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-  return n;
-}
-
-struct Result {
-  int rc = -1;
-  std::string out, err;
-};
 
 const char* const kCharts[] = {"nitrat.mwk", "sulfat.mwk", "nitrat_blind.bwk", "nitrat_wfr.wfk", "sulfat_sw.spk"};
 
@@ -52,17 +40,7 @@ protected:
     quintrel::test::PrepareDemoWorkspace(QUINTREL_DEMO_DIR, home, bin);
   }
 
-  Result Run(const Args& args, const std::string& input = "") {
-    const std::string in = scratch.File("stdin"), out = scratch.File("stdout"), err = scratch.File("stderr");
-    quintrel::test::WriteRaw(in, input);
-    quintrel::test::ChildProcess tool;
-    Result r;
-    if (!tool.Start(bin, args, {in, out, err, {}})) return r;
-    r.rc = tool.Wait();
-    r.out = ReadRaw(out);
-    r.err = ReadRaw(err);
-    return r;
-  }
+  Result Run(const Args& args, const std::string& input = "") { return RunTool(bin, args, input, scratch); }
   Args TransferArgs() const {
     return {"transfer", "--filter", home + "/filter/wasser.xfl", "--export", home + "/export/labor_2024-03.csv",
             "--home", home};
