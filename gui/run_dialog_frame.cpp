@@ -19,6 +19,23 @@ QWidget* Margin(QWidget* parent) {
   return w;
 }
 
+QLabel* RedHeading(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFixedHeight(41);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  label->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  label->setAutoFillBackground(true);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+  pal.setColor(QPalette::WindowText, Qt::red);
+  label->setPalette(pal);
+  QFont hf(QStringLiteral("Arial"));
+  hf.setBold(true);
+  hf.setPixelSize(20);
+  label->setFont(hf);
+  return label;
+}
+
 TRunDialogFrame::TRunDialogFrame(const QString& caption, const QString& heading, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(caption);
@@ -31,18 +48,7 @@ TRunDialogFrame::TRunDialogFrame(const QString& caption, const QString& heading,
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  Heading = new QLabel(heading, this);
-  Heading->setFixedHeight(41);
-  Heading->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Heading->setAutoFillBackground(true);
-  QPalette pal = Heading->palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
-  pal.setColor(QPalette::WindowText, Qt::red);
-  Heading->setPalette(pal);
-  QFont hf(QStringLiteral("Arial"));
-  hf.setBold(true);
-  hf.setPixelSize(20);
-  Heading->setFont(hf);
+  Heading = RedHeading(heading, this);
   outer->addWidget(Heading);
 
   auto* middle = new QHBoxLayout;

@@ -18,6 +18,8 @@ class TPGradPanel;
 // margin widget in it.
 inline const QColor kMarginColour(204, 224, 247);
 QWidget* Margin(QWidget* parent);
+// The windows' heading: bold red text on the tooltip colour in a raised panel.
+QLabel* RedHeading(const QString& text, QWidget* parent);
 
 class TRunDialogFrame : public QDialog {
   Q_OBJECT

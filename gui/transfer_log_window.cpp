@@ -31,21 +31,7 @@ TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent),
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
 
-  Panel1 = new QLabel(QString::fromUtf8(" Übernahme-Protokoll"), this);
-  Panel1->setFixedHeight(41);
-  Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setAutoFillBackground(true);
-  {
-    QPalette pal = Panel1->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
-    pal.setColor(QPalette::WindowText, Qt::red);
-    Panel1->setPalette(pal);
-    QFont hf(QStringLiteral("Arial"));
-    hf.setBold(true);
-    hf.setPixelSize(20);
-    Panel1->setFont(hf);
-  }
+  Panel1 = RedHeading(QString::fromUtf8(" Übernahme-Protokoll"), this);
   outer->addWidget(Panel1);
 
   auto* middle = new QHBoxLayout;

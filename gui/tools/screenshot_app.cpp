@@ -30,27 +30,12 @@
 #include "gui/qt_ports.h"
 #include "gui/qt_printer_canvas.h"
 #include "gui/transfer_log_window.h"
+#include "demo_session.h"
 
 using namespace quintrel;
+using namespace quintrel::shots;
 
 namespace {
-
-QString outDir;
-int failures = 0;
-
-void SavePixmap(const QPixmap& pm, const char* name) {
-  const QString path = QDir(outDir).filePath(QLatin1String(name) + QStringLiteral(".png"));
-  const bool ok = pm.save(path);
-  if (!ok) ++failures;
-  std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
-}
-
-void Save(QWidget* w, const char* name) { SavePixmap(w->grab(), name); }
-
-// The whole screen as the window manager shows it: frames, titles, where windows sit.
-void SaveScreen(const char* name) {
-  if (QScreen* s = QGuiApplication::primaryScreen()) SavePixmap(s->grabWindow(0), name);
-}
 
 // Lets the window system and the window manager catch up.
 void Wait(int ms) {
@@ -58,18 +43,6 @@ void Wait(int ms) {
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
 }
-
-// Picks the scripted files in turn.
-class ScriptedFiles : public FileChooser {
-public:
-  std::deque<std::string> picks;
-  bool ChooseFile(const FileDialogRequest&, std::string& chosen) override {
-    if (picks.empty()) return false;
-    chosen = picks.front();
-    picks.pop_front();
-    return true;
-  }
-};
 
 } // namespace
 
@@ -91,16 +64,10 @@ int main(int argc, char** argv) {
   ports.Canvas().SetPdfDirectory(outDir);
   ports.Canvas().SetAnnouncePdf(false);
   ScriptedFiles files;
-  files.picks = {Ansi(QDir(ws).filePath(QStringLiteral("filter/wasser.xfl")).toStdString()),
-                 Ansi(QDir(ws).filePath(QStringLiteral("export/labor_2024-03.csv")).toStdString())};
+  files.picks = DemoPicks(ws);
   FileChooser* qtFiles = SetFileChooser(&files);
 
-  MainFormOptions options;
-  options.start.programFile = Ansi(QDir(ws).filePath(QStringLiteral("quintrel")).toStdString());
-  options.start.screenWidth = 1280;
-  options.start.screenHeight = 1024;
-  options.canvas = &ports.Canvas();
-  TMainForm form(options);
+  TMainForm form(DemoOptions(ws, &ports.Canvas()));
   if (!form.StartOK()) return 1;
   ports.SetHelpFile(form.Controller().Values().HelpFile);
 

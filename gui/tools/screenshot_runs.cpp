@@ -14,6 +14,7 @@
 #include "core/cp1252.h"
 #include "dialogs/file_chooser.h"
 #include "gui/dlg_box.h"
+#include "gui/german_translations.h"
 #include "gui/grad_btn.h"
 #include "gui/logon_window.h"
 #include "gui/main_form.h"
@@ -23,35 +24,13 @@
 #include "gui/qt_run_views.h"
 #include "gui/transfer_log_window.h"
 #include "gui/undo_dialog.h"
+#include "demo_session.h"
 
 using namespace quintrel;
-
-namespace {
-
-QString outDir;
-int failures = 0;
-
-void Save(QWidget* w, const QString& name) {
-  const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
-  const bool ok = w->grab().save(path);
-  if (!ok) ++failures;
-  std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
-}
-
-class ScriptedFiles : public FileChooser {
-public:
-  std::deque<std::string> picks;
-  bool ChooseFile(const FileDialogRequest&, std::string& chosen) override {
-    if (picks.empty()) return false;
-    chosen = picks.front();
-    picks.pop_front();
-    return true;
-  }
-};
-
-} // namespace
+using namespace quintrel::shots;
 
 int main(int argc, char** argv) {
+  PrepareGermanLocale();
   QApplication app(argc, argv);
   if (argc < 3) {
     std::fprintf(stderr, "usage: screenshot_runs WORKSPACE OUTDIR\n");
@@ -61,22 +40,17 @@ int main(int argc, char** argv) {
   outDir = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(outDir);
   QApplication::setApplicationName(QStringLiteral("QUINTREL"));
+  InstallGermanTranslations(app);
 
   QtPorts ports;
   ports.Canvas().SetOutput(QtPrinterCanvas::Output::Pdf);
   ports.Canvas().SetPdfDirectory(outDir);
   ports.Canvas().SetAnnouncePdf(false);
   ScriptedFiles files;
-  files.picks = {Ansi(QDir(ws).filePath(QStringLiteral("filter/wasser.xfl")).toStdString()),
-                 Ansi(QDir(ws).filePath(QStringLiteral("export/labor_2024-03.csv")).toStdString())};
+  files.picks = DemoPicks(ws);
   FileChooser* qtFiles = SetFileChooser(&files);
 
-  MainFormOptions options;
-  options.start.programFile = Ansi(QDir(ws).filePath(QStringLiteral("quintrel")).toStdString());
-  options.start.screenWidth = 1280;
-  options.start.screenHeight = 1024;
-  options.canvas = &ports.Canvas();
-  TMainForm form(options);
+  TMainForm form(DemoOptions(ws, &ports.Canvas()));
   if (!form.StartOK()) return 1;
 
   QTimer user;

@@ -1,0 +1,73 @@
+#pragma once
+// What the screenshot programs that run the main window on a demo workspace share:
+// saving pictures into one folder, a file chooser that hands out scripted picks,
+// and the main window's start values for the workspace.
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "core/cp1252.h"
+#include "dialogs/file_chooser.h"
+#include "gui/main_form.h"
+#include "gui/qt_printer_canvas.h"
+
+namespace quintrel::shots {
+
+inline QString outDir;
+inline int failures = 0;
+
+inline void SavePixmap(const QPixmap& pm, const QString& name) {
+  const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
+  const bool ok = pm.save(path);
+  if (!ok) ++failures;
+  std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
+}
+
+inline void Save(QWidget* w, const QString& name) { SavePixmap(w->grab(), name); }
+
+// The whole screen as the window manager shows it: frames, titles, where windows sit.
+inline void SaveScreen(const QString& name) {
+  if (QScreen* s = QGuiApplication::primaryScreen()) SavePixmap(s->grabWindow(0), name);
+}
+
+// Picks the scripted files in turn.
+class ScriptedFiles : public FileChooser {
+public:
+  std::deque<std::string> picks;
+  bool ChooseFile(const FileDialogRequest&, std::string& chosen) override {
+    if (picks.empty()) return false;
+    chosen = picks.front();
+    picks.pop_front();
+    return true;
+  }
+};
+
+// A file of the workspace as the program names it.
+inline std::string WorkspaceFile(const QString& ws, const QString& name) {
+  return Ansi(QDir(ws).filePath(name).toStdString());
+}
+
+// The demo's filter, then its export file, as the file dialogs' first picks.
+inline std::deque<std::string> DemoPicks(const QString& ws) {
+  return {WorkspaceFile(ws, QStringLiteral("filter/wasser.xfl")),
+          WorkspaceFile(ws, QStringLiteral("export/labor_2024-03.csv"))};
+}
+
+// The main window on the workspace (the program file taken to lie there), on a
+// screen of 1280 x 1024, printing into canvas.
+inline MainFormOptions DemoOptions(const QString& ws, QtPrinterCanvas* canvas) {
+  MainFormOptions options;
+  options.start.programFile = WorkspaceFile(ws, QStringLiteral("quintrel"));
+  options.start.screenWidth = 1280;
+  options.start.screenHeight = 1024;
+  options.canvas = canvas;
+  return options;
+}
+
+} // namespace quintrel::shots
