@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/date_time.h"
+#include "export/row_selection.h"
+
 namespace quintrel::test {
 
 class TempDir {
@@ -35,6 +38,23 @@ public:
 private:
   std::filesystem::path path_;
 };
+
+// The run the export tests make: ";" between fields, the term in column A, date
+// and time in B and C as "TT.MM.JJJJ" and "HH:MM".
+inline RunParams SemicolonRun(const std::string& exportFile, const std::string& handOverFile,
+                              const std::string& term, int remarkColumn) {
+  RunParams params;
+  params.exportFile = exportFile;
+  params.handOverFile = handOverFile;
+  params.separator = ';';
+  params.termColumn = 0;
+  params.selectionTerm = term;
+  params.dateColumn = 1;
+  params.timeColumn = 2;
+  params.remarkColumn = remarkColumn;
+  params.dateFormat = dfDotDMY;
+  return params;
+}
 
 inline void WriteBytes(const std::string& name, std::string_view bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);

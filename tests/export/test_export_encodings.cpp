@@ -20,6 +20,7 @@ namespace {
 
 using test::FakeMessages;
 using test::ReadCrLfLines;
+using test::SemicolonRun;
 using test::TempDir;
 using test::WriteBytes;
 
@@ -194,15 +195,7 @@ protected:
   std::string source;
 
   void SetUp() override {
-    params.exportFile = dir.File("export.csv");
-    params.handOverFile = dir.File("ab12cd34.tfl");
-    params.separator = ';';
-    params.termColumn = 0;
-    params.selectionTerm = "P*";
-    params.dateColumn = 1;
-    params.timeColumn = 2;
-    params.remarkColumn = 4;
-    params.dateFormat = dfDotDMY;
+    params = SemicolonRun(dir.File("export.csv"), dir.File("ab12cd34.tfl"), "P*", 4);
     TransferRow value;
     value.valueColumn = 3;
     table.entries = {value};

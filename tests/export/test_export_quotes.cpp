@@ -17,6 +17,7 @@ namespace {
 using test::CrLfLines;
 using test::FakeMessages;
 using test::ReadCrLfLines;
+using test::SemicolonRun;
 using test::TempDir;
 using test::WriteBytes;
 
@@ -46,15 +47,7 @@ TEST(ExportQuotes, DoubledQuotesAndSeparatorsAtLineEndInGridAndHandOver) {
   };
   for (const auto& c : cells) EXPECT_EQ(grid.Cell(c.col, c.row), c.text) << c.col << "/" << c.row;
 
-  RunParams params;
-  params.exportFile = file;
-  params.handOverFile = dir.File("uebergabe.tfl");
-  params.separator = ';';
-  params.termColumn = 0;
-  params.selectionTerm = "P*";
-  params.dateColumn = 1;
-  params.timeColumn = 2;
-  params.remarkColumn = 4;
+  RunParams params = SemicolonRun(file, dir.File("uebergabe.tfl"), "P*", 4);
   TransferTable table;
   TransferRow entry;
   entry.valueColumn = 3;

@@ -15,6 +15,7 @@ namespace {
 using test::CrLfLines;
 using test::FakeMessages;
 using test::ReadCrLfLines;
+using test::SemicolonRun;
 using test::TempDir;
 using test::WriteBytes;
 
@@ -106,15 +107,7 @@ protected:
   std::string source;
 
   void SetUp() override {
-    params.exportFile = dir.File("export.csv");
-    params.handOverFile = dir.File("ab12cd34.tfl");
-    params.separator = ';';
-    params.termColumn = 0;
-    params.selectionTerm = "P";
-    params.dateColumn = 1;
-    params.timeColumn = 2;
-    params.remarkColumn = -1;
-    params.dateFormat = 0;
+    params = SemicolonRun(dir.File("export.csv"), dir.File("ab12cd34.tfl"), "P", -1);
   }
 
   void Export(const std::vector<std::string>& lines) { WriteBytes(params.exportFile, CrLfLines(lines)); }
