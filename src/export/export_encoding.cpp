@@ -69,25 +69,9 @@ bool LooksLikeUtf8(std::string_view s) {
   return multiByte;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// UTF-16 to UTF-8, which the one code-page converter then takes. A character
-// outside the basic plane (a surrogate pair) and a lone surrogate have no place
-// in Windows-1252 and become "?"; so does an odd last byte.
-std::string Utf16ToUtf8(std::string_view s, bool bigEndian) {
+std::string Utf16ToAnsi(std::string_view s, bool bigEndian) {
   std::string out;
-  out.reserve(s.size() / 2 + s.size() / 8);
+  out.reserve(s.size() / 2);
   auto unitAt = [&](std::size_t i) -> char32_t {
     const char32_t a = Byte(s, i), b = Byte(s, i + 1);
     return bigEndian ? (a << 8) | b : (b << 8) | a;
@@ -103,7 +87,7 @@ std::string Utf16ToUtf8(std::string_view s, bool bigEndian) {
       out += '?';
       continue;
     }
-    AppendUtf8(out, u);
+    out += AnsiChar(u);
   }
   if (i < s.size()) out += '?';
   return out;
@@ -143,9 +127,9 @@ std::string DecodeExportText(std::string_view bytes) {
     case ExportEncoding::Utf8:
       return Ansi(bytes);
     case ExportEncoding::Utf16LE:
-      return Ansi(Utf16ToUtf8(bytes.substr(kUtf16LEMark.size()), false));
+      return Utf16ToAnsi(bytes.substr(kUtf16LEMark.size()), false);
     case ExportEncoding::Utf16BE:
-      return Ansi(Utf16ToUtf8(bytes.substr(kUtf16BEMark.size()), true));
+      return Utf16ToAnsi(bytes.substr(kUtf16BEMark.size()), true);
     case ExportEncoding::Ansi:
       break;
   }

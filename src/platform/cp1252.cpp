@@ -70,10 +70,14 @@ std::string Ansi(std::string_view utf8) {
     }
     if (!ok) { out += '?'; ++i; continue; }
     i += len;
-    int a = FromCodePoint(c);
-    out += a < 0 ? '?' : static_cast<char>(a);
+    out += AnsiChar(c);
   }
   return out;
+}
+
+char AnsiChar(char32_t c) {
+  const int a = FromCodePoint(c);
+  return a < 0 ? '?' : static_cast<char>(a);
 }
 
 std::string Utf8(std::string_view ansi) {

@@ -10,6 +10,9 @@ namespace quintrel {
 // UTF-8 -> Windows-1252. Characters the code page lacks become "?".
 std::string Ansi(std::string_view utf8);
 
+// One Unicode character as Windows-1252; "?" for one the code page lacks.
+char AnsiChar(char32_t c);
+
 // Windows-1252 -> UTF-8. The five undefined bytes map to U+FFFD.
 std::string Utf8(std::string_view ansi);
 
