@@ -151,6 +151,23 @@ int32_t TGFile::ReadBlock(void* buffer, int32_t count) {
   return static_cast<int32_t>(done);
 }
 
+std::string TGFile::ReadToEnd() {
+  std::string bytes;
+  const std::int64_t size = platform::FileSize(Name);
+  bytes.resize(size > 0 ? std::min<std::size_t>(static_cast<std::size_t>(size) + 1, 1u << 30) : 0);
+  int32_t n = bytes.empty() ? 0 : ReadBlock(bytes.data(), static_cast<int32_t>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(n));
+  // Without regrowing the large buffer.
+  while (!Failed && (n > 0 || bytes.empty())) {
+    char block[65536];
+    n = ReadBlock(block, static_cast<int32_t>(sizeof block));
+    if (n <= 0) break;
+    bytes.append(block, static_cast<std::size_t>(n));
+  }
+  if (Failed) bytes.clear();
+  return bytes;
+}
+
 int32_t TGFile::WriteBlock(const void* buffer, int32_t count) {
   if (!Opened || count < 1) return 0;
   std::size_t done = 0;

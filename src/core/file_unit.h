@@ -44,6 +44,9 @@ public:
   // Raw transfer; 0 unless open and count >= 1; "Lesefehler!" / "Schreibfehler!".
   int32_t ReadBlock(void* buffer, int32_t count);
   int32_t WriteBlock(const void* buffer, int32_t count);
+  // Everything from the position to the end, into a buffer of the file's size (a
+  // file that grows meanwhile is read on in blocks); empty after a reported error.
+  std::string ReadToEnd();
   // Closes if open; "Fehler beim Schließen der Datei!" on failure.
   void Close();
 

@@ -22,18 +22,7 @@ bool ReadWholeFile(const std::string& name, int share, std::string& bytes) {
   file.Mode = static_cast<int16_t>(share + platform::kAccessRead);
   file.OpenFile();
   if (file.Failed) return false;
-  const std::int64_t size = platform::FileSize(name);
-  bytes.resize(size > 0 ? std::min<std::size_t>(static_cast<std::size_t>(size) + 1, 1u << 30) : 0);
-  int32_t n = bytes.empty() ? 0 : file.ReadBlock(bytes.data(), static_cast<int32_t>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(n));
-  // The rest of a file that grew meanwhile (or whose size was not known) in blocks,
-  // without regrowing the large buffer.
-  while (!file.Failed && (n > 0 || bytes.empty())) {
-    char block[65536];
-    n = file.ReadBlock(block, static_cast<int32_t>(sizeof block));
-    if (n <= 0) break;
-    bytes.append(block, static_cast<std::size_t>(n));
-  }
+  bytes = file.ReadToEnd();
   file.Close();
   if (file.Failed) {
     bytes.clear();

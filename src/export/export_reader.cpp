@@ -20,21 +20,9 @@ void TExportRFile::Open(const std::string& name, int share) {
     return;
   }
   // Whether a file without a mark is UTF-8 is known only after its last byte.
-  // Read into a buffer of the file's size, and kept as it is when it needs no
-  // decoding: an export of 300 000 lines is tens of megabytes.
-  std::string bytes;
-  const std::int64_t size = platform::FileSize(name);
-  bytes.resize(size > 0 ? std::min<std::size_t>(static_cast<std::size_t>(size) + 1, 1u << 30) : 0);
-  int32_t n = bytes.empty() ? 0 : ReadBlock(bytes.data(), static_cast<int32_t>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<int32_t>(n, 0)));
-  // The rest of a file that grew meanwhile (or whose size was not known) in blocks,
-  // without regrowing the large buffer.
-  while (!Failed && (n > 0 || bytes.empty())) {
-    char block[65536];
-    n = ReadBlock(block, static_cast<int32_t>(sizeof block));
-    if (n <= 0) break;
-    bytes.append(block, static_cast<std::size_t>(n));
-  }
+  // Kept as read when it needs no decoding: an export of 300 000 lines is tens of
+  // megabytes.
+  std::string bytes = ReadToEnd();
   if (Failed) return;  // reported by ReadBlock
   if (DetectExportEncoding(bytes) == ExportEncoding::Ansi)
     text_ = std::move(bytes);

@@ -250,14 +250,8 @@ bool ReadFilterLines(const std::string& fileName, std::vector<std::string>& line
   f.Mode = kShareShared;  // read access
   f.OpenFile();
   if (f.Failed || f.Opened == 0) return false;
-  std::string data;
-  char buf[4096];
-  for (;;) {
-    const int32_t n = f.ReadBlock(buf, sizeof buf);
-    if (f.Failed) return false;
-    if (n <= 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
-  }
+  std::string data = f.ReadToEnd();
+  if (f.Failed) return false;
   f.Close();
   if (f.Failed) return false;
   if (!data.empty() && data.back() == kCtrlZ) data.pop_back();
