@@ -3,6 +3,7 @@
 // parts of a loaded chart that the transfer reads.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filter/chart_kinds.h"
@@ -35,6 +36,14 @@ struct ChartSettings {
   int16_t ChartType = 0;       // head line 5: first character minus "0"; 0 when empty
 };
 ChartSettings ReadChartSettings(const TSList& chart);
+
+// A text without the blanks at both ends, cut to the short-text limit, as TrimText
+// gives it but as a view into it.
+std::string_view TrimmedView(std::string_view s);
+
+// The first four "^" fields of a data line as SplitText gives them (trimmed, cut to
+// the short-text limit, missing ones empty), as views into it.
+void SplitDataFields(std::string_view line, std::string_view (&f)[4]);
 
 // The whole number at the start of a text (trimmed): its leading digits, 0 when none.
 int32_t LeadingInteger(const std::string& text);

@@ -10,23 +10,6 @@
 
 namespace quintrel {
 
-namespace {
-
-// The first four "^" fields of a line as SplitText gives them (trimmed, cut to the
-// short-text limit, missing ones empty), as views into it.
-void SplitFourFields(std::string_view line, std::string_view (&f)[4]) {
-  for (auto& part : f) {
-    const std::size_t caret = line.find('^');
-    std::string_view s = line.substr(0, caret);
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    part = s.substr(0, kShortMax);
-    line = caret == std::string_view::npos ? std::string_view() : line.substr(caret + 1);
-  }
-}
-
-} // namespace
-
 int ChartViewData::LimitsIndexAt(int entry) const {
   int best = -1;
   for (std::size_t i = 0; i < limits.size(); ++i) {
@@ -168,11 +151,9 @@ ChartPoint PointOfLine(const std::string& raw, int entry, bool texts) {
   ChartPoint p;
   p.entry = entry;
   // As GetLine gives it (cut to the short-text limit), trimmed.
-  std::string_view line = std::string_view(raw).substr(0, kShortMax);
-  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  const std::string_view line = TrimmedView(std::string_view(raw).substr(0, kShortMax));
   std::string_view f[4];
-  SplitFourFields(line, f);
+  SplitDataFields(line, f);
   const ParsedNumber n = ParseNumber(f[0]);
   p.numeric = n.status >= 0;
   p.value = p.numeric ? n.value : 0.0;

@@ -196,37 +196,21 @@ struct LineParts {
   std::string_view value, key, origin, remark;
 };
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s.substr(0, kShortMax);
-}
-
-// The first four "^" fields of a line as SplitText gives them (trimmed, cut to
-// the short-text limit; missing ones empty), as views into it.
-void SplitFour(std::string_view line, std::string_view (&f)[4]) {
-  for (auto& part : f) {
-    const std::size_t caret = line.find('^');
-    part = Trimmed(line.substr(0, caret));
-    line = caret == std::string_view::npos ? std::string_view() : line.substr(caret + 1);
-  }
-}
-
 LineParts SplitParts(std::string_view line) {
   std::string_view f[4];
-  SplitFour(line, f);
+  SplitDataFields(line, f);
   std::string_view origin = f[2];
   const std::size_t slash = origin.find('/');
-  if (slash != std::string_view::npos) origin = Trimmed(origin.substr(slash + 1));
+  if (slash != std::string_view::npos) origin = TrimmedView(origin.substr(slash + 1));
   return {f[0], f[1], origin, f[3]};
 }
 
-// The date-time field alone (the second), as SplitFour gives it.
+// The date-time field alone (the second), as SplitDataFields gives it.
 std::string_view KeyField(std::string_view line) {
   const std::size_t first = line.find('^');
   if (first == std::string_view::npos) return {};
   line.remove_prefix(first + 1);
-  return Trimmed(line.substr(0, line.find('^')));
+  return TrimmedView(line.substr(0, line.find('^')));
 }
 
 // The same identity: no part holds a "^", so the parts are equal exactly when the
@@ -271,7 +255,7 @@ private:
   void ReadNextNew() {
     std::string_view f[4];
     while (newIndex_ < newValues_.size()) {
-      SplitFour(newValues_[newIndex_++], f);
+      SplitDataFields(newValues_[newIndex_++], f);
       const std::string_view key = f[0];
       const std::string_view day = key.substr(0, 8);
       if (day != lastDay_) {
