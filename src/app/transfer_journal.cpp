@@ -206,8 +206,9 @@ void JournalSink::ChartReplacing(const std::string& chart, const std::string& ol
     if (oldBytes == newBytes) return;
     run_.charts.push_back({chart, generation, Fingerprint(oldBytes), {Fingerprint(newBytes)}});
   } else {
-    if (it->written.back() == Fingerprint(newBytes)) return;
-    it->written.push_back(Fingerprint(newBytes));
+    std::string print = Fingerprint(newBytes);
+    if (it->written.back() == print) return;
+    it->written.push_back(std::move(print));
     pendingAdded_ = true;
   }
   // Recorded before the chart is written: a run killed right after the write can

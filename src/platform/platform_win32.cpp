@@ -98,19 +98,25 @@ std::int64_t SizeOf(DWORD high, DWORD low) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
 }
 
+LocalTime FromSystemTime(const SYSTEMTIME& st) {
+  LocalTime lt;
+  lt.year = st.wYear;
+  lt.month = st.wMonth;
+  lt.day = st.wDay;
+  lt.hour = st.wHour;
+  lt.minute = st.wMinute;
+  lt.second = st.wSecond;
+  lt.millisecond = st.wMilliseconds;
+  return lt;
+}
+
 // Local time the way localtime does it on the other platforms: by the rules of
 // the time zone on that date, not by today's offset.
 bool ToLocal(const FILETIME& ft, LocalTime& lt) {
   SYSTEMTIME utc, local;
   if (!::FileTimeToSystemTime(&ft, &utc) || !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
     return false;
-  lt.year = local.wYear;
-  lt.month = local.wMonth;
-  lt.day = local.wDay;
-  lt.hour = local.wHour;
-  lt.minute = local.wMinute;
-  lt.second = local.wSecond;
-  lt.millisecond = local.wMilliseconds;
+  lt = FromSystemTime(local);
   return true;
 }
 
@@ -560,15 +566,7 @@ std::uint32_t TickCount() {
 LocalTime Now() {
   SYSTEMTIME st;
   ::GetLocalTime(&st);
-  LocalTime lt;
-  lt.year = st.wYear;
-  lt.month = st.wMonth;
-  lt.day = st.wDay;
-  lt.hour = st.wHour;
-  lt.minute = st.wMinute;
-  lt.second = st.wSecond;
-  lt.millisecond = st.wMilliseconds;
-  return lt;
+  return FromSystemTime(st);
 }
 
 void WarningSound() {
