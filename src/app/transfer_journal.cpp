@@ -174,14 +174,17 @@ JournalSink::JournalSink(const std::string& progDir, const std::string& user, co
 JournalSink::~JournalSink() { CloseFile(); }
 
 void JournalSink::CloseFile() {
+  if (appended_.Wait() != 0) saveFailed_ = true;
   if (file_ != platform::kNoFile && platform::FileClose(file_) != 0) saveFailed_ = true;
   file_ = platform::kNoFile;
 }
 
 // The first record is written whole, by rename, so the file never exists without
 // one; later ones are appended and synced: one sync per chart, where a rewrite by
-// rename costs the file's and its folder's.
+// rename costs the file's and its folder's. The sync runs while the chart's new
+// content is written; the chart is replaced only after it.
 void JournalSink::Save() {
+  if (appended_.Wait() != 0) saveFailed_ = true;
   if (saveFailed_) return;
   if (file_ == platform::kNoFile) {
     if (!SaveJournalRun(run_) || platform::FileOpen(run_.file, platform::kAccessAppend, file_) != 0) {
@@ -192,8 +195,10 @@ void JournalSink::Save() {
   }
   const std::string text = JournalText(run_);
   std::size_t done = 0;
-  if (platform::FileWrite(file_, text.data(), text.size(), done) != 0 || platform::FileSync(file_) != 0)
+  if (platform::FileWrite(file_, text.data(), text.size(), done) != 0)
     saveFailed_ = true;
+  else
+    appended_.Start(file_);
 }
 
 void JournalSink::ChartReplacing(const std::string& chart, const std::string& oldBytes, const std::string& newBytes,

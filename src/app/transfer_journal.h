@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/transfer_sink.h"
+#include "core/sync_ahead.h"
 #include "platform/platform.h"
 
 namespace quintrel {
@@ -75,6 +76,8 @@ private:
 
   JournalRun run_;
   platform::FileHandle file_ = platform::kNoFile;  // open while the run appends
+  // The sync of the record appended last, which runs while the chart is written.
+  SyncAhead appended_;
   bool saveFailed_ = false;
   // The chart being replaced: its record was new, or got a fingerprint more.
   bool pendingNew_ = false;

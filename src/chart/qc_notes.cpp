@@ -93,7 +93,13 @@ std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& 
 
 void AddQcNotes(TransferLog& log, const ChartSnapshot& before, const TSList& chart, int chartType,
                 std::vector<int> fresh) {
-  for (const std::string& note : QcNoteTexts(before, chart, chartType, fresh)) log.AddNote(note);
+  const std::vector<std::string> notes = QcNoteTexts(before, chart, chartType, fresh);
+  AddQcNotes(log, notes, chart, std::move(fresh));
+}
+
+void AddQcNotes(TransferLog& log, const std::vector<std::string>& notes, const TSList& chart,
+                std::vector<int> fresh) {
+  for (const std::string& note : notes) log.AddNote(note);
   std::vector<std::string> lines;
   int data = 0, count = 0;
   chart.FindSection(kDataSection, data, count);

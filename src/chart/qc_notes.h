@@ -26,5 +26,8 @@ std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& 
 // Appends the notes to the log and records the new values for the entry begun last.
 void AddQcNotes(TransferLog& log, const ChartSnapshot& before, const TSList& chart, int chartType,
                 std::vector<int> fresh);
+// The same with the note texts worked out already.
+void AddQcNotes(TransferLog& log, const std::vector<std::string>& notes, const TSList& chart,
+                std::vector<int> fresh);
 
 } // namespace quintrel

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 
 #include "chart/qc_notes.h"
 #include "chart/chart_history.h"
 #include "chart/handover_values.h"
+#include "core/background_work.h"
 #include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/date_time_key.h"
@@ -498,11 +500,17 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   if (changes) generation = KeepGenerationOfFile(chartName, loaded.content);
   if (changes && generation.empty()) log.AddIndented(LogNoHistory());
   if (input.sink) input.sink->ChartReplacing(chartName, loaded.content, newBytes, generation);
+  // The notes are worked out while the chart is written (after the journal's sync,
+  // which the writing waits for): they only read the chart's sections, which
+  // writing it leaves alone.
+  std::future<std::vector<std::string>> notes =
+      RunBeside([&] { return QcNoteTexts(before, chart, state.ChartType, fresh); });
 
   // Rewritten whole with a backup of the old file; the count is logged only once the
   // chart really holds the values.
   const bool written = chart.SaveImage(chartName, newBytes, 1);
   ReleaseLock(chartName);
+  const std::vector<std::string> noteTexts = notes.get();
   if (input.sink) input.sink->ChartReplaced(chartName, written);
   if (!written) {
     log.AddIndented(LogWriteFailed());
@@ -511,12 +519,14 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     return result;
   }
   log.AddIndented(countLine);
-  AddQcNotes(log, before, chart, state.ChartType, std::move(fresh));
+  AddQcNotes(log, noteTexts, chart, std::move(fresh));
   result.outcome = EntryOutcome::Written;
   return result;
 }
 
 TransferLog RunTransfer(const TransferInput& runInput, TransferLogView* view) {
+  // Syncs and the QC notes run beside the entries' writing.
+  BackgroundWork helper;
   TransferLog log;
   log.KeepNewLines(view == nullptr || view->MarksNewValues());
   log.WriteHead(runInput.exportFile);

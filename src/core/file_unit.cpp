@@ -12,6 +12,7 @@
 #include "core/cp1252.h"
 #include "core/messages.h"
 #include "core/run_record.h"
+#include "core/sync_ahead.h"
 #include "core/text_util.h"
 
 namespace quintrel {
@@ -389,6 +390,8 @@ bool TTxtWFile::Commit(bool backup) {
   }
   // Someone who ignores the lock file may have written the file since it was let
   // go (or while it was held shared): that content is kept.
+  // What was to be on the disk before this replacement (a journal's record) is.
+  AwaitSyncsAhead();
   if (FileStamp(target) != heldStamp_ || !platform::FileRename(pendingTemp_, target)) {
     Error(Ansi("Datei kann nicht ersetzt werden!"));
     return false;
@@ -413,6 +416,10 @@ DirSyncGroup::DirSyncGroup() : outer_(OpenSyncGroup()) { OpenSyncGroup() = this;
 
 DirSyncGroup::~DirSyncGroup() {
   OpenSyncGroup() = outer_;
+  if (outer_ == nullptr) {
+    SyncDirectoriesTogether(dirs_);
+    return;
+  }
   for (const std::string& dir : dirs_) SyncDirectory(dir);
 }
 

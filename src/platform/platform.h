@@ -65,6 +65,13 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
 // Forces written data to the disk, with what is needed to read it back (its size);
 // the file's times may follow later.
 int FileSync(FileHandle handle);
+// FileSync in three steps, for a sync that runs on another thread beside other
+// writes: FileSyncStart counts it as an operation on the calling thread (nonzero:
+// it fails, as FileSync would); FileSyncData syncs, on any thread; FileSyncDone,
+// back on the calling thread after a good sync, ends the count.
+int FileSyncStart();
+int FileSyncData(FileHandle handle);
+void FileSyncDone();
 int FileClose(FileHandle handle);
 
 bool FileExists(const std::string& name);  // exists and is no directory

@@ -153,12 +153,20 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
   return 0;
 }
 
-int FileSync(FileHandle handle) {
-  if (FaultBefore()) return EIO;
+int FileSyncStart() { return FaultBefore() ? EIO : 0; }
+
+int FileSyncData(FileHandle handle) {
   // The data and what reading it back needs (size, blocks); the file's times are
   // not worth a second write to the disk.
-  if (::fdatasync(Fd(handle)) != 0) return errno;
-  FaultAfter();
+  return ::fdatasync(Fd(handle)) != 0 ? errno : 0;
+}
+
+void FileSyncDone() { FaultAfter(); }
+
+int FileSync(FileHandle handle) {
+  if (int e = FileSyncStart()) return e;
+  if (int e = FileSyncData(handle)) return e;
+  FileSyncDone();
   return 0;
 }
 

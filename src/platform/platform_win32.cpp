@@ -222,10 +222,16 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
   return 0;
 }
 
+int FileSyncStart() { return FaultBefore() ? ERROR_WRITE_FAULT : 0; }
+
+int FileSyncData(FileHandle handle) { return ::FlushFileBuffers(Handle(handle)) ? 0 : LastError(); }
+
+void FileSyncDone() { FaultAfter(); }
+
 int FileSync(FileHandle handle) {
-  if (FaultBefore()) return ERROR_WRITE_FAULT;
-  if (!::FlushFileBuffers(Handle(handle))) return LastError();
-  FaultAfter();
+  if (int e = FileSyncStart()) return e;
+  if (int e = FileSyncData(handle)) return e;
+  FileSyncDone();
   return 0;
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+// Syncs that run on a helper thread while the caller goes on writing: the disk
+// takes two syncs side by side in about the time of one.
+
+#include <future>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quintrel {
+
+// The sync of one written file, started now and waited for later: on the helper
+// of the BackgroundWork that is open, else at once. No file is
+// replaced while it runs (TTxtWFile::Commit waits with AwaitSyncsAhead), so what
+// was written before a replacement is on the disk before it, as after a plain
+// FileSync. Counted as an operation where it starts, like FileSync.
+class SyncAhead {
+public:
+  SyncAhead() = default;
+  ~SyncAhead() { Wait(); }
+  SyncAhead(const SyncAhead&) = delete;
+  SyncAhead& operator=(const SyncAhead&) = delete;
+
+  // Starts the sync of file, which must stay open until Wait; a sync still running
+  // is waited for first.
+  void Start(platform::FileHandle file);
+  // Waits for the sync started last: 0, or its error (0 when none was started).
+  int Wait();
+
+private:
+  std::future<int> running_;
+  int error_ = 0;
+};
+
+// Waits for every sync that is still running.
+void AwaitSyncsAhead();
+
+// Syncs the directories side by side; for the syncs a run keeps until its end.
+void SyncDirectoriesTogether(const std::vector<std::string>& dirs);
+
+} // namespace quintrel
