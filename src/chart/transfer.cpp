@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <future>
+#include <memory>
+#include <optional>
 
 #include "chart/qc_notes.h"
 #include "chart/chart_history.h"
@@ -384,12 +386,159 @@ private:
 
 } // namespace
 
-EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input, TransferState& state) {
-  EntryResult result;
-  static const StringGrid kNoGrid;
-  const StringGrid& grid = input.grid ? *input.grid : kNoGrid;
+namespace {
 
-  const std::string chartName = TrimText(grid.Cell(fsgChart, r), kTrimBoth);
+// An entry's chart as read under its lock, before anything is worked out from it.
+struct EntryRead {
+  int row = 0;
+  std::string chartName;
+  bool access = false;     // read under the lock (or taken from the preview)
+  bool previewed = false;  // a preview's chart as an earlier entry of it left it
+  bool ahead = false;      // read before the entry's turn
+  std::string content;     // the bytes read
+  ChartFingerprint loaded; // of those bytes; none for a preview
+};
+
+std::string EntryChartName(const TransferInput& input, int r) {
+  return input.grid ? TrimText(input.grid->Cell(fsgChart, r), kTrimBoth) : std::string();
+}
+
+bool IsPreview(const TransferInput& input) { return input.sink != nullptr && input.sink->Preview(); }
+
+// Reads the entry's chart under its lock, as the entry's turn does: waiting for
+// a lock held elsewhere and with the messages of the reading.
+EntryRead ReadEntryChart(const TransferInput& input, int r, TSList& chart) {
+  EntryRead read;
+  read.row = r;
+  read.chartName = EntryChartName(input, r);
+  if (input.charts == nullptr) return read;
+  // A chart protected against writing (as labs protect a closed chart) is not
+  // replaced behind its protection.
+  if (FileExists(read.chartName) && !MayRewrite(read.chartName)) return read;
+  // A preview reads the chart under its lock and lets the lock go at once; a chart
+  // an earlier entry of the preview changed is taken as that entry left it.
+  const bool preview = IsPreview(input);
+  read.previewed = preview && input.sink->PreviewedChart(read.chartName, chart);
+  if (read.previewed) {
+    read.access = true;
+    return read;
+  }
+  // Loaded once, under the lock; the fingerprint is taken from the same read, so
+  // every change after that read is noticed before writing.
+  if (!chart.LoadFromFile(read.chartName, 1, 2, &read.content)) return read;
+  read.access = true;
+  if (preview) {
+    ReleaseLock(read.chartName);
+    return read;
+  }
+  // The chart is looked at only while the lock is ours: a look before it could
+  // take another user's finished rewrite for a change behind the lock, or hold the
+  // file open just when that user replaces it.
+  read.loaded = FingerprintOfRead(read.chartName, read.content);
+  return read;
+}
+
+// The same ahead of the entry's turn, while the entry before is written: only when
+// the lock is free at once and the reading needs no message; else the entry's turn
+// reads it as usual.
+EntryRead ReadEntryChartAhead(const TransferInput& input, int r) {
+  EntryRead read;
+  read.row = r;
+  read.chartName = EntryChartName(input, r);
+  const std::string& name = read.chartName;
+  if (name.empty() || !FileExists(name) || !MayRewrite(name) || IsLocked(name) || !SetLock(name)) return read;
+  if (!ReadFileBytes(name, read.content, kShareExclusive)) {
+    ReleaseLock(name);
+    read.content.clear();
+    return read;
+  }
+  read.loaded = FingerprintOfRead(name, read.content);
+  read.access = read.ahead = true;
+  return read;
+}
+
+// What an entry does to its chart, worked out from the chart as read: nothing here
+// touches a file or the log, so it may run beside the writing of another entry.
+struct EntryWork {
+  TSList chart;
+  EntryOutcome refusal = EntryOutcome::Written;  // Written: none
+  bool over3000 = false;
+  bool over3300 = false;
+  bool settingsRead = false;
+  bool merged = false;
+  TransferState state;
+  ChartSnapshot before;
+  int taken = 0;
+  int candidates = 0;
+  std::vector<int> fresh;
+  std::string newBytes;  // not for a preview
+  std::vector<std::string> notes;
+};
+
+// values must be loaded already (reading them is the caller's).
+void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOverValues& values, bool preview) {
+  TSList& chart = w.chart;
+  if (chart.SectCount < 2) {
+    w.refusal = EntryOutcome::NotAChart;
+    return;
+  }
+  const ChartSettings settings = ReadChartSettings(chart);
+  if (!settings.preliminaryDone) {
+    w.refusal = EntryOutcome::Preliminary;
+    return;
+  }
+  w.state.AutoLimits = settings.AutoLimits;
+  w.state.PeriodLen = settings.PeriodLen;
+  w.state.Percent = settings.Percent;
+  w.state.SubgroupSize = settings.SubgroupSize;
+  w.state.ChartType = settings.ChartType;
+  w.settingsRead = true;
+
+  int data = 0, dataCount = 0;
+  chart.AddSection(kDataSection, data, dataCount);
+  // Thirty sections without a data section leave no room for the values.
+  if (data == 0) {
+    w.refusal = EntryOutcome::NotAChart;
+    return;
+  }
+  if (dataCount > kChartWarnEntries) {
+    if (dataCount > kChartMaxEntries) {
+      w.over3300 = true;
+      w.refusal = EntryOutcome::TooLarge;
+      return;
+    }
+    w.over3000 = true;
+  }
+
+  w.before = TakeChartSnapshot(chart);
+  EntryTransfer transfer(input, r, w.state, chart, data, values.Lines(r));
+  transfer.Run();
+  w.merged = true;
+  w.taken = transfer.Taken();
+  w.candidates = transfer.Candidates();
+  w.fresh = transfer.TakeFresh();
+  if (w.state.FirstNew > 0 && w.state.AutoLimits == 1) RecalcLimits(chart, w.state);
+  if (!preview) w.newBytes = chart.FileImage(1);
+  w.notes = QcNoteTexts(w.before, chart, w.state.ChartType, w.fresh);
+}
+
+// The hand-over values of the run, or of this entry alone, read now if not yet:
+// a file that cannot be read gives no values.
+HandOverValues& EntryValues(const TransferInput& input, HandOverValues& own) {
+  HandOverValues& values = input.handOverValues != nullptr ? *input.handOverValues : own;
+  if (!values.Loaded()) values.Read(input.handOverFile);
+  return values;
+}
+
+// The entry's log lines, the chart's rewrite and the result, once the chart was
+// read and the work done. The settings of the chart go into state.
+// checked: the chart was found unchanged since the read just before.
+EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const EntryRead& read, EntryWork& work,
+                        TransferState& state, bool checked = false) {
+  EntryResult result;
+  const int r = read.row;
+  const std::string& chartName = read.chartName;
+  const StringGrid& grid = *input.grid;
   std::string condition = TrimText(grid.Cell(fsgCondition, r), kTrimEnd);
   if (!condition.empty()) condition = "  [ " + condition + " ]";
   log.Add(" " + grid.Cell(fsgValue, r) + condition + "   ---> " + chartName);
@@ -399,118 +548,76 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     log.AddIndented(LogNoAccess());
     return result;
   }
-  TSList& chart = *input.charts;
+  TSList& charts = *input.charts;
   result.chart = chartName;
-
-  // A chart protected against writing (as labs protect a closed chart) is not
-  // replaced behind its protection.
-  if (FileExists(chartName) && !MayRewrite(chartName)) {
-    chart.Clear();
+  if (!read.access) {
+    charts.Clear();
     log.AddIndented(LogNoAccess());
     return result;
   }
-  // A preview reads the chart under its lock and lets the lock go at once; a chart
-  // an earlier entry of the preview changed is taken as that entry left it.
-  const bool preview = input.sink != nullptr && input.sink->Preview();
-  const bool previewed = preview && input.sink->PreviewedChart(chartName, chart);
-  // Loaded once, under the lock; the fingerprint is taken from the same read, so
-  // every change after that read is noticed before writing.
-  std::string content;
-  if (!previewed && !chart.LoadFromFile(chartName, 1, 2, &content)) {
-    log.AddIndented(LogNoAccess());
-    return result;
-  }
-  if (preview && !previewed) ReleaseLock(chartName);
+  const bool preview = IsPreview(input);
   auto refuse = [&](EntryOutcome outcome, const std::string& text) {
     log.AddIndented(text);
     if (!preview) ReleaseLock(chartName);
-    chart.Clear();
+    charts.Clear();
     result.outcome = outcome;
     return result;
   };
-  // The chart is looked at only while the lock is ours: a look before it could
-  // take another user's finished rewrite for a change behind the lock, or hold the
-  // file open just when that user replaces it.
-  const ChartFingerprint loaded =
-      preview ? ChartFingerprint{} : FingerprintOfRead(chartName, std::move(content));
-
-  if (chart.SectCount < 2) return refuse(EntryOutcome::NotAChart, LogNotAChart());
-
-  const ChartSettings settings = ReadChartSettings(chart);
-  if (!settings.preliminaryDone) return refuse(EntryOutcome::Preliminary, LogPreliminary());
-  state.AutoLimits = settings.AutoLimits;
-  state.PeriodLen = settings.PeriodLen;
-  state.Percent = settings.Percent;
-  state.SubgroupSize = settings.SubgroupSize;
-  state.ChartType = settings.ChartType;
-
-  int data = 0, dataCount = 0;
-  chart.AddSection(kDataSection, data, dataCount);
-  // Thirty sections without a data section leave no room for the values.
-  if (data == 0) return refuse(EntryOutcome::NotAChart, LogNotAChart());
-
-  if (dataCount > kChartWarnEntries) {
-    if (dataCount > kChartMaxEntries) {
-      if (!preview)
-        ErrorMsg(Ansi("Kontrollkarte ") + chartName + "\r" + Ansi("enthält >3300 Einträge! Keine Datenübernahme!"));
-      log.AddIndented(LogOver3300());
-      return refuse(EntryOutcome::TooLarge, LogSuccessorRequired());
-    }
+  if (work.settingsRead) {
+    state.AutoLimits = work.state.AutoLimits;
+    state.PeriodLen = work.state.PeriodLen;
+    state.Percent = work.state.Percent;
+    state.SubgroupSize = work.state.SubgroupSize;
+    state.ChartType = work.state.ChartType;
+  }
+  if (work.merged) state.FirstNew = work.state.FirstNew;
+  if (work.refusal == EntryOutcome::NotAChart) return refuse(EntryOutcome::NotAChart, LogNotAChart());
+  if (work.refusal == EntryOutcome::Preliminary) return refuse(EntryOutcome::Preliminary, LogPreliminary());
+  if (work.over3300) {
+    if (!preview)
+      ErrorMsg(Ansi("Kontrollkarte ") + chartName + "\r" + Ansi("enthält >3300 Einträge! Keine Datenübernahme!"));
+    log.AddIndented(LogOver3300());
+    return refuse(EntryOutcome::TooLarge, LogSuccessorRequired());
+  }
+  if (work.over3000) {
     if (!preview)
       ErrorMsg(Ansi("Kontrollkarte ") + chartName + "\r" + Ansi("enthält schon mehr als 3000 Einträge.") +
                "\r" + Ansi("Legen Sie baldmöglichst eine Fortsetzungs-") + "\r" +
                Ansi("karte an und ändern Sie den Filter entsprechend!"));
     log.AddIndented(LogOver3000());
   }
-
-  const ChartSnapshot before = TakeChartSnapshot(chart);
-  // The hand-over file is read once per run (RunTransfer keeps it), or here for
-  // this entry alone; a file that cannot be read gives no values.
-  HandOverValues ownValues;
-  HandOverValues& values = input.handOverValues != nullptr ? *input.handOverValues : ownValues;
-  if (!values.Loaded()) values.Read(input.handOverFile);
-  EntryTransfer transfer(input, r, state, chart, data, values.Lines(r));
-  transfer.Run();
-  result.taken = transfer.Taken();
-  result.candidates = transfer.Candidates();
-  std::vector<int> fresh = transfer.TakeFresh();
-  if (state.FirstNew > 0 && state.AutoLimits == 1) RecalcLimits(chart, state);
-
+  result.taken = work.taken;
+  result.candidates = work.candidates;
   const std::string countLine = result.taken > 0 ? LogTaken(result.taken, result.candidates) : LogNoneTaken();
+  charts = std::move(work.chart);
   if (preview) {
-    input.sink->WouldWrite(chartName, chart);
+    input.sink->WouldWrite(chartName, charts);
     log.AddIndented(countLine);
-    AddQcNotes(log, before, chart, state.ChartType, std::move(fresh));
+    AddQcNotes(log, work.notes, charts, std::move(work.fresh));
     result.outcome = EntryOutcome::Written;
     return result;
   }
 
   // Someone who ignores the lock files may have written the chart meanwhile; their
   // content is kept rather than overwritten with a merge of the older one.
-  if (!(TakeFingerprint(chartName) == loaded)) {
+  if (!checked && !(TakeFingerprint(chartName) == read.loaded)) {
     result.taken = 0;
     return refuse(EntryOutcome::ChangedOnDisk, LogChangedOnDisk());
   }
 
   // The content read under the lock goes into the chart's history when the rewrite
   // changes it.
-  const std::string newBytes = chart.FileImage(1);
+  const std::string& newBytes = work.newBytes;
   std::string generation;
-  const bool changes = newBytes != loaded.content;
-  if (changes) generation = KeepGenerationOfFile(chartName, loaded.content);
+  const bool changes = newBytes != read.loaded.content;
+  if (changes) generation = KeepGenerationOfFile(chartName, read.loaded.content);
   if (changes && generation.empty()) log.AddIndented(LogNoHistory());
-  if (input.sink) input.sink->ChartReplacing(chartName, loaded.content, newBytes, generation);
-  // The notes are worked out while the chart is written (after the journal's sync,
-  // which the writing waits for): they only read the chart's sections, which
-  // writing it leaves alone.
-  std::future<std::vector<std::string>> notes =
-      RunBeside([&] { return QcNoteTexts(before, chart, state.ChartType, fresh); });
+  if (input.sink) input.sink->ChartReplacing(chartName, read.loaded.content, newBytes, generation);
 
   // Rewritten whole with a backup of the old file; the count is logged only once the
   // chart really holds the values.
-  const bool written = chart.SaveImage(chartName, newBytes, 1);
+  const bool written = charts.SaveImage(chartName, newBytes, 1);
   ReleaseLock(chartName);
-  const std::vector<std::string> noteTexts = notes.get();
   if (input.sink) input.sink->ChartReplaced(chartName, written);
   if (!written) {
     log.AddIndented(LogWriteFailed());
@@ -519,13 +626,95 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
     return result;
   }
   log.AddIndented(countLine);
-  AddQcNotes(log, noteTexts, chart, std::move(fresh));
+  AddQcNotes(log, work.notes, charts, std::move(work.fresh));
   result.outcome = EntryOutcome::Written;
   return result;
 }
 
+// Reads the entry's chart in its turn and works it out here.
+void ReadAndWorkOut(const TransferInput& input, int r, EntryRead& read, EntryWork& work) {
+  read = ReadEntryChart(input, r, work.chart);
+  if (!read.access) return;
+  HandOverValues own;
+  WorkOutEntry(work, input, r, EntryValues(input, own), IsPreview(input));
+}
+
+// An entry whose chart is read, and whose work is done or under way on the helper.
+struct EntryInHand {
+  EntryRead read;
+  std::unique_ptr<EntryWork> work = std::make_unique<EntryWork>();
+  std::future<void> worked;
+};
+
+// The entries of the list in their order. While an entry is written, the next
+// entry's chart is read (when its lock is free at once) and worked out on a helper
+// thread: the work overlaps the waits for the disk. Everything that touches a file,
+// a lock or the log stays on this thread, in the order of the entries.
+void TransferEntries(TransferLog& log, const TransferInput& input, TransferState& state) {
+  const StringGrid& grid = *input.grid;
+  auto listed = [&](int r) { return r < grid.rowCount && !TrimText(grid.Cell(fsgValue, r), kTrimBoth).empty(); };
+  const bool preview = IsPreview(input);
+  HandOverValues own;
+  const HandOverValues& values = EntryValues(input, own);
+  // The helper's work reports nothing to the sink (only a preview listens there).
+  TransferInput quiet = input;
+  quiet.sink = nullptr;
+  HelperThread worker;
+  std::optional<EntryInHand> next;
+  for (int r = 1; listed(r); ++r) {
+    EntryInHand entry;
+    bool checked = false;
+    if (next) {
+      next->worked.get();
+      entry = std::move(*next);
+      next.reset();
+      // Read before the entry before was written: that may have been this chart
+      // under another name. Then it is read again in its turn.
+      checked = TakeFingerprint(entry.read.chartName) == entry.read.loaded;
+      if (!checked) {
+        ReleaseLock(entry.read.chartName);
+        entry = EntryInHand{};
+      }
+    }
+    if (!entry.read.access && !checked) ReadAndWorkOut(input, r, entry.read, *entry.work);
+    if (!preview && listed(r + 1)) {
+      EntryRead ahead = ReadEntryChartAhead(input, r + 1);
+      if (ahead.access) {
+        next.emplace();
+        next->read = std::move(ahead);
+        EntryWork* work = next->work.get();
+        const std::string* content = &next->read.content;
+        next->worked = RunOn(&worker, [work, content, &quiet, &values, r] {
+          work->chart.LoadFromBytes(*content, 1);
+          WorkOutEntry(*work, quiet, r + 1, values, false);
+        });
+      }
+    }
+    const EntryResult result = FinishEntry(log, input, entry.read, *entry.work, state, checked);
+    if (result.outcome != EntryOutcome::Written) log.CountRefused();
+    if (input.sink) input.sink->EntryDone(r, result, log);
+  }
+  // A chart read ahead for an entry that never came (none: the list ended).
+  if (next) {
+    next->worked.get();
+    ReleaseLock(next->read.chartName);
+  }
+}
+
+} // namespace
+
+EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input, TransferState& state) {
+  static const StringGrid kNoGrid;
+  TransferInput in = input;
+  if (in.grid == nullptr) in.grid = &kNoGrid;
+  EntryRead read;
+  EntryWork work;
+  ReadAndWorkOut(in, r, read, work);
+  return FinishEntry(log, in, read, work, state);
+}
+
 TransferLog RunTransfer(const TransferInput& runInput, TransferLogView* view) {
-  // Syncs and the QC notes run beside the entries' writing.
+  // Syncs run beside the entries' writing.
   BackgroundWork helper;
   TransferLog log;
   log.KeepNewLines(view == nullptr || view->MarksNewValues());
@@ -539,12 +728,7 @@ TransferLog RunTransfer(const TransferInput& runInput, TransferLogView* view) {
   if (input.grid != nullptr) {
     // The charts' directories are synced once, before the log reports the run.
     DirSyncGroup syncs;
-    for (int r = 1; r < input.grid->rowCount; ++r) {
-      if (TrimText(input.grid->Cell(fsgValue, r), kTrimBoth).empty()) break;
-      const EntryResult result = TransferToChart(log, r, input, state);
-      if (result.outcome != EntryOutcome::Written) log.CountRefused();
-      if (input.sink) input.sink->EntryDone(r, result, log);
-    }
+    TransferEntries(log, input, state);
   }
   if (input.sink) input.sink->RunDone(log);
   log.WriteClosing();

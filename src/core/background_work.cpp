@@ -1,19 +1,10 @@
 #include "core/background_work.h"
 
 namespace quintrel {
-namespace {
 
-BackgroundWork*& OpenWork() {
-  static BackgroundWork* open = nullptr;
-  return open;
-}
+HelperThread::HelperThread() : thread_([this] { Serve(); }) {}
 
-} // namespace
-
-BackgroundWork::BackgroundWork() : outer_(OpenWork()), thread_([this] { Serve(); }) { OpenWork() = this; }
-
-BackgroundWork::~BackgroundWork() {
-  OpenWork() = outer_;
+HelperThread::~HelperThread() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -22,9 +13,7 @@ BackgroundWork::~BackgroundWork() {
   thread_.join();
 }
 
-BackgroundWork* BackgroundWork::Open() { return OpenWork(); }
-
-void BackgroundWork::Post(std::function<void()> task) {
+void HelperThread::Post(std::function<void()> task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     tasks_.push_back(std::move(task));
@@ -32,7 +21,7 @@ void BackgroundWork::Post(std::function<void()> task) {
   wake_.notify_one();
 }
 
-void BackgroundWork::Serve() {
+void HelperThread::Serve() {
   for (;;) {
     std::function<void()> task;
     {
@@ -44,6 +33,24 @@ void BackgroundWork::Serve() {
     }
     task();
   }
+}
+
+namespace {
+
+BackgroundWork*& OpenWork() {
+  static BackgroundWork* open = nullptr;
+  return open;
+}
+
+} // namespace
+
+BackgroundWork::BackgroundWork() : outer_(OpenWork()) { OpenWork() = this; }
+
+BackgroundWork::~BackgroundWork() { OpenWork() = outer_; }
+
+HelperThread* BackgroundWork::OpenHelper() {
+  BackgroundWork* open = OpenWork();
+  return open != nullptr ? &open->helper_ : nullptr;
 }
 
 } // namespace quintrel

@@ -13,24 +13,20 @@
 
 namespace quintrel {
 
-// While a BackgroundWork lives, RunBeside hands work to its one helper thread,
-// which takes it in the order given; without one, the work runs at once on the
-// caller's thread. The helper finishes what it was given before the object goes.
-class BackgroundWork {
+// One thread that takes the work posted to it in order; it finishes what it was
+// given before the object goes.
+class HelperThread {
 public:
-  BackgroundWork();
-  ~BackgroundWork();
-  BackgroundWork(const BackgroundWork&) = delete;
-  BackgroundWork& operator=(const BackgroundWork&) = delete;
+  HelperThread();
+  ~HelperThread();
+  HelperThread(const HelperThread&) = delete;
+  HelperThread& operator=(const HelperThread&) = delete;
 
-  // The one that is open, or nullptr.
-  static BackgroundWork* Open();
   void Post(std::function<void()> task);
 
 private:
   void Serve();
 
-  BackgroundWork* outer_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
@@ -38,16 +34,39 @@ private:
   std::thread thread_;
 };
 
+// Runs work on helper, or at once on the caller's thread when helper is nullptr.
 template <class F>
-auto RunBeside(F work) -> std::future<std::invoke_result_t<F>> {
+auto RunOn(HelperThread* helper, F work) -> std::future<std::invoke_result_t<F>> {
   using R = std::invoke_result_t<F>;
   auto task = std::make_shared<std::packaged_task<R()>>(std::move(work));
   std::future<R> result = task->get_future();
-  if (BackgroundWork* open = BackgroundWork::Open())
-    open->Post([task] { (*task)(); });
+  if (helper != nullptr)
+    helper->Post([task] { (*task)(); });
   else
     (*task)();
   return result;
+}
+
+// While a BackgroundWork lives, RunBeside hands work to its helper thread;
+// without one, the work runs at once on the caller's thread.
+class BackgroundWork {
+public:
+  BackgroundWork();
+  ~BackgroundWork();
+  BackgroundWork(const BackgroundWork&) = delete;
+  BackgroundWork& operator=(const BackgroundWork&) = delete;
+
+  // The helper of the BackgroundWork that is open, or nullptr.
+  static HelperThread* OpenHelper();
+
+private:
+  BackgroundWork* outer_;
+  HelperThread helper_;
+};
+
+template <class F>
+auto RunBeside(F work) -> std::future<std::invoke_result_t<F>> {
+  return RunOn(BackgroundWork::OpenHelper(), std::move(work));
 }
 
 } // namespace quintrel

@@ -64,6 +64,11 @@ bool TSList::LoadFromFile(const std::string& name, int coded, int lockMode, std:
   return true;
 }
 
+void TSList::LoadFromBytes(std::string_view bytes, int coded) {
+  Clear();
+  TakeLines(bytes, coded);
+}
+
 void TSList::TakeLines(std::string_view bytes, int coded) {
   Title.clear();
   int lineNo = 0;

@@ -32,6 +32,8 @@ public:
   // lock set here is released), so a half-read file is never written back.
   // content (if given) receives the file's bytes as they were read.
   bool LoadFromFile(const std::string& name, int coded, int lockMode, std::string* content = nullptr);
+  // As LoadFromFile, from a file's bytes read before.
+  void LoadFromBytes(std::string_view bytes, int coded);
 
   // Writes the whole object: title (if any), then every section that holds
   // lines, each line through CleanText (and a blank in front of a line that
