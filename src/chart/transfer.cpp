@@ -472,7 +472,6 @@ struct EntryWork {
   int candidates = 0;
   std::vector<int> fresh;
   std::string newBytes;  // not for a preview
-  std::vector<std::string> notes;
 };
 
 // values must be loaded already (reading them is the caller's).
@@ -519,7 +518,6 @@ void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOve
   w.fresh = transfer.TakeFresh();
   if (w.state.FirstNew > 0 && w.state.AutoLimits == 1) RecalcLimits(chart, w.state);
   if (!preview) w.newBytes = chart.FileImage(1);
-  w.notes = QcNoteTexts(w.before, chart, w.state.ChartType, w.fresh);
 }
 
 // The hand-over values of the run, or of this entry alone, read now if not yet:
@@ -593,7 +591,7 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
   if (preview) {
     input.sink->WouldWrite(chartName, charts);
     log.AddIndented(countLine);
-    AddQcNotes(log, work.notes, charts, std::move(work.fresh));
+    AddQcNotes(log, work.before, charts, state.ChartType, std::move(work.fresh));
     result.outcome = EntryOutcome::Written;
     return result;
   }
@@ -613,6 +611,8 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
   if (changes) generation = KeepGenerationOfFile(chartName, read.loaded.content);
   if (changes && generation.empty()) log.AddIndented(LogNoHistory());
   if (input.sink) input.sink->ChartReplacing(chartName, read.loaded.content, newBytes, generation);
+  // Worked out here, while the journal's record goes to the disk.
+  const std::vector<std::string> notes = QcNoteTexts(work.before, charts, state.ChartType, work.fresh);
 
   // Rewritten whole with a backup of the old file; the count is logged only once the
   // chart really holds the values.
@@ -626,7 +626,7 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
     return result;
   }
   log.AddIndented(countLine);
-  AddQcNotes(log, work.notes, charts, std::move(work.fresh));
+  AddQcNotes(log, notes, charts, std::move(work.fresh));
   result.outcome = EntryOutcome::Written;
   return result;
 }
