@@ -583,6 +583,8 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
                "\r" + Ansi("Legen Sie baldmöglichst eine Fortsetzungs-") + "\r" +
                Ansi("karte an und ändern Sie den Filter entsprechend!"));
     log.AddIndented(LogOver3000());
+    // The message gave others time to change the chart since it was found unchanged.
+    checked = false;
   }
   result.taken = work.taken;
   result.candidates = work.candidates;

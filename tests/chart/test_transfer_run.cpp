@@ -109,6 +109,27 @@ TEST_F(TransferRunTest, SecondEntryOnTheSameChartSeesTheFirstOnesValues) {
   EXPECT_EQ(values, (std::vector<std::string>{"1.0", "4", "5", "6"}));
 }
 
+TEST_F(TransferRunTest, NextChartReadAheadIsReadAgainWhenTheEntryBeforeWroteItUnderAnotherName) {
+  // The next entry's chart is read while the entry before is written; a link to
+  // the same chart has a lock of its own, so that reading comes too early.
+  std::string a = Chart("a.mwk", 1);
+  const std::string link = Path("verweis.mwk");
+  std::error_code error;
+  std::filesystem::create_symlink(a, link, error);
+  if (error) GTEST_SKIP() << "no symbolic links here";
+  Entry(1, " D", "", a);
+  Entry(2, " E", "", link);
+  Entry(3, " F", "", a);
+  HandOver({Ho("05.01.24  08:00", 1, "5"), Ho("06.01.24  08:00", 2, "6"), Ho("07.01.24  08:00", 3, "7")});
+  TransferLog log = RunTransfer(in, &view);
+  for (std::size_t line : {5u, 7u, 9u}) EXPECT_EQ(log.Lines()[line], Indented(Ansi("1 von 1 Werten übernommen")));
+  std::vector<std::string> values;
+  for (const auto& line : Data(a)) values.push_back(line.substr(0, line.find('^')));
+  EXPECT_EQ(values, (std::vector<std::string>{"1.0", "5", "6", "7"}));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  for (const std::string& chart : {a, link}) EXPECT_FALSE(FileExists(LockFileName(chart)));
+}
+
 // Counts the file operations the lock takes, so a fault can be aimed at the rewrite.
 int LockOperations(const std::string& dir) {
   std::string probe = dir + "/probe.mwk";

@@ -197,37 +197,44 @@ TEST(ChangedOnDisk, ChartRewrittenByAnotherProgramIsKeptAndTheRunGoesOn) {
          WriteEncodedLines(chart, lines);
        }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScratchDir dir;
-    CrashFixture f(dir.Dir());
-    // The first chart is full enough for the warning that opens the gap.
-    ChartLayout big;
-    big.data = DailyData(3001);
-    WriteChart(f.Chart(0), big);
-    IntrudingMessages intruder;
-    std::vector<std::string> theirs;
-    intruder.intrude = [&] {
-      c.change(f.Chart(0));
-      theirs = SectionLines(ReadEncodedLines(f.Chart(0)), "[DATA]");
-    };
+  // Entry 1's chart is read in its turn; entry 2's is read ahead, while entry 1 is
+  // written, and found unchanged before the warning.
+  for (const int entry : {1, 2}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what + std::string(", entry ") + std::to_string(entry));
+      ScratchDir dir;
+      CrashFixture f(dir.Dir());
+      const std::string chart = f.Chart(static_cast<std::size_t>(entry - 1));
+      // The chart is full enough for the warning that opens the gap.
+      ChartLayout big;
+      big.data = DailyData(3001);
+      WriteChart(chart, big);
+      IntrudingMessages intruder;
+      std::vector<std::string> theirs;
+      intruder.intrude = [&] {
+        c.change(chart);
+        theirs = SectionLines(ReadEncodedLines(chart), "[DATA]");
+      };
 
-    TSList charts;
-    const TransferLog log = RunTransfer(f.Input(charts), nullptr);
-    EXPECT_EQ(EntryOutcomeLine(log, 1), LogChangedOnDisk());
-    EXPECT_EQ(Utf8(LogChangedOnDisk()),
-              "Kontrollkarte wurde inzwischen von anderer Seite geändert. Datenübernahme nicht möglich!");
-    EXPECT_EQ(ValuesOfEntryInChart(f, 1), 0);
-    // The other charts go on; entry 4 on the same chart finds the lock released
-    // and merges its values into the other program's content, which stays whole.
-    EXPECT_EQ(EntryOutcomeLine(log, 2), LogTaken(kValuesPerEntry, kValuesPerEntry));
-    EXPECT_EQ(EntryOutcomeLine(log, 3), LogTaken(kValuesPerEntry, kValuesPerEntry));
-    EXPECT_EQ(EntryOutcomeLine(log, 4), LogTaken(kValuesPerEntry, kValuesPerEntry));
-    const auto data = SectionLines(ReadEncodedLines(f.Chart(0)), "[DATA]");
-    ASSERT_EQ(data.size(), theirs.size() + kValuesPerEntry);
-    for (const std::string& line : theirs) EXPECT_EQ(std::count(data.begin(), data.end(), line), 1) << line;
-    EXPECT_FALSE(FileExists(LockFileName(f.Chart(0))));
-    EXPECT_TRUE(InTimeOrder(data));
+      TSList charts;
+      const TransferLog log = RunTransfer(f.Input(charts), nullptr);
+      EXPECT_EQ(EntryOutcomeLine(log, entry), LogChangedOnDisk());
+      EXPECT_EQ(Utf8(LogChangedOnDisk()),
+                "Kontrollkarte wurde inzwischen von anderer Seite geändert. Datenübernahme nicht möglich!");
+      EXPECT_EQ(ValuesOfEntryInChart(f, entry), 0);
+      // The other charts go on; entry 4 on the first chart finds the lock released
+      // and merges its values into the other program's content, which stays whole.
+      for (int other = 1; other <= 4; ++other) {
+        if (other != entry) {
+          EXPECT_EQ(EntryOutcomeLine(log, other), LogTaken(kValuesPerEntry, kValuesPerEntry)) << other;
+        }
+      }
+      const auto data = SectionLines(ReadEncodedLines(chart), "[DATA]");
+      ASSERT_EQ(data.size(), theirs.size() + (entry == 1 ? kValuesPerEntry : 0));
+      for (const std::string& line : theirs) EXPECT_EQ(std::count(data.begin(), data.end(), line), 1) << line;
+      EXPECT_FALSE(FileExists(LockFileName(chart)));
+      EXPECT_TRUE(InTimeOrder(data));
+    }
   }
 }
 
