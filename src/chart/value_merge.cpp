@@ -1,0 +1,217 @@
+#include "chart/value_merge.h"
+
+#include <algorithm>
+
+#include "chart/chart_file.h"
+#include "chart/transfer_sink.h"
+#include "core/date_time_key.h"
+#include "core/section_list.h"
+#include "core/text_util.h"
+#include "export/row_selection.h"
+
+namespace quintrel {
+namespace {
+
+// The parts of a data line that make a value the same value, as views into it:
+// SplitText's four trimmed fields, the origin cut to the text after its first "/".
+struct LineParts {
+  std::string_view value, key, origin, remark;
+};
+
+LineParts SplitParts(std::string_view line) {
+  std::string_view f[4];
+  SplitDataFields(line, f);
+  std::string_view origin = f[2];
+  const std::size_t slash = origin.find('/');
+  if (slash != std::string_view::npos) origin = TrimmedView(origin.substr(slash + 1));
+  return {f[0], f[1], origin, f[3]};
+}
+
+// The date-time field alone (the second), as SplitDataFields gives it.
+std::string_view KeyField(std::string_view line) {
+  const std::size_t first = line.find('^');
+  if (first == std::string_view::npos) return {};
+  line.remove_prefix(first + 1);
+  return TrimmedView(line.substr(0, line.find('^')));
+}
+
+// The same identity: no part holds a "^", so the parts are equal exactly when the
+// joined identity texts are.
+bool SameIdentity(const LineParts& a, const LineParts& b) {
+  return a.value == b.value && a.key == b.key && a.origin == b.origin && a.remark == b.remark;
+}
+
+class EntryTransfer {
+public:
+  EntryTransfer(const TransferInput& input, TransferState& state, TSList& chart, int data,
+                std::vector<std::string_view> newValues)
+      : in_(input), st_(state), chart_(chart), data_(data), newValues_(std::move(newValues)) {
+    origin_ = TrimText(input.userName, kTrimBoth) + " / " + SourceFilePart(input.sourceFile);
+  }
+
+  void Run() {
+    st_.FirstNew = 0;
+    st_.Fields.clear();
+    // The section is rebuilt by the merge from the lines it held.
+    auto& section = chart_.Sections[static_cast<std::size_t>(data_ - 1)];
+    st_.OldLines = std::move(section);
+    section.clear();
+    section.reserve(st_.OldLines.size() + newValues_.size());
+    lastDay_ = "00.00.00";
+    dayCount_ = 0;
+    ReadNextNew();
+    ReadNextOld();
+    Merge();
+    st_.OldLines.clear();
+    st_.Fields.clear();
+  }
+
+  int Taken() const { return taken_; }
+  int Candidates() const { return candidates_; }
+  // Entry numbers of the values taken, ascending.
+  std::vector<int> TakeFresh() { return std::move(fresh_); }
+
+private:
+  // Next value of this entry from the hand-over file that the per-day selection lets
+  // through; newDone_ once the entry's values are exhausted.
+  void ReadNextNew() {
+    std::string_view f[4];
+    while (newIndex_ < newValues_.size()) {
+      SplitDataFields(newValues_[newIndex_++], f);
+      const std::string_view key = f[0];
+      const std::string_view day = key.substr(0, 8);
+      if (day != lastDay_) {
+        lastDay_ = day;
+        dayCount_ = 0;
+      }
+      ++dayCount_;
+      if (dayCount_ < in_.fromNumber) continue;
+      if (in_.valuesPerDay > 0 && dayCount_ > in_.fromNumber + in_.valuesPerDay - 1) continue;
+      const std::string_view value = f[2];
+      if (value.empty()) continue;
+      // The line exactly as the chart will hold it, so that a value taken once is
+      // recognised as present in every later run.
+      newLine_.clear();
+      newLine_.append(value).append(1, '^').append(key).append(1, '^').append(origin_).append(1, '^').append(f[3]);
+      if (newLine_.size() > kShortMax) newLine_.resize(kShortMax);
+      for (char& c : newLine_) c = CleanChar(c);
+      newParts_ = SplitParts(newLine_);
+      newKey_ = DateTimeKey(newParts_.key);
+      ++candidates_;
+      return;
+    }
+    newDone_ = true;
+    newLine_.clear();
+  }
+
+  void ReadNextOld() {
+    if (oldIndex_ >= st_.OldLines.size()) {
+      oldDone_ = true;
+      oldLine_.clear();
+      return;
+    }
+    // Trimmed and cut as TrimText does, in place.
+    oldLine_ = std::move(st_.OldLines[oldIndex_++]);
+    const std::size_t lead = oldLine_.find_first_not_of(' ');
+    if (lead == std::string::npos) {
+      oldLine_.clear();
+    } else {
+      oldLine_.erase(oldLine_.find_last_not_of(' ') + 1);
+      oldLine_.erase(0, lead);
+      if (oldLine_.size() > kShortMax) oldLine_.resize(kShortMax);
+    }
+    oldKey_ = DateTimeKey(KeyField(oldLine_));
+  }
+
+  // Each side has its own end, so keys of any date are merged in time order and
+  // every existing line is written back.
+  void Merge() {
+    while (!(newDone_ && oldDone_)) {
+      int cmp = newDone_ ? -1 : oldDone_ ? +1 : CompareKeys(newKey_, oldKey_);
+      if (cmp <= 0) {
+        // An existing line of an earlier or the same time goes first.
+        PassOld();
+        ReadNextOld();
+      } else {
+        // All existing lines of the new value's time are written: a line among them
+        // with the same identity that no other new value matched makes it a duplicate.
+        if (!MatchPassed()) {
+          chart_.AddLine(data_, newLine_);
+          fresh_.push_back(static_cast<int>(Section().size()));
+          ++taken_;
+          if (st_.FirstNew == 0) st_.FirstNew = static_cast<int16_t>(ClampInt(oldWritten_ + 1, 0, 32767));
+          if (in_.sink) in_.sink->ValueTaken(newLine_);
+        } else if (in_.sink) {
+          in_.sink->ValueDropped(newLine_);
+        }
+        ReadNextNew();
+      }
+    }
+  }
+
+  void PassOld() {
+    if (passed_.empty() || passedKey_ != oldKey_) {
+      passed_.clear();
+      passedKey_ = oldKey_;
+    }
+    auto& section = chart_.Sections[static_cast<std::size_t>(data_ - 1)];
+    passed_.push_back(section.size());
+    section.push_back(std::move(oldLine_));
+    ++oldWritten_;
+  }
+
+  bool MatchPassed() {
+    if (passed_.empty() || passedKey_ != newKey_) return false;
+    const auto& section = Section();
+    auto it = std::find_if(passed_.begin(), passed_.end(),
+                           [&](std::size_t i) { return SameIdentity(SplitParts(section[i]), newParts_); });
+    if (it == passed_.end()) return false;
+    passed_.erase(it);
+    return true;
+  }
+
+  const std::vector<std::string>& Section() const { return chart_.Sections[static_cast<std::size_t>(data_ - 1)]; }
+
+  const TransferInput& in_;
+  TransferState& st_;
+  TSList& chart_;
+  const int data_;
+  std::string origin_;
+  const std::vector<std::string_view> newValues_;  // this entry's hand-over lines
+  std::size_t newIndex_ = 0;
+
+  std::int64_t newKey_ = 0;
+  std::string newLine_;
+  LineParts newParts_;  // views into newLine_
+  bool newDone_ = false;
+  std::int64_t oldKey_ = 0;
+  std::string oldLine_;
+  std::size_t oldIndex_ = 0;
+  bool oldDone_ = false;
+  // The existing lines of the time last passed that no new value matched yet, by
+  // their index in the rebuilt section.
+  std::int64_t passedKey_ = 0;
+  std::vector<std::size_t> passed_;
+
+  std::string lastDay_;
+  int dayCount_ = 0;
+  int taken_ = 0;
+  int candidates_ = 0;
+  int oldWritten_ = 0;
+  std::vector<int> fresh_;
+};
+
+} // namespace
+
+MergedValues MergeNewValues(const TransferInput& input, TransferState& state, TSList& chart, int data,
+                            std::vector<std::string_view> newValues) {
+  EntryTransfer transfer(input, state, chart, data, std::move(newValues));
+  transfer.Run();
+  MergedValues merged;
+  merged.taken = transfer.Taken();
+  merged.candidates = transfer.Candidates();
+  merged.fresh = transfer.TakeFresh();
+  return merged;
+}
+
+} // namespace quintrel
