@@ -131,7 +131,14 @@ void SplitFields(std::string_view line, std::vector<std::string>& fields, char s
 }
 
 std::string FieldAt(const std::vector<std::string>& fields, int index, int last) {
-  if (index < 0 || index > last || static_cast<std::size_t>(index) >= fields.size()) return {};
+  std::string out;
+  FieldInto(out, fields, index, last);
+  return out;
+}
+
+void FieldInto(std::string& out, const std::vector<std::string>& fields, int index, int last) {
+  out.clear();
+  if (index < 0 || index > last || static_cast<std::size_t>(index) >= fields.size()) return;
   const std::string_view f = std::string_view(fields[static_cast<std::size_t>(index)]).substr(0, kFieldMax);
   // The caret separates fields of the hand-over file and of chart lines; it becomes
   // a blank, control and print-markup characters ".", then the blanks at both ends go.
@@ -139,9 +146,8 @@ std::string FieldAt(const std::vector<std::string>& fields, int index, int last)
   std::size_t b = 0, e = std::min(f.size(), kShortMax);
   while (b < e && mapped(f[b]) == ' ') ++b;
   while (e > b && mapped(f[e - 1]) == ' ') --e;
-  std::string out(e - b, ' ');
+  out.resize(e - b);
   for (std::size_t i = b; i < e; ++i) out[i - b] = mapped(f[i]);
-  return out;
 }
 
 void ConvertDayNumbers(std::vector<std::string>& fields, int last, int dateFormat,

@@ -62,6 +62,8 @@ void SplitFields(std::string_view line, std::vector<std::string>& fields, char s
 // Field `index` cleaned for use: carets become blanks, control and print-markup
 // characters ".", trimmed. Empty when index < 0 or index > last.
 std::string FieldAt(const std::vector<std::string>& fields, int index, int last);
+// The same into out, whose memory a loop over many lines keeps.
+void FieldInto(std::string& out, const std::vector<std::string>& fields, int index, int last);
 
 // Only with the day-number date format: the date field (and the time field) of a
 // line become readable texts - "1.1.2024 18:00" when date and time share a column,

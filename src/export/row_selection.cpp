@@ -201,13 +201,16 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
   std::int64_t lastKey = 0;
   std::vector<std::string> entryNumbers;
   for (int k = 1; k <= entryCount; ++k) entryNumbers.push_back(std::to_string(k));
+  // The fields of a line, each in a buffer of its own that keeps its memory.
+  std::string term, dateField, timeField, remark, v;
   while (!reader.AtEof && !anyError) {
     SplitFields(reader.ReadLongLn(), fields, params.separator);
     ++lineNo;
     const int last = static_cast<int>(fields.size()) - 1;
     ConvertDayNumbers(fields, last, params.dateFormat, params.dateColumn, params.timeColumn);
 
-    const bool relevant = MatchTermInCapitals(FieldAt(fields, params.termColumn, last), params.selectionTerm);
+    FieldInto(term, fields, params.termColumn, last);
+    const bool relevant = MatchTermInCapitals(term, params.selectionTerm);
 
     if (params.sourceLine > 0 && lineNo == params.sourceLine && params.sourceColumn >= 0 &&
         params.sourceColumn <= last) {
@@ -218,9 +221,11 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     if (!relevant) continue;
 
     // Lines of one sample share their date and time: each pair is read once.
-    const std::string dateField = FieldAt(fields, params.dateColumn, last);
-    const std::string timeField =
-        params.timeColumn == params.dateColumn ? std::string() : FieldAt(fields, params.timeColumn, last);
+    FieldInto(dateField, fields, params.dateColumn, last);
+    if (params.timeColumn == params.dateColumn)
+      timeField.clear();
+    else
+      FieldInto(timeField, fields, params.timeColumn, last);
     if (!seenDateTime || dateField != lastDateField || timeField != lastTimeField) {
       lastCurrent = LineDateTime(dateField, timeField, params);
       lastDateField = dateField;
@@ -236,10 +241,12 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     }
 
     const std::int64_t currentKey = lastKey;
-    const std::string remark = FieldAt(fields, params.remarkColumn, last);
+    FieldInto(remark, fields, params.remarkColumn, last);
     std::fill(exactMet.begin(), exactMet.end(), false);
     for (std::size_t i = 0; i < conditionColumns.size(); ++i) {
-      conditionTexts[i] = UpperText(FieldAt(fields, conditionColumns[i], last));
+      // Upper case as UpperText gives it (a field is never longer than a short text).
+      FieldInto(conditionTexts[i], fields, conditionColumns[i], last);
+      for (char& c : conditionTexts[i]) c = UpCaseChar(c);
       const auto found = exactEntries[i].find(conditionTexts[i]);
       if (found != exactEntries[i].end())
         for (int k : found->second) exactMet[static_cast<std::size_t>(k)] = true;
@@ -262,7 +269,7 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
       es.last = currentKey;
       if (anyError) continue;
 
-      const std::string v = FieldAt(fields, entry.valueColumn, last);
+      FieldInto(v, fields, entry.valueColumn, last);
       std::string shortened = ShortenNumberText(v, 11);
       if (ParseNumber(v).status < 0 || (shortened != v && ParseNumber(shortened).status < 0)) {
         numberError = anyError = true;
