@@ -73,28 +73,31 @@ void TSList::TakeLines(std::string_view bytes, int coded) {
   Title.clear();
   int lineNo = 0;
   bool inDroppedSection = false;
-  ForEachReadLine(bytes, kShortMax, [&](std::string_view line) {
+  // Each line is decoded into the string that keeps it; a header moves on from there.
+  std::string line;
+  ForEachReadLine(bytes, kShortMax, [&](std::string_view raw) {
     if (coded > 0) {
-      LineBuf.resize(std::min<std::size_t>(line.size(), 255));
-      CodeLineInto(LineBuf.data(), line, LineKey(lineNo));
+      line.resize(std::min<std::size_t>(raw.size(), 255));
+      CodeLineInto(line.data(), raw, LineKey(lineNo));
     } else {
-      LineBuf.assign(line);
+      line.assign(raw);
     }
     ++lineNo;
-    if (IsSectionHeader()) {
+    if (IsSectionHeader(line)) {
       if (SectCount < kMaxSections) {
         ++SectCount;
-        Names.push_back(LineBuf);
+        Names.push_back(std::move(line));
         Sections.emplace_back();
         inDroppedSection = false;
       } else {
         inDroppedSection = true;
       }
     } else if (SectCount == 0) {
-      Title = TrimText(LineBuf, kTrimBoth);
+      Title = TrimText(line, kTrimBoth);
     } else if (!inDroppedSection) {
-      Sections[static_cast<std::size_t>(SectCount - 1)].push_back(LineBuf);
+      Sections[static_cast<std::size_t>(SectCount - 1)].push_back(std::move(line));
     }
+    line.clear();
   });
 }
 
