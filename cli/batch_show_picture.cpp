@@ -1,55 +1,50 @@
-// The chart's picture for "show": the desktop program's drawing, on an off-screen
-// surface. Without Qt the tool says that it cannot draw.
+// The chart's picture for "show": drawn by quintrel-batch-pictures beside this
+// program, which alone loads Qt. Without it (the Windows tool) the tool says that
+// it cannot draw.
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "batch_commands.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
-
-#if QUINTREL_BATCH_PICTURES
-#include <QGuiApplication>
-#include <cstdio>
-
-#include "gui/chart_output.h"
-#include "gui/qt_text.h"
-#endif
+#include "core/file_unit.h"
+#include "platform/platform.h"
 
 namespace quintrel::batch {
 
+namespace {
+
+std::string PicturesProgram() {
+  const std::string self = platform::ProgramPath();
+  std::string name = "quintrel-batch-pictures";
+  const std::size_t dot = self.find_last_of('.');
+  const std::size_t slash = self.find_last_of("/\\");
+  // The same extension as this program (".exe" on Windows).
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name += self.substr(dot);
+  return JoinPath(ExtractDir(self), name);
+}
+
+} // namespace
+
 bool WriteChartPictures(const ChartViewData& chart, int first, int last, const ShowArgs& args) {
-#if QUINTREL_BATCH_PICTURES
-  // Qt's own notes (no runtime directory and the like) are not for the user of a
-  // command-line tool; only its errors are passed on.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(msg));
-  });
-  // Text needs a font database; the off-screen platform needs no display.
-  static int argc = 3;
-  static char arg0[] = "quintrel-batch", arg1[] = "-platform", arg2[] = "offscreen";
-  static char* argv[] = {arg0, arg1, arg2, nullptr};
-  static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-  (void)app;
-  ChartPaintOptions options;
-  options.firstEntry = first;
-  options.lastEntry = last;
-  bool ok = true;
-  if (!args.pdfFile.empty() && !WriteChartPdf(chart, options, QString::fromStdString(args.pdfFile))) {
-    ErrorMsg(Ansi("PDF-Datei kann nicht geschrieben werden:\r") + Ansi(args.pdfFile));
-    ok = false;
-  }
-  if (!args.pngFile.empty() && !WriteChartPng(chart, options, QString::fromStdString(args.pngFile))) {
-    ErrorMsg(Ansi("PNG-Datei kann nicht geschrieben werden:\r") + Ansi(args.pngFile));
-    ok = false;
-  }
-  return ok;
-#else
   (void)chart;
-  (void)first;
-  (void)last;
-  (void)args;
-  ErrorMsg(Ansi("Dieses quintrel-batch wurde ohne Qt gebaut und kann keine Bilder schreiben."));
+  const std::string program = PicturesProgram();
+  if (!platform::FileExists(program)) {
+    ErrorMsg(Ansi("Dieses quintrel-batch wurde ohne Qt gebaut und kann keine Bilder schreiben."));
+    return false;
+  }
+  std::vector<std::string> programArgs = {args.chartFile, std::to_string(first), std::to_string(last)};
+  if (!args.pdfFile.empty()) programArgs.insert(programArgs.end(), {"--pdf", args.pdfFile});
+  if (!args.pngFile.empty()) programArgs.insert(programArgs.end(), {"--png", args.pngFile});
+  // What was printed comes before what the other program says.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int status = platform::RunProgram(program, programArgs);
+  if (status == 0) return true;
+  // It has said why; only a program that did not run needs a word here.
+  if (status < 0) ErrorMsg(Ansi("Das Bild der Kontrollkarte kann nicht geschrieben werden:\r") + program);
   return false;
-#endif
 }
 
 } // namespace quintrel::batch

@@ -119,6 +119,11 @@ bool DirDelete(const std::string& dir);
 // Hides a file or directory from ordinary listings (POSIX: a leading dot does that
 // already, nothing to do; Windows: the hidden attribute).
 bool SetHidden(const std::string& name);
+// Runs program (a name as this program keeps names) with the arguments (as a
+// command line gives them, UTF-8) on this process's standard streams and waits
+// for it: its exit status, or -1 when it could not be started or did not end by
+// itself.
+int RunProgram(const std::string& program, const std::vector<std::string>& args);
 // A process with this id runs on this machine.
 bool ProcessAlive(std::uint32_t pid);
 // When the process started, in an OS-specific unit (0 = unknown or gone): with the

@@ -6,6 +6,8 @@
 #include "platform/platform.h"
 
 #include <dirent.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -377,6 +379,23 @@ bool DirDelete(const std::string& dir) {
 }
 
 bool SetHidden(const std::string& name) { return FileExists(name) || DirExists(name); }
+
+int RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  const std::string path = Os(program);
+  std::vector<std::string> texts;
+  texts.push_back(path);
+  texts.insert(texts.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& t : texts) argv.push_back(t.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 bool ProcessAlive(std::uint32_t pid) {
   if (pid == 0) return false;

@@ -494,6 +494,21 @@ TEST_F(BatchCli, ShowWritesThePictureAndRefusesOtherFiles) {
   EXPECT_EQ(Run({"show", Chart("sulfat.mwk"), "--pdf"}).rc, 2);
 }
 
+TEST_F(BatchCli, ShowWithoutThePictureProgramBesideItSaysItCannotDraw) {
+  // The pictures are drawn by a program beside the tool; a tool copied alone
+  // (as the Windows tool always is) still shows the chart's text.
+  const std::string alone = scratch.File("allein");
+  fs::create_directories(quintrel::test::U8Path(alone));
+  const std::string copy = alone + "/" + fs::path(bin).filename().string();
+  fs::copy_file(quintrel::test::U8Path(bin), quintrel::test::U8Path(copy));
+  const std::string png = scratch.File("karte.png");
+  Result r = quintrel::test::RunTool(copy, {"show", Chart("sulfat.mwk"), "--png", png}, "", scratch);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.out.find("Kontrollkarte: "), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("kann keine Bilder schreiben"), std::string::npos) << r.err;
+  EXPECT_FALSE(quintrel::test::Exists(png));
+}
+
 TEST_F(BatchCli, TransferLogNotesStandApartFromTheEntryLines) {
   Result r = Transfer("LABOR");
   ASSERT_EQ(r.rc, 0) << r.err;

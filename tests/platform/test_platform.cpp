@@ -244,6 +244,21 @@ TEST(PlatformLinksAndModes, LinkTargetPermissionsAndDirectories) {
   EXPECT_FALSE(DirExists(sub));
 }
 
+// Arguments that a command line must quote or escape to hand over unchanged.
+std::vector<std::string> AwkwardArguments() {
+  return {"plain", "two words", "", "say \"hi\"", "C:\\dir with blank\\", "back\\\\slashes\\\"quote", "tab\there"};
+}
+
+QUINTREL_CHILD_ACTION(ExpectAwkwardArguments) { return args == AwkwardArguments() ? 7 : 1; }
+
+TEST(PlatformProcesses, RunProgramHandsOverEveryArgumentAndTheExitStatus) {
+  std::vector<std::string> args = {"--quintrel-child", "ExpectAwkwardArguments"};
+  for (const std::string& a : AwkwardArguments()) args.push_back(a);
+  EXPECT_EQ(RunProgram(ProgramPath(), args), 7);
+  EXPECT_EQ(RunProgram(ProgramPath(), {"--quintrel-child", "ExpectAwkwardArguments", "other"}), 1);
+  EXPECT_EQ(RunProgram(ProgramPath() + ".fehlt", {}), -1);
+}
+
 TEST(PlatformProcesses, AliveStartTimeAndHost) {
   EXPECT_TRUE(ProcessAlive(ProcessId()));
   EXPECT_NE(0u, ProcessStartTime(ProcessId()));
