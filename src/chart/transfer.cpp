@@ -501,6 +501,13 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
         });
       }
     }
+    // The chart of the entry before is freed on the helper: freeing its thousands of
+    // lines took a tenth of this thread's time.
+    if (input.charts != nullptr) {
+      auto previous = std::make_shared<TSList>(std::move(*input.charts));
+      input.charts->Clear();
+      worker.Post([previous]() mutable { previous.reset(); });
+    }
     const EntryResult result = FinishEntry(log, input, entry.read, *entry.work, state, checked);
     if (result.outcome != EntryOutcome::Written) log.CountRefused();
     if (input.sink) input.sink->EntryDone(r, result, log);
