@@ -4,8 +4,6 @@
 // 2 usage error, 3 the run went through but at least one entry was refused.
 #include <string>
 
-#include "chart/chart_view_data.h"
-
 namespace quintrel::batch {
 
 inline constexpr int kExitOK = 0;
@@ -56,7 +54,8 @@ int DecodeCommand(const std::string& file);
 // Encodes a plain UTF-8 text file line by line into out.
 int EncodeCommand(const std::string& plainFile, const std::string& outFile);
 
-// Writes the picture of entries first..last into the files of args; false after a message.
-bool WriteChartPictures(const ChartViewData& chart, int first, int last, const ShowArgs& args);
+// Writes the picture of entries first..last of the chart of args into its files;
+// false after a message.
+bool WriteChartPictures(int first, int last, const ShowArgs& args);
 
 } // namespace quintrel::batch

@@ -49,7 +49,7 @@ int ShowCommand(const ShowArgs& args) {
   Print(stdout, out);
 
   if (!args.pdfFile.empty() || !args.pngFile.empty()) {
-    if (!WriteChartPictures(chart, first, last, args)) return kExitRefused;
+    if (!WriteChartPictures(first, last, args)) return kExitRefused;
   }
   return kExitOK;
 }

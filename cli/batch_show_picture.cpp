@@ -27,8 +27,7 @@ std::string PicturesProgram() {
 
 } // namespace
 
-bool WriteChartPictures(const ChartViewData& chart, int first, int last, const ShowArgs& args) {
-  (void)chart;
+bool WriteChartPictures(int first, int last, const ShowArgs& args) {
   const std::string program = PicturesProgram();
   if (!platform::FileExists(program)) {
     ErrorMsg(Ansi("Dieses quintrel-batch wurde ohne Qt gebaut und kann keine Bilder schreiben."));

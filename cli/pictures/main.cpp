@@ -17,7 +17,6 @@
 #include "core/cp1252.h"
 #include "core/messages.h"
 #include "gui/chart_output.h"
-#include "gui/qt_text.h"
 
 using namespace quintrel;
 using namespace quintrel::batch;

@@ -50,12 +50,6 @@ ChartSettings ReadChartSettings(const TSList& chart) {
   return s;
 }
 
-std::string_view TrimmedView(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s.substr(0, kShortMax);
-}
-
 void SplitDataFields(std::string_view line, std::string_view (&f)[4]) {
   for (auto& part : f) {
     const std::size_t caret = line.find('^');

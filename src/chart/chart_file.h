@@ -37,10 +37,6 @@ struct ChartSettings {
 };
 ChartSettings ReadChartSettings(const TSList& chart);
 
-// A text without the blanks at both ends, cut to the short-text limit, as TrimText
-// gives it but as a view into it.
-std::string_view TrimmedView(std::string_view s);
-
 // The first four "^" fields of a data line as SplitText gives them (trimmed, cut to
 // the short-text limit, missing ones empty), as views into it.
 void SplitDataFields(std::string_view line, std::string_view (&f)[4]);

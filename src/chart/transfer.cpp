@@ -203,9 +203,7 @@ struct EntryRead {
   std::string chartName;
   bool access = false;     // read under the lock (or taken from the preview)
   bool previewed = false;  // a preview's chart as an earlier entry of it left it
-  bool ahead = false;      // read before the entry's turn
-  std::string content;     // the bytes read
-  ChartFingerprint loaded; // of those bytes; none for a preview
+  ChartFingerprint loaded; // the bytes read, with their fingerprint; none for a preview
 };
 
 std::string EntryChartName(const TransferInput& input, int r) {
@@ -234,7 +232,8 @@ EntryRead ReadEntryChart(const TransferInput& input, int r, TSList& chart) {
   }
   // Loaded once, under the lock; the fingerprint is taken from the same read, so
   // every change after that read is noticed before writing.
-  if (!chart.LoadFromFile(read.chartName, 1, 2, &read.content)) return read;
+  std::string content;
+  if (!chart.LoadFromFile(read.chartName, 1, 2, preview ? nullptr : &content)) return read;
   read.access = true;
   if (preview) {
     ReleaseLock(read.chartName);
@@ -243,7 +242,7 @@ EntryRead ReadEntryChart(const TransferInput& input, int r, TSList& chart) {
   // The chart is looked at only while the lock is ours: a look before it could
   // take another user's finished rewrite for a change behind the lock, or hold the
   // file open just when that user replaces it.
-  read.loaded = FingerprintOfRead(read.chartName, read.content);
+  read.loaded = FingerprintOfRead(read.chartName, std::move(content));
   return read;
 }
 
@@ -256,13 +255,13 @@ EntryRead ReadEntryChartAhead(const TransferInput& input, int r) {
   read.chartName = EntryChartName(input, r);
   const std::string& name = read.chartName;
   if (name.empty() || !FileExists(name) || !MayRewrite(name) || IsLocked(name) || !SetLock(name)) return read;
-  if (!ReadFileBytes(name, read.content, kShareExclusive)) {
+  std::string content;
+  if (!ReadFileBytes(name, content, kShareExclusive)) {
     ReleaseLock(name);
-    read.content.clear();
     return read;
   }
-  read.loaded = FingerprintOfRead(name, read.content);
-  read.access = read.ahead = true;
+  read.loaded = FingerprintOfRead(name, std::move(content));
+  read.access = true;
   return read;
 }
 
@@ -270,9 +269,8 @@ EntryRead ReadEntryChartAhead(const TransferInput& input, int r) {
 // touches a file or the log, so it may run beside the writing of another entry.
 struct EntryWork {
   TSList chart;
-  EntryOutcome refusal = EntryOutcome::Written;  // Written: none
+  EntryOutcome refusal = EntryOutcome::Written;  // Written: none; TooLarge: over 3300 entries
   bool over3000 = false;
-  bool over3300 = false;
   bool settingsRead = false;
   bool merged = false;
   TransferState state;
@@ -311,7 +309,6 @@ void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOve
   }
   if (dataCount > kChartWarnEntries) {
     if (dataCount > kChartMaxEntries) {
-      w.over3300 = true;
       w.refusal = EntryOutcome::TooLarge;
       return;
     }
@@ -379,7 +376,7 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
   if (work.merged) state.FirstNew = work.state.FirstNew;
   if (work.refusal == EntryOutcome::NotAChart) return refuse(EntryOutcome::NotAChart, LogNotAChart());
   if (work.refusal == EntryOutcome::Preliminary) return refuse(EntryOutcome::Preliminary, LogPreliminary());
-  if (work.over3300) {
+  if (work.refusal == EntryOutcome::TooLarge) {
     if (!preview)
       ErrorMsg(Ansi("Kontrollkarte ") + chartName + "\r" + Ansi("enthält >3300 Einträge! Keine Datenübernahme!"));
     log.AddIndented(LogOver3300());
@@ -487,14 +484,14 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
         entry = EntryInHand{};
       }
     }
-    if (!entry.read.access && !checked) ReadAndWorkOut(input, r, entry.read, *entry.work);
+    if (!entry.read.access) ReadAndWorkOut(input, r, entry.read, *entry.work);
     if (!preview && listed(r + 1)) {
       EntryRead ahead = ReadEntryChartAhead(input, r + 1);
       if (ahead.access) {
         next.emplace();
         next->read = std::move(ahead);
         EntryWork* work = next->work.get();
-        const std::string* content = &next->read.content;
+        const std::string* content = &next->read.loaded.content;
         next->worked = RunOn(&worker, [work, content, &quiet, &values, r] {
           work->chart.LoadFromBytes(*content, 1);
           WorkOutEntry(*work, quiet, r + 1, values, false);
@@ -511,11 +508,6 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
     const EntryResult result = FinishEntry(log, input, entry.read, *entry.work, state, checked);
     if (result.outcome != EntryOutcome::Written) log.CountRefused();
     if (input.sink) input.sink->EntryDone(r, result, log);
-  }
-  // A chart read ahead for an entry that never came (none: the list ended).
-  if (next) {
-    next->worked.get();
-    ReleaseLock(next->read.chartName);
   }
 }
 

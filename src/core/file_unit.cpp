@@ -388,10 +388,10 @@ bool TTxtWFile::Commit(bool backup) {
       return false;
     }
   }
-  // Someone who ignores the lock file may have written the file since it was let
-  // go (or while it was held shared): that content is kept.
   // What was to be on the disk before this replacement (a journal's record) is.
   AwaitSyncsAhead();
+  // Someone who ignores the lock file may have written the file since it was let
+  // go (or while it was held shared): that content is kept.
   if (FileStamp(target) != heldStamp_ || !platform::FileRename(pendingTemp_, target)) {
     Error(Ansi("Datei kann nicht ersetzt werden!"));
     return false;

@@ -1,18 +1,13 @@
 #include "core/sync_ahead.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "core/background_work.h"
 
 namespace quintrel {
 namespace {
 
-std::mutex& RunningMutex() {
-  static std::mutex m;
-  return m;
-}
-
+// Only the thread that starts syncs waits for them: no lock is needed.
 std::vector<SyncAhead*>& Running() {
   static std::vector<SyncAhead*> running;
   return running;
@@ -25,29 +20,21 @@ void SyncAhead::Start(platform::FileHandle file) {
   error_ = platform::FileSyncStart();
   if (error_ != 0) return;
   running_ = RunBeside([file] { return platform::FileSyncData(file); });
-  std::lock_guard<std::mutex> lock(RunningMutex());
   Running().push_back(this);
 }
 
 int SyncAhead::Wait() {
   if (!running_.valid()) return error_;
-  {
-    std::lock_guard<std::mutex> lock(RunningMutex());
-    auto& running = Running();
-    running.erase(std::remove(running.begin(), running.end(), this), running.end());
-  }
+  auto& running = Running();
+  running.erase(std::remove(running.begin(), running.end(), this), running.end());
   error_ = running_.get();
   if (error_ == 0) platform::FileSyncDone();
   return error_;
 }
 
 void AwaitSyncsAhead() {
-  std::vector<SyncAhead*> running;
-  {
-    std::lock_guard<std::mutex> lock(RunningMutex());
-    running = Running();
-  }
-  // The owner keeps the result; Wait hands it on.
+  // A copy: each Wait takes its sync off the list. The owner keeps the result.
+  const std::vector<SyncAhead*> running = Running();
   for (SyncAhead* sync : running) sync->Wait();
 }
 

@@ -14,7 +14,8 @@ namespace quintrel {
 // of the BackgroundWork that is open, else at once. No file is
 // replaced while it runs (TTxtWFile::Commit waits with AwaitSyncsAhead), so what
 // was written before a replacement is on the disk before it, as after a plain
-// FileSync. Counted as an operation where it starts, like FileSync.
+// FileSync. Counted as an operation where it starts, like FileSync. Started and
+// waited for on one thread.
 class SyncAhead {
 public:
   SyncAhead() = default;

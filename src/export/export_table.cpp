@@ -73,16 +73,6 @@ int ColumnNumber(std::string_view designation) {
 
 // --- fields ------------------------------------------------------------------
 
-namespace {
-
-std::string_view TrimmedView(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-} // namespace
-
 void SplitFields(std::string_view line, std::vector<std::string>& fields, char separator) {
   // The strings of the previous line are reused: a line is split for every line
   // of an export file.
