@@ -2,6 +2,7 @@
 
 #include "core/cp1252.h"
 #include "core/line_codec.h"
+#include "core/text_util.h"
 
 using namespace quintrel;
 
@@ -56,4 +57,31 @@ TEST(LineCodec, KeyMovesWithTheLineAndControlCharactersAreLost) {
   }
   EXPECT_TRUE(blankSeen);
   EXPECT_EQ(CodeLine(std::string(300, 'a'), 0).size(), 255u);
+}
+
+TEST(LineCodec, LongLinesCodeAsCharacterByCharacter) {
+  // Lines long enough for the coder's sixteen-at-a-time path, at every key start,
+  // with control and reserved print characters sprinkled in: each character must be
+  // coded as the single-character definition says, with and without cleaning.
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int16_t line = -3; line < 70; ++line) {
+    for (std::size_t len : {15u, 16u, 17u, 31u, 33u, 48u, 65u, 200u, 255u, 300u}) {
+      std::string text;
+      for (std::size_t i = 0; i < len; ++i) {
+        const uint32_t r = next() >> 8;
+        // Mostly printable lines as charts hold them; now and then any byte.
+        text += static_cast<char>(r % 13 == 0 ? (r >> 8) % 256 : 32 + (r >> 8) % 224);
+      }
+      for (bool clean : {false, true}) {
+        const std::string plain = clean ? CleanText(text) : text;
+        std::string expected;
+        for (std::size_t i = 0; i < std::min<std::size_t>(len, 255); ++i)
+          expected += CodeLine(std::string(1, plain[i]), static_cast<int16_t>(line + i));
+        std::string coded;
+        AppendCodedLine(coded, text, line, clean);
+        ASSERT_EQ(coded, expected) << "line " << line << " length " << len << " clean " << clean;
+      }
+    }
+  }
 }
