@@ -99,13 +99,30 @@ void AddQcNotes(TransferLog& log, const ChartSnapshot& before, const TSList& cha
 
 void AddQcNotes(TransferLog& log, const std::vector<std::string>& notes, const TSList& chart,
                 std::vector<int> fresh) {
-  for (const std::string& note : notes) log.AddNote(note);
-  std::vector<std::string> lines;
+  std::string text = log.KeepsNewLines() ? NewValueLineText(chart, fresh) : std::string();
+  AddQcNotes(log, notes, std::move(fresh), std::move(text));
+}
+
+std::string NewValueLineText(const TSList& chart, const std::vector<int>& fresh) {
   int data = 0, count = 0;
   chart.FindSection(kDataSection, data, count);
-  if (log.KeepsNewLines())
-    for (int e : fresh) lines.push_back(TrimText(chart.GetLine(data, e - 1), kTrimBoth));
-  log.SetNewValues(std::move(fresh), std::move(lines));
+  std::string text;
+  if (data == 0) return text;
+  const std::vector<std::string>& lines = chart.Sections[static_cast<std::size_t>(data - 1)];
+  for (int e : fresh) {
+    // As GetLine gives it (cut to the short-text limit), trimmed; an entry beyond
+    // the section gives an empty line.
+    if (e >= 1 && e <= count)
+      text.append(TrimmedView(std::string_view(lines[static_cast<std::size_t>(e - 1)]).substr(0, kShortMax)));
+    text += '\n';
+  }
+  return text;
+}
+
+void AddQcNotes(TransferLog& log, const std::vector<std::string>& notes, std::vector<int> fresh,
+                std::string newLineText) {
+  for (const std::string& note : notes) log.AddNote(note);
+  log.SetNewValueText(std::move(fresh), std::move(newLineText));
 }
 
 } // namespace quintrel

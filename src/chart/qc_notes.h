@@ -29,5 +29,11 @@ void AddQcNotes(TransferLog& log, const ChartSnapshot& before, const TSList& cha
 // The same with the note texts worked out already.
 void AddQcNotes(TransferLog& log, const std::vector<std::string>& notes, const TSList& chart,
                 std::vector<int> fresh);
+// The lines of the new values at the entries fresh, trimmed, each followed by "\n"
+// (as the log keeps them).
+std::string NewValueLineText(const TSList& chart, const std::vector<int>& fresh);
+// AddQcNotes with the notes and the lines of the new values worked out already.
+void AddQcNotes(TransferLog& log, const std::vector<std::string>& notes, std::vector<int> fresh,
+                std::string newLineText);
 
 } // namespace quintrel

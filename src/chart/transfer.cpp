@@ -278,11 +278,15 @@ struct EntryWork {
   int taken = 0;
   int candidates = 0;
   std::vector<int> fresh;
+  std::vector<std::string> notes;  // the QC notes of the new values and limits
+  std::string freshText;           // the lines of the new values, as the log keeps them
   std::string newBytes;  // not for a preview
 };
 
-// values must be loaded already (reading them is the caller's).
-void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOverValues& values, bool preview) {
+// values must be loaded already (reading them is the caller's). keepLines: the log
+// keeps the lines of the new values.
+void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOverValues& values, bool preview,
+                  bool keepLines) {
   TSList& chart = w.chart;
   if (chart.SectCount < 2) {
     w.refusal = EntryOutcome::NotAChart;
@@ -322,6 +326,8 @@ void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOve
   w.candidates = merged.candidates;
   w.fresh = std::move(merged.fresh);
   if (w.state.FirstNew > 0 && w.state.AutoLimits == 1) RecalcLimits(chart, w.state);
+  w.notes = QcNoteTexts(w.before, chart, w.state.ChartType, w.fresh);
+  if (keepLines) w.freshText = NewValueLineText(chart, w.fresh);
   if (!preview) w.newBytes = chart.FileImage(1);
 }
 
@@ -398,7 +404,7 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
   if (preview) {
     input.sink->WouldWrite(chartName, charts);
     log.AddIndented(countLine);
-    AddQcNotes(log, work.before, charts, state.ChartType, std::move(work.fresh));
+    AddQcNotes(log, work.notes, std::move(work.fresh), std::move(work.freshText));
     result.outcome = EntryOutcome::Written;
     return result;
   }
@@ -418,8 +424,6 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
   if (changes) generation = KeepGenerationOfFile(chartName, read.loaded.content);
   if (changes && generation.empty()) log.AddIndented(LogNoHistory());
   if (input.sink) input.sink->ChartReplacing(chartName, read.loaded.content, newBytes, generation);
-  // Worked out here, while the journal's record goes to the disk.
-  const std::vector<std::string> notes = QcNoteTexts(work.before, charts, state.ChartType, work.fresh);
 
   // Rewritten whole with a backup of the old file; the count is logged only once the
   // chart really holds the values.
@@ -433,17 +437,17 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
     return result;
   }
   log.AddIndented(countLine);
-  AddQcNotes(log, notes, charts, std::move(work.fresh));
+  AddQcNotes(log, work.notes, std::move(work.fresh), std::move(work.freshText));
   result.outcome = EntryOutcome::Written;
   return result;
 }
 
 // Reads the entry's chart in its turn and works it out here.
-void ReadAndWorkOut(const TransferInput& input, int r, EntryRead& read, EntryWork& work) {
+void ReadAndWorkOut(const TransferInput& input, int r, EntryRead& read, EntryWork& work, bool keepLines) {
   read = ReadEntryChart(input, r, work.chart);
   if (!read.access) return;
   HandOverValues own;
-  WorkOutEntry(work, input, r, EntryValues(input, own), IsPreview(input));
+  WorkOutEntry(work, input, r, EntryValues(input, own), IsPreview(input), keepLines);
 }
 
 // An entry whose chart is read, and whose work is done or under way on the helper.
@@ -461,6 +465,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   const StringGrid& grid = *input.grid;
   auto listed = [&](int r) { return r < grid.rowCount && !TrimText(grid.Cell(fsgValue, r), kTrimBoth).empty(); };
   const bool preview = IsPreview(input);
+  const bool keepLines = log.KeepsNewLines();
   HandOverValues own;
   const HandOverValues& values = EntryValues(input, own);
   // The helper's work reports nothing to the sink (only a preview listens there).
@@ -484,7 +489,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
         entry = EntryInHand{};
       }
     }
-    if (!entry.read.access) ReadAndWorkOut(input, r, entry.read, *entry.work);
+    if (!entry.read.access) ReadAndWorkOut(input, r, entry.read, *entry.work, keepLines);
     if (!preview && listed(r + 1)) {
       EntryRead ahead = ReadEntryChartAhead(input, r + 1);
       if (ahead.access) {
@@ -492,9 +497,9 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
         next->read = std::move(ahead);
         EntryWork* work = next->work.get();
         const std::string* content = &next->read.loaded.content;
-        next->worked = RunOn(&worker, [work, content, &quiet, &values, r] {
+        next->worked = RunOn(&worker, [work, content, &quiet, &values, r, keepLines] {
           work->chart.LoadFromBytes(*content, 1);
-          WorkOutEntry(*work, quiet, r + 1, values, false);
+          WorkOutEntry(*work, quiet, r + 1, values, false, keepLines);
         });
       }
     }
@@ -519,7 +524,7 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   if (in.grid == nullptr) in.grid = &kNoGrid;
   EntryRead read;
   EntryWork work;
-  ReadAndWorkOut(in, r, read, work);
+  ReadAndWorkOut(in, r, read, work, log.KeepsNewLines());
   return FinishEntry(log, in, read, work, state);
 }
 

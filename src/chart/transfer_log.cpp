@@ -32,6 +32,13 @@ void TransferLog::SetNewValues(std::vector<int> entries, std::vector<std::string
   for (const std::string& l : lines) e.newLineText.append(l).append(1, '\n');
 }
 
+void TransferLog::SetNewValueText(std::vector<int> entries, std::string lineText) {
+  if (entries_.empty()) return;
+  LogEntryInfo& e = entries_.back();
+  e.newEntries = std::move(entries);
+  if (keepNewLines_) e.newLineText = std::move(lineText);
+}
+
 std::vector<std::string> LogEntryInfo::NewLines() const {
   std::vector<std::string> lines;
   for (std::size_t p = 0, end; (end = newLineText.find('\n', p)) != std::string::npos; p = end + 1)

@@ -38,6 +38,8 @@ public:
   // The values the last begun entry put into its chart (their lines only while
   // KeepNewLines holds).
   void SetNewValues(std::vector<int> entries, std::vector<std::string> lines);
+  // The same with the lines joined already, each followed by "\n".
+  void SetNewValueText(std::vector<int> entries, std::string lineText);
   // A log that no window will open charts from need not hold the lines of every
   // value taken; a run of several hundred thousand values would.
   void KeepNewLines(bool keep) { keepNewLines_ = keep; }
