@@ -191,7 +191,12 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     exact[static_cast<std::size_t>(k)] = true;
     exactEntries[static_cast<std::size_t>(slot)][content].push_back(k);
   }
-  std::vector<bool> exactMet(state.size(), false);
+  // The entries that may take a line, checked one by one: those without a
+  // condition and those whose content ends in "*" (or is empty).
+  std::vector<int> checkedEach;
+  for (int k = 0; k < entryCount; ++k)
+    if (!exact[static_cast<std::size_t>(k)]) checkedEach.push_back(k);
+  std::vector<int> takers;  // the entries of a line that meet their condition, ascending
 
   std::string handOver;  // lines of the hand-over file not yet written, each ending in CR LF
   handOver.reserve(kHandOverPiece + 2 * kShortMax);
@@ -242,24 +247,28 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
 
     const std::int64_t currentKey = lastKey;
     FieldInto(remark, fields, params.remarkColumn, last);
-    std::fill(exactMet.begin(), exactMet.end(), false);
+    takers.clear();
     for (std::size_t i = 0; i < conditionColumns.size(); ++i) {
       // Upper case as UpperText gives it (a field is never longer than a short text).
       FieldInto(conditionTexts[i], fields, conditionColumns[i], last);
       for (char& c : conditionTexts[i]) c = UpCaseChar(c);
       const auto found = exactEntries[i].find(conditionTexts[i]);
-      if (found != exactEntries[i].end())
-        for (int k : found->second) exactMet[static_cast<std::size_t>(k)] = true;
+      if (found != exactEntries[i].end()) takers.insert(takers.end(), found->second.begin(), found->second.end());
     }
+    for (int k : checkedEach) {
+      const int slot = conditionSlot[static_cast<std::size_t>(k)];
+      if (slot < 0 || MatchTerm(conditionTexts[static_cast<std::size_t>(slot)],
+                                table.entries[static_cast<std::size_t>(k)].conditionContent))
+        takers.push_back(k);
+    }
+    // In the order of the entries, as every line of the hand-over file lists them.
+    std::sort(takers.begin(), takers.end());
 
-    for (int k = 1; k <= entryCount; ++k) {
+    for (int taker : takers) {
+      const int k = taker + 1;
       const TransferRow& entry = table.entries[static_cast<std::size_t>(k - 1)];
       EntryState& es = state[static_cast<std::size_t>(k - 1)];
       const std::size_t e = static_cast<std::size_t>(k - 1);
-      const int slot = conditionSlot[e];
-      if (slot >= 0 && !(exact[e] ? exactMet[e]
-                                  : MatchTerm(conditionTexts[static_cast<std::size_t>(slot)], entry.conditionContent)))
-        continue;
 
       ++es.count;
       if (es.count > 1 && currentKey < es.last) {
