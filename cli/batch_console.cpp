@@ -31,15 +31,19 @@ std::string ReadSecretLine() {
 
 std::string TerminalText(const std::string& ansi) {
   std::string text;
-  for (std::size_t i = 0; i < ansi.size(); ++i) {
-    if (ansi[i] == '\r') {
-      text += '\n';
-      if (i + 1 < ansi.size() && ansi[i + 1] == '\n') ++i;
-    } else {
-      text += ansi[i];
-    }
+  AppendTerminalText(text, ansi);
+  return text;
+}
+
+void AppendTerminalText(std::string& out, std::string_view ansi) {
+  // A line break inside a message is CR or CR LF; the terminal takes LF.
+  for (std::size_t cr; (cr = ansi.find('\r')) != std::string_view::npos;) {
+    AppendUtf8(out, ansi.substr(0, cr));
+    out += '\n';
+    ansi.remove_prefix(cr + 1);
+    if (!ansi.empty() && ansi.front() == '\n') ansi.remove_prefix(1);
   }
-  return Utf8(text);
+  AppendUtf8(out, ansi);
 }
 
 std::string KindCaption(int kind) {
@@ -85,7 +89,13 @@ void ConsoleLogView::ShowLog(const TransferLog& log, int /*position*/) {
   refused_ = log.RefusedEntries();
   // One write for the whole log: a long run's log has thousands of lines.
   std::string text;
-  for (const std::string& line : log.Lines()) text += TerminalText(line) + "\n";
+  std::size_t size = 0;
+  for (const std::string& line : log.Lines()) size += line.size() + 1;
+  text.reserve(size + size / 8);
+  for (const std::string& line : log.Lines()) {
+    AppendTerminalText(text, line);
+    text += '\n';
+  }
   Print(out_, text);
 }
 

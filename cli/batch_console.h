@@ -42,6 +42,8 @@ private:
 
 // Windows-1252 text as UTF-8 lines: CR LF and lone CR become line breaks.
 std::string TerminalText(const std::string& ansi);
+// The same, appended to out.
+void AppendTerminalText(std::string& out, std::string_view ansi);
 // The caption of a dialog kind.
 std::string KindCaption(int kind);
 

@@ -83,8 +83,20 @@ char AnsiChar(char32_t c) {
 std::string Utf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size() + ansi.size() / 8);
-  for (char ch : ansi) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(ch)));
+  AppendUtf8(out, ansi);
   return out;
+}
+
+void AppendUtf8(std::string& out, std::string_view ansi) {
+  // Runs of ASCII, most of any text, are copied as they are.
+  while (!ansi.empty()) {
+    std::size_t ascii = 0;
+    while (ascii < ansi.size() && static_cast<unsigned char>(ansi[ascii]) < 0x80) ++ascii;
+    out.append(ansi.substr(0, ascii));
+    if (ascii == ansi.size()) break;
+    AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(ansi[ascii])));
+    ansi.remove_prefix(ascii + 1);
+  }
 }
 
 } // namespace quintrel

@@ -15,5 +15,7 @@ char AnsiChar(char32_t c);
 
 // Windows-1252 -> UTF-8. The five undefined bytes map to U+FFFD.
 std::string Utf8(std::string_view ansi);
+// The same, appended to out.
+void AppendUtf8(std::string& out, std::string_view ansi);
 
 } // namespace quintrel

@@ -268,3 +268,23 @@ TEST(PlatformProcesses, AliveStartTimeAndHost) {
   EXPECT_EQ(0u, ProcessStartTime(pid));
   EXPECT_FALSE(HostName().empty());
 }
+
+TEST(Platform, Utf8OfEveryByteAndOfMixedRuns) {
+  // Every byte alone, then the same bytes between ASCII runs: the appended form
+  // gives what the byte-by-byte form gives.
+  std::string all, perByte;
+  for (int b = 1; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    const std::string utf8 = Utf8(one);
+    if (b < 0x80) EXPECT_EQ(utf8, one);
+    else EXPECT_GE(utf8.size(), 2u) << b;
+    all += "ab" + one;
+    perByte += "ab" + utf8;
+  }
+  EXPECT_EQ(Utf8(all), perByte);
+  std::string appended = "x";
+  AppendUtf8(appended, all);
+  EXPECT_EQ(appended, "x" + perByte);
+  EXPECT_EQ(Utf8(Ansi("Größe 5 µg €")), "Größe 5 µg €");
+  EXPECT_EQ(Utf8("\x81"), "\xEF\xBF\xBD");
+}
