@@ -181,10 +181,11 @@ Pair RunPair(const std::string& exe, const Workspace& pristine, const fs::path& 
     if (ms < 0) ok = false;
     return ms;
   };
+  // Timed through one shell, as the sync below is; the peak memory is taken by a run
+  // of its own, so the measuring program's start is not counted as the transfer's.
   auto runTransfer = [&] {
     const double copy = timed(CopyCommand(pristine, a));
-    p.transfer = timed("/usr/bin/time -f %M -o " + Quoted(rss) + " sh -c \"" +
-                       BatchCommand(exe, a, log1) + "\"");
+    p.transfer = timed(BatchCommand(exe, a, log1));
     p.copyTransfer = copy + p.transfer;
   };
   auto runSync = [&] {
@@ -205,6 +206,9 @@ Pair RunPair(const std::string& exe, const Workspace& pristine, const fs::path& 
   // Exit code 3 says an entry was refused: the full charts of the scaled case; the
   // log is counted below.
   p.again = timed(BatchCommand(exe, a, log2) + " 2> /dev/null; r=$?; [ $r -eq 0 ] || [ $r -eq 3 ]");
+  // The same first run once more, on the plain copy's files, for its peak memory.
+  timed(CopyCommand(pristine, c));
+  timed("/usr/bin/time -f %M -o " + Quoted(rss) + " sh -c \"" + BatchCommand(exe, c, dir / "log3.txt") + "\"");
   p.rssKb = std::atol(ReadText(rss).c_str());
   const std::string first = ReadText(log1), second = ReadText(log2);
   // Charts that grew past 3300 entries refuse the second run; that is its answer too.

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "core/background_work.h"
 #include "core/busy_wait.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
@@ -416,6 +417,12 @@ DirSyncGroup::DirSyncGroup() : outer_(OpenSyncGroup()) { OpenSyncGroup() = this;
 
 DirSyncGroup::~DirSyncGroup() {
   OpenSyncGroup() = outer_;
+  Finish();
+}
+
+void DirSyncGroup::Finish() {
+  // The syncs on the helper end first (its destructor waits for them).
+  helper_.reset();
   if (outer_ == nullptr) {
     SyncDirectoriesTogether(dirs_);
     return;
@@ -429,7 +436,24 @@ void SyncDirectory(const std::string& dir) {
     platform::DirSync(dir);
     return;
   }
-  if (std::find(group->dirs_.begin(), group->dirs_.end(), dir) == group->dirs_.end()) group->dirs_.push_back(dir);
+  auto& ahead = group->ahead_;
+  auto& atEnd = group->dirs_;
+  if (std::find(atEnd.begin(), atEnd.end(), dir) != atEnd.end()) return;
+  const auto synced = std::find(ahead.begin(), ahead.end(), dir);
+  if (synced != ahead.end()) {
+    // Changed again since its sync began: synced once more at the end.
+    ahead.erase(synced);
+    atEnd.push_back(dir);
+    return;
+  }
+  // Only the outermost group syncs; an inner one hands its list on at its end.
+  if (group->outer_ != nullptr) {
+    atEnd.push_back(dir);
+    return;
+  }
+  if (!group->helper_) group->helper_ = std::make_unique<HelperThread>();
+  ahead.push_back(dir);
+  group->helper_->Post([dir] { platform::DirSync(dir); });
 }
 
 bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines, int share,

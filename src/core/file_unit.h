@@ -5,6 +5,7 @@
 // Failed and AtEof after a loop instead of checking every call.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,11 +130,15 @@ public:
   const std::string& TempName() const { return pendingTemp_; }
 };
 
+class HelperThread;
+
 // While a DirSyncGroup lives, the sync of a directory after a file in it was
 // replaced (TTxtWFile::Commit) waits for the end of the group, which syncs every
 // such directory once: a run that rewrites fifty charts of one directory syncs it
 // once, before it reports, instead of fifty times. Groups nest; the outermost one
-// syncs.
+// syncs. It syncs a directory the first time it is named at once, on a helper
+// thread (a chart's history folder changes once in a run), and at its end only
+// those named again, after the helper's syncs have ended.
 class DirSyncGroup {
 public:
   DirSyncGroup();
@@ -142,8 +147,12 @@ public:
   DirSyncGroup& operator=(const DirSyncGroup&) = delete;
 
 private:
+  void Finish();
+
   DirSyncGroup* outer_;
-  std::vector<std::string> dirs_;
+  std::vector<std::string> dirs_;   // synced at the end
+  std::vector<std::string> ahead_;  // synced on the helper, unchanged since
+  std::unique_ptr<HelperThread> helper_;
   friend void SyncDirectory(const std::string& dir);
 };
 

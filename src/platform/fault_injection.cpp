@@ -28,9 +28,23 @@ FaultState& Fault() {
   return state;
 }
 
+// Set by tests before the syncs they follow, so reading it needs no lock.
+std::function<void(const std::string&)>& DirSyncObserver() {
+  static std::function<void(const std::string&)> observer;
+  return observer;
+}
+
 } // namespace
 
+void SetDirSyncObserver(std::function<void(const std::string&)> observer) {
+  DirSyncObserver() = std::move(observer);
+}
+
 namespace detail {
+
+void NoteDirSync(const std::string& dir) {
+  if (DirSyncObserver()) DirSyncObserver()(dir);
+}
 
 bool FaultBefore() {
   FaultState& f = Fault();

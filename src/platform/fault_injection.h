@@ -2,6 +2,8 @@
 // Inside the platform layer only: the counting of mutating file operations that
 // SetFault and the QUINTREL_FAULT_* variables steer (see platform.h).
 
+#include <string>
+
 namespace quintrel::platform::detail {
 
 // Called before a mutating operation: true when this one is to fail.
@@ -10,5 +12,7 @@ bool FaultBefore();
 void FaultAfter();
 // Ends this process at once, as a power cut would: nothing is flushed or closed.
 [[noreturn]] void KillThisProcess();
+// Tells the observer of SetDirSyncObserver, if any, of a directory's sync.
+void NoteDirSync(const std::string& dir);
 
 } // namespace quintrel::platform::detail

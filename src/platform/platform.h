@@ -4,6 +4,7 @@
 // OS's own encoding. Result codes are the OS error numbers, 0 = success.
 // (Names avoid the Windows API's macro names such as CreateFile.)
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -160,5 +161,8 @@ enum class FaultMode { Fail, Kill };
 void SetFault(int failAt, FaultMode mode);
 void ClearFault();
 int MutatingOpCount(); // operations counted since the last SetFault/ClearFault
+// Called with the directory at every DirSync, on the thread that syncs; none when
+// empty. For tests that follow when directories are synced.
+void SetDirSyncObserver(std::function<void(const std::string&)> observer);
 
 } // namespace quintrel::platform

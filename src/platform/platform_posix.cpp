@@ -241,6 +241,7 @@ bool FileCopy(const std::string& from, const std::string& to) {
 }
 
 void DirSync(const std::string& dir) {
+  detail::NoteDirSync(dir);
   int fd = ::open(Os(dir.empty() ? std::string(".") : dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);

@@ -315,7 +315,7 @@ bool FileCopy(const std::string& from, const std::string& to) {
 }
 
 // MOVEFILE_WRITE_THROUGH has made the rename durable already.
-void DirSync(const std::string&) {}
+void DirSync(const std::string& dir) { detail::NoteDirSync(dir); }
 
 std::int64_t FileSize(const std::string& name) {
   WIN32_FILE_ATTRIBUTE_DATA d;

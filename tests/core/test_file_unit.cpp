@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/text_util.h"
+#include "platform/platform.h"
 #include "support/fake_messages.h"
 #include "support/platform_paths.h"
 #include "support/scratch_dir.h"
@@ -500,4 +503,41 @@ TEST(FileHelpers, DelayMsWaitsLongerThanAsked) {
   auto t0 = std::chrono::steady_clock::now();
   DelayMs(30);
   EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(30));
+}
+
+// Which directories a group syncs, and how often: each sync is seen by the
+// platform's observer, on whichever thread it runs.
+TEST(DirSyncGroup, SyncsEachDirectoryOnceUnlessItChangesAgain) {
+  ScratchDir dir;
+  const std::string a = dir.Dir() + "/a", b = dir.Dir() + "/b", c = dir.Dir() + "/c";
+  for (const std::string& d : {a, b, c}) ASSERT_TRUE(platform::DirCreate(d));
+  std::mutex mutex;
+  std::map<std::string, int> synced;
+  platform::SetDirSyncObserver([&](const std::string& d) {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++synced[d];
+  });
+  {
+    DirSyncGroup outer;
+    SyncDirectory(a);
+    SyncDirectory(b);
+    SyncDirectory(b);  // changed again after its sync began: synced again at the end
+    SyncDirectory(b);
+    {
+      DirSyncGroup inner;  // hands its directories to the outer group
+      SyncDirectory(c);
+    }
+  }
+  // Every sync has ended when the outermost group has.
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(synced, (std::map<std::string, int>{{a, 1}, {b, 2}, {c, 1}}));
+  }
+  // Without a group the directory is synced at once.
+  SyncDirectory(a);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(synced[a], 2);
+  }
+  platform::SetDirSyncObserver(nullptr);
 }
