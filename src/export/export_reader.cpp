@@ -32,11 +32,13 @@ void TExportRFile::Open(const std::string& name, int share) {
   if (text_.empty()) AtEof = true;
 }
 
-std::string TExportRFile::ReadLongLn() {
-  if (Failed || AtEof) return std::string();
+std::string TExportRFile::ReadLongLn() { return std::string(ReadLongLnView()); }
+
+std::string_view TExportRFile::ReadLongLnView() {
+  if (Failed || AtEof) return {};
   if (!Opened) {
     Error(Ansi("Datei ist nicht geöffnet!"));
-    return std::string();
+    return {};
   }
   // The first CR or LF: the LF first, then a CR before it (wide exports have lines
   // of many kilobytes).
@@ -47,7 +49,7 @@ std::string TExportRFile::ReadLongLn() {
   const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base)
                              : lf ? lfAt : std::string::npos;
   const std::size_t stop = end == std::string::npos ? text_.size() : end;
-  std::string line = text_.substr(pos_, std::min<std::size_t>(stop - pos_, kLongLineMax));
+  const std::string_view line = std::string_view(text_).substr(pos_, std::min<std::size_t>(stop - pos_, kLongLineMax));
   if (end == std::string::npos) {
     pos_ = text_.size();
   } else {

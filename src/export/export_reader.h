@@ -6,6 +6,7 @@
 // is dropped. Opening, sharing and error reports are those of every file object.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/file_unit.h"
 
@@ -20,6 +21,9 @@ public:
   // a longer line is skipped); "" once Failed or AtEof. AtEof is set as soon as
   // the last line has been delivered.
   std::string ReadLongLn();
+  // The same as a view into the text held, valid until the file is opened again or
+  // closed.
+  std::string_view ReadLongLnView();
 
 private:
   std::string text_;  // the whole content, Windows-1252

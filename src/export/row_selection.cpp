@@ -1,8 +1,11 @@
 #include "export/row_selection.h"
 
 #include <algorithm>
+#include <future>
+#include <optional>
 #include <unordered_map>
 
+#include "core/background_work.h"
 #include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/date_time_key.h"
@@ -130,21 +133,205 @@ std::string SourceFilePart(std::string_view name) {
   return CleanText(part);
 }
 
-bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName) {
+namespace {
+
+// What the entries' conditions need, worked out once per run from the table.
+struct EntryConditions {
+  // Conditions of many entries usually look at the same column: each such column is
+  // read once per line.
+  std::vector<int> columns;
+  std::vector<int> slot;  // per entry: its column's index in columns, -1 none
+  // Contents without "*" must equal the column's text: each slot finds its entries
+  // of that kind by the text at once instead of comparing it with every content.
+  std::vector<std::unordered_map<std::string, std::vector<int>>> exactEntries;
+  // The entries checked one by one: without a condition, or whose content ends in
+  // "*" (or is empty, which matches nothing).
+  std::vector<int> checkedEach;
+
+  EntryConditions(const TransferTable& table, int entryCount) : slot(static_cast<std::size_t>(entryCount), -1) {
+    for (int k = 0; k < entryCount; ++k) {
+      const int col = table.entries[static_cast<std::size_t>(k)].conditionColumn;
+      if (col < 0) continue;
+      auto it = std::find(columns.begin(), columns.end(), col);
+      slot[static_cast<std::size_t>(k)] = static_cast<int>(it - columns.begin());
+      if (it == columns.end()) columns.push_back(col);
+    }
+    exactEntries.resize(columns.size());
+    for (int k = 0; k < entryCount; ++k) {
+      const int s = slot[static_cast<std::size_t>(k)];
+      const std::string& content = table.entries[static_cast<std::size_t>(k)].conditionContent;
+      if (s < 0 || content.empty() || content.back() == '*') {
+        checkedEach.push_back(k);
+        continue;
+      }
+      exactEntries[static_cast<std::size_t>(s)][content].push_back(k);
+    }
+  }
+};
+
+// The selection of lines, one after the other, with everything a line leaves for
+// the next: the entries' counts and last times, the first error, the hand-over lines.
+class LineSelector {
+public:
   struct EntryState {
     int count = 0;
-    std::int64_t last = 0;  // date-time of the last line taken (DateTimeKey)
+    std::int64_t first = 0;  // date-time of the first line taken (DateTimeKey)
+    std::int64_t last = 0;   // date-time of the last line taken
   };
-  const int entryCount = std::min(table.Count(), kMaxTransferEntries);
-  std::vector<EntryState> state(static_cast<std::size_t>(std::max(entryCount, 0)));
-  int lineNo = 0;
+
+  LineSelector(const RunParams& params, const TransferTable& table, const EntryConditions& conditions,
+               int entryCount)
+      : params_(params), table_(table), cond_(conditions), entryCount_(entryCount),
+        state_(static_cast<std::size_t>(entryCount)), conditionTexts_(conditions.columns.size()) {
+    for (int k = 1; k <= entryCount; ++k) entryNumbers_.push_back(std::to_string(k));
+  }
+
+  // The line numbered lineNo (1-based). Lines after an error are not to be given.
+  void Select(std::string_view text, int lineNo);
+
+  bool AnyError() const { return anyError; }
+  // Takes on the state after other, a selector without an error of the lines right
+  // after this one's that began afresh; false (and nothing taken) when a line of
+  // other broke the time order of an entry across the two, which only a selection
+  // from here finds.
+  bool Continue(LineSelector& other);
+
+  std::string handOver;  // hand-over lines not yet written, each ending in CR LF
   int written = 0;
-  bool numberError = false;
-  bool dateError = false;
-  bool sequenceError = false;
-  bool anyError = false;
-  int errorLine = 0;
-  int errorField = 0;
+  bool numberError = false, dateError = false, sequenceError = false, anyError = false;
+  int errorLine = 0, errorField = 0;
+  std::string sourceFileName;  // found in the source-file field; empty when not
+
+private:
+  const RunParams& params_;
+  const TransferTable& table_;
+  const EntryConditions& cond_;
+  const int entryCount_;
+  std::vector<EntryState> state_;
+  std::vector<std::string> entryNumbers_;
+  std::vector<std::string> conditionTexts_;
+  std::vector<int> takers_;  // the entries of a line that meet their condition, ascending
+  // The fields of a line, each in a buffer of its own that keeps its memory.
+  std::vector<std::string> fields_;
+  std::string term_, dateField_, timeField_, remark_, v_;
+  // Lines of one sample share their date and time: each pair is read once.
+  bool seenDateTime_ = false;
+  std::string lastDateField_, lastTimeField_, lastCurrent_;
+  std::int64_t lastKey_ = 0;
+};
+
+void LineSelector::Select(std::string_view text, int lineNo) {
+  SplitFields(text, fields_, params_.separator);
+  const int last = static_cast<int>(fields_.size()) - 1;
+  ConvertDayNumbers(fields_, last, params_.dateFormat, params_.dateColumn, params_.timeColumn);
+
+  FieldInto(term_, fields_, params_.termColumn, last);
+  const bool relevant = MatchTermInCapitals(term_, params_.selectionTerm);
+
+  if (params_.sourceLine > 0 && lineNo == params_.sourceLine && params_.sourceColumn >= 0 &&
+      params_.sourceColumn <= last) {
+    const std::string f = TrimText(fields_[static_cast<std::size_t>(params_.sourceColumn)], kTrimBoth);
+    if (IsDriveLetterPath(f)) sourceFileName = f;
+  }
+
+  if (!relevant) return;
+
+  FieldInto(dateField_, fields_, params_.dateColumn, last);
+  if (params_.timeColumn == params_.dateColumn)
+    timeField_.clear();
+  else
+    FieldInto(timeField_, fields_, params_.timeColumn, last);
+  if (!seenDateTime_ || dateField_ != lastDateField_ || timeField_ != lastTimeField_) {
+    lastCurrent_ = LineDateTime(dateField_, timeField_, params_);
+    lastDateField_ = dateField_;
+    lastTimeField_ = timeField_;
+    lastKey_ = lastCurrent_.empty() ? 0 : DateTimeKey(lastCurrent_);
+    seenDateTime_ = true;
+  }
+  const std::string& current = lastCurrent_;
+  if (current.empty()) {
+    dateError = anyError = true;
+    errorLine = lineNo;
+    return;
+  }
+
+  const std::int64_t currentKey = lastKey_;
+  FieldInto(remark_, fields_, params_.remarkColumn, last);
+  takers_.clear();
+  for (std::size_t i = 0; i < cond_.columns.size(); ++i) {
+    // Upper case as UpperText gives it (a field is never longer than a short text).
+    FieldInto(conditionTexts_[i], fields_, cond_.columns[i], last);
+    for (char& c : conditionTexts_[i]) c = UpCaseChar(c);
+    const auto found = cond_.exactEntries[i].find(conditionTexts_[i]);
+    if (found != cond_.exactEntries[i].end()) takers_.insert(takers_.end(), found->second.begin(), found->second.end());
+  }
+  for (int k : cond_.checkedEach) {
+    const int slot = cond_.slot[static_cast<std::size_t>(k)];
+    if (slot < 0 || MatchTerm(conditionTexts_[static_cast<std::size_t>(slot)],
+                              table_.entries[static_cast<std::size_t>(k)].conditionContent))
+      takers_.push_back(k);
+  }
+  // In the order of the entries, as every line of the hand-over file lists them.
+  std::sort(takers_.begin(), takers_.end());
+
+  for (int e : takers_) {
+    const TransferRow& entry = table_.entries[static_cast<std::size_t>(e)];
+    EntryState& es = state_[static_cast<std::size_t>(e)];
+    ++es.count;
+    if (es.count > 1 && currentKey < es.last) {
+      sequenceError = anyError = true;
+      errorLine = lineNo;
+    }
+    if (es.count == 1) es.first = currentKey;
+    es.last = currentKey;
+    if (anyError) continue;
+
+    FieldInto(v_, fields_, entry.valueColumn, last);
+    std::string shortened = ShortenNumberText(v_, 11);
+    if (ParseNumber(v_).status < 0 || (shortened != v_ && ParseNumber(shortened).status < 0)) {
+      numberError = anyError = true;
+      if (errorLine == 0) {
+        errorLine = lineNo;
+        errorField = entry.valueColumn;
+      }
+    }
+    const std::size_t at = handOver.size();
+    handOver.append(current).append(1, '^').append(entryNumbers_[static_cast<std::size_t>(e)]).append(1, '^');
+    handOver.append(shortened).append(1, '^').append(remark_);
+    if (handOver.size() - at > kShortMax) handOver.resize(at + kShortMax);
+    handOver += "\r\n";
+    ++written;
+  }
+}
+
+bool LineSelector::Continue(LineSelector& other) {
+  for (std::size_t e = 0; e < state_.size(); ++e) {
+    const EntryState& mine = state_[e];
+    const EntryState& next = other.state_[e];
+    if (mine.count > 0 && next.count > 0 && next.first < mine.last) return false;
+  }
+  for (std::size_t e = 0; e < state_.size(); ++e) {
+    EntryState& mine = state_[e];
+    const EntryState& next = other.state_[e];
+    if (next.count == 0) continue;
+    if (mine.count == 0) mine.first = next.first;
+    mine.count += next.count;
+    mine.last = next.last;
+  }
+  handOver.append(other.handOver);
+  written += other.written;
+  if (!other.sourceFileName.empty()) sourceFileName = other.sourceFileName;
+  return true;
+}
+
+// Lines selected per turn: the second half of each turn's lines is selected on a
+// helper thread beside the first.
+constexpr std::size_t kLinesPerTurn = 8192;
+
+} // namespace
+
+bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName) {
+  const int entryCount = std::max(std::min(table.Count(), kMaxTransferEntries), 0);
   sourceFileName = params.exportFile;
 
   TExportRFile reader;
@@ -167,142 +354,55 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     return false;
   }
 
-  // Conditions of many entries usually look at the same column: read each such
-  // column once per line.
-  std::vector<int> conditionColumns;
-  std::vector<int> conditionSlot(state.size(), -1);
-  for (int k = 0; k < entryCount; ++k) {
-    const int col = table.entries[static_cast<std::size_t>(k)].conditionColumn;
-    if (col < 0) continue;
-    auto it = std::find(conditionColumns.begin(), conditionColumns.end(), col);
-    conditionSlot[static_cast<std::size_t>(k)] = static_cast<int>(it - conditionColumns.begin());
-    if (it == conditionColumns.end()) conditionColumns.push_back(col);
-  }
-  std::vector<std::string> conditionTexts(conditionColumns.size());
-  // Contents without "*" must equal the column's text: each slot finds its entries
-  // of that kind by the text at once instead of comparing it with every content.
-  // Entries with "*" are matched one by one; an empty content matches nothing.
-  std::vector<std::unordered_map<std::string, std::vector<int>>> exactEntries(conditionColumns.size());
-  std::vector<bool> exact(state.size(), false);
-  for (int k = 0; k < entryCount; ++k) {
-    const int slot = conditionSlot[static_cast<std::size_t>(k)];
-    const std::string& content = table.entries[static_cast<std::size_t>(k)].conditionContent;
-    if (slot < 0 || content.empty() || content.back() == '*') continue;
-    exact[static_cast<std::size_t>(k)] = true;
-    exactEntries[static_cast<std::size_t>(slot)][content].push_back(k);
-  }
-  // The entries that may take a line, checked one by one: those without a
-  // condition and those whose content ends in "*" (or is empty).
-  std::vector<int> checkedEach;
-  for (int k = 0; k < entryCount; ++k)
-    if (!exact[static_cast<std::size_t>(k)]) checkedEach.push_back(k);
-  std::vector<int> takers;  // the entries of a line that meet their condition, ascending
-
-  std::string handOver;  // lines of the hand-over file not yet written, each ending in CR LF
-  handOver.reserve(kHandOverPiece + 2 * kShortMax);
-  std::vector<std::string> fields;
-  bool seenDateTime = false;
-  std::string lastDateField, lastTimeField, lastCurrent;
-  std::int64_t lastKey = 0;
-  std::vector<std::string> entryNumbers;
-  for (int k = 1; k <= entryCount; ++k) entryNumbers.push_back(std::to_string(k));
-  // The fields of a line, each in a buffer of its own that keeps its memory.
-  std::string term, dateField, timeField, remark, v;
-  while (!reader.AtEof && !anyError) {
-    SplitFields(reader.ReadLongLn(), fields, params.separator);
-    ++lineNo;
-    const int last = static_cast<int>(fields.size()) - 1;
-    ConvertDayNumbers(fields, last, params.dateFormat, params.dateColumn, params.timeColumn);
-
-    FieldInto(term, fields, params.termColumn, last);
-    const bool relevant = MatchTermInCapitals(term, params.selectionTerm);
-
-    if (params.sourceLine > 0 && lineNo == params.sourceLine && params.sourceColumn >= 0 &&
-        params.sourceColumn <= last) {
-      const std::string f = TrimText(fields[static_cast<std::size_t>(params.sourceColumn)], kTrimBoth);
-      if (IsDriveLetterPath(f)) sourceFileName = f;
-    }
-
-    if (!relevant) continue;
-
-    // Lines of one sample share their date and time: each pair is read once.
-    FieldInto(dateField, fields, params.dateColumn, last);
-    if (params.timeColumn == params.dateColumn)
-      timeField.clear();
-    else
-      FieldInto(timeField, fields, params.timeColumn, last);
-    if (!seenDateTime || dateField != lastDateField || timeField != lastTimeField) {
-      lastCurrent = LineDateTime(dateField, timeField, params);
-      lastDateField = dateField;
-      lastTimeField = timeField;
-      lastKey = lastCurrent.empty() ? 0 : DateTimeKey(lastCurrent);
-      seenDateTime = true;
-    }
-    const std::string& current = lastCurrent;
-    if (current.empty()) {
-      dateError = anyError = true;
-      errorLine = lineNo;
-      continue;
-    }
-
-    const std::int64_t currentKey = lastKey;
-    FieldInto(remark, fields, params.remarkColumn, last);
-    takers.clear();
-    for (std::size_t i = 0; i < conditionColumns.size(); ++i) {
-      // Upper case as UpperText gives it (a field is never longer than a short text).
-      FieldInto(conditionTexts[i], fields, conditionColumns[i], last);
-      for (char& c : conditionTexts[i]) c = UpCaseChar(c);
-      const auto found = exactEntries[i].find(conditionTexts[i]);
-      if (found != exactEntries[i].end()) takers.insert(takers.end(), found->second.begin(), found->second.end());
-    }
-    for (int k : checkedEach) {
-      const int slot = conditionSlot[static_cast<std::size_t>(k)];
-      if (slot < 0 || MatchTerm(conditionTexts[static_cast<std::size_t>(slot)],
-                                table.entries[static_cast<std::size_t>(k)].conditionContent))
-        takers.push_back(k);
-    }
-    // In the order of the entries, as every line of the hand-over file lists them.
-    std::sort(takers.begin(), takers.end());
-
-    for (int taker : takers) {
-      const int k = taker + 1;
-      const TransferRow& entry = table.entries[static_cast<std::size_t>(k - 1)];
-      EntryState& es = state[static_cast<std::size_t>(k - 1)];
-      const std::size_t e = static_cast<std::size_t>(k - 1);
-
-      ++es.count;
-      if (es.count > 1 && currentKey < es.last) {
-        sequenceError = anyError = true;
-        errorLine = lineNo;
+  const EntryConditions conditions(table, entryCount);
+  LineSelector selector(params, table, conditions, entryCount);
+  selector.handOver.reserve(kHandOverPiece + 2 * kShortMax);
+  std::vector<std::string_view> lines;  // into the reader's text
+  HelperThread helper;
+  int lineNo = 0;
+  while (!reader.AtEof && !selector.AnyError()) {
+    lines.clear();
+    while (!reader.AtEof && lines.size() < kLinesPerTurn) lines.push_back(reader.ReadLongLnView());
+    // The second half from a fresh start on the helper; taken on when no line of it
+    // fails and no entry's time order breaks between the halves. Otherwise it is
+    // selected again here, after the first, which finds the error as a selection of
+    // every line in turn does.
+    const std::size_t half = lines.size() < 64 ? lines.size() : lines.size() / 2;
+    const int firstLine = lineNo + 1;
+    std::optional<LineSelector> second;
+    std::future<void> secondDone;
+    // Should a line end the selection by an exception, the helper is done with the
+    // lines before they go.
+    struct Await {
+      std::future<void>& done;
+      ~Await() {
+        if (done.valid()) done.wait();
       }
-      es.last = currentKey;
-      if (anyError) continue;
-
-      FieldInto(v, fields, entry.valueColumn, last);
-      std::string shortened = ShortenNumberText(v, 11);
-      if (ParseNumber(v).status < 0 || (shortened != v && ParseNumber(shortened).status < 0)) {
-        numberError = anyError = true;
-        if (errorLine == 0) {
-          errorLine = lineNo;
-          errorField = entry.valueColumn;
-        }
-      }
-      // Collected and written in large pieces: a write per line costs more than all
-      // the rest of the run.
-      const std::size_t at = handOver.size();
-      handOver.append(current).append(1, '^').append(entryNumbers[e]).append(1, '^').append(shortened);
-      handOver.append(1, '^').append(remark);
-      if (handOver.size() - at > kShortMax) handOver.resize(at + kShortMax);
-      handOver += "\r\n";
-      ++written;
+    } await{secondDone};
+    if (half < lines.size()) {
+      second.emplace(params, table, conditions, entryCount);
+      secondDone = RunOn(&helper, [&] {
+        for (std::size_t i = half; i < lines.size() && !second->AnyError(); ++i)
+          second->Select(lines[i], firstLine + static_cast<int>(i));
+      });
     }
+    std::size_t i = 0;
+    for (; i < half && !selector.AnyError(); ++i) selector.Select(lines[i], firstLine + static_cast<int>(i));
+    if (secondDone.valid()) secondDone.get();
+    if (i == half && second && !selector.AnyError() && !second->AnyError() && selector.Continue(*second)) {
+      i = lines.size();
+    }
+    for (; i < lines.size() && !selector.AnyError(); ++i) selector.Select(lines[i], firstLine + static_cast<int>(i));
+    lineNo = firstLine - 1 + static_cast<int>(lines.size());
     // Handed on in large pieces, so a large export is not held twice in memory.
-    if (handOver.size() >= kHandOverPiece) {
-      writer.WriteBlock(handOver.data(), static_cast<int32_t>(handOver.size()));
-      handOver.clear();
+    if (selector.handOver.size() >= kHandOverPiece) {
+      writer.WriteBlock(selector.handOver.data(), static_cast<int32_t>(selector.handOver.size()));
+      selector.handOver.clear();
     }
   }
+  if (!selector.sourceFileName.empty()) sourceFileName = selector.sourceFileName;
 
+  std::string& handOver = selector.handOver;
   if (!handOver.empty()) writer.WriteBlock(handOver.data(), static_cast<int32_t>(handOver.size()));
   const bool readFailed = reader.Failed;
   const bool writeFailed = writer.Failed;
@@ -312,20 +412,21 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
   // hand-over file must not reach the charts.
   if (readFailed || writeFailed || writer.Failed) return false;
 
-  if (numberError) {
+  if (selector.numberError) {
     ErrorMsg(Ansi("Export-Datei enthält unzulässigen numerischen\rEintrag in Spalte/Zeile  ") +
-             ColumnLetters(errorField + 1) + " / " + std::to_string(errorLine));
+             ColumnLetters(selector.errorField + 1) + " / " + std::to_string(selector.errorLine));
     return false;
   }
-  if (dateError) {
-    ErrorMsg(Ansi("Export-Datei enthält unzulässige\rDatum-/Zeit-Angabe in Zeile ") + std::to_string(errorLine));
+  if (selector.dateError) {
+    ErrorMsg(Ansi("Export-Datei enthält unzulässige\rDatum-/Zeit-Angabe in Zeile ") +
+             std::to_string(selector.errorLine));
     return false;
   }
-  if (sequenceError) {
-    ErrorMsg(Ansi("Zeitfolgefehler in der\rExport-Datei in Zeile ") + std::to_string(errorLine));
+  if (selector.sequenceError) {
+    ErrorMsg(Ansi("Zeitfolgefehler in der\rExport-Datei in Zeile ") + std::to_string(selector.errorLine));
     return false;
   }
-  if (written == 0) {
+  if (selector.written == 0) {
     ErrorMsg(Ansi("Export-Datei enthält keine Daten zur Übernahme"));
     return false;
   }

@@ -468,3 +468,85 @@ TEST_F(SelectRowsTest, FileProblems) {
 
 } // namespace
 } // namespace quintrel
+
+namespace quintrel {
+namespace {
+
+// A long export is selected in parts side by side; every outcome must be that of
+// a selection of one line after the other. Lines of 20 000 fall into parts in
+// several ways, and the faults are placed at the seams and inside the parts.
+TEST_F(SelectRowsTest, LongExportsSelectAsLineByLine) {
+  constexpr int kLines = 20000;
+  const char* params3[] = {"NO3", "NH4", "PO4"};
+  // Line n (1-based) of the export: one minute after line n - 1, the parameters in turn.
+  auto time = [](int minutes) {
+    const int day = 1 + minutes / 1440, hour = minutes / 60 % 24, minute = minutes % 60;
+    char b[32];
+    std::snprintf(b, sizeof b, "%02d.01.2024;%02d:%02d", day, hour, minute);
+    return std::string(b);
+  };
+  auto line = [&](int n) {
+    return "P;" + time(n) + ";" + params3[n % 3] + ";" + std::to_string(n) + ",5;";
+  };
+  auto handOver = [&](int n) {
+    // Entries: 1 NO3, 2 NH4, 3 every parameter beginning with "N", 4 every line.
+    std::string when = time(n);
+    when = when.substr(0, 6) + when.substr(8, 2) + "  " + when.substr(11);
+    std::vector<std::string> out;
+    const std::string value = std::to_string(n) + ",5";
+    const std::string p = params3[n % 3];
+    if (p == "NO3") out.push_back(when + "^1^" + value + "^");
+    if (p == "NH4") out.push_back(when + "^2^" + value + "^");
+    if (p[0] == 'N') out.push_back(when + "^3^" + value + "^");
+    out.push_back(when + "^4^" + value + "^");
+    return out;
+  };
+  table.entries = {Entry(4, 3, "NO3"), Entry(4, 3, "NH4"), Entry(4, 3, "N*"), Entry(4)};
+  params.sourceColumn = 5;
+
+  struct Fault {
+    int line;
+    std::string text;  // the line instead
+  };
+  struct Case {
+    const char* name;
+    std::vector<Fault> faults;
+    std::string message;  // empty: the run succeeds
+    int sourceLine = 0;
+  };
+  const std::string early = "P;" + time(1) + ";NO3;1;";
+  const std::vector<Case> cases = {
+      {"clean", {}, "", 0},
+      {"source field in a later part", {{6000, line(6000) + "d:\\lauf\\x.csv"}}, "", 6000},
+      {"number in a later part", {{6000, "P;" + time(6000) + ";NO3;n.b.;"}}, kNumberMsg + "E / 6000"},
+      {"date in a later part", {{12500, "P;32.01.2024;10:00;NO3;1;"}}, kDateMsg + "12500"},
+      {"time order at the first seam", {{4097, early}}, kSequenceMsg + "4097"},
+      {"time order at the second seam", {{8193, early}}, kSequenceMsg + "8193"},
+      {"time order inside a later part", {{13000, early}}, kSequenceMsg + "13000"},
+      {"earlier fault wins", {{3000, "P;" + time(3000) + ";NO3;x;"}, {5000, "P;99.99.2024;10:00;NO3;1;"}},
+       kNumberMsg + "E / 3000"},
+      {"seam fault before a later one", {{4097, early}, {6000, "P;" + time(6000) + ";NO3;n.b.;"}},
+       kSequenceMsg + "4097"},
+      {"last line", {{kLines, "P;" + time(kLines) + ";NO3;-;"}}, kNumberMsg + "E / " + std::to_string(kLines)},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;
+    for (int n = 1; n <= kLines; ++n) {
+      lines.push_back(line(n));
+      for (const std::string& h : handOver(n)) expected.push_back(h);
+    }
+    for (const Fault& f : c.faults) lines[static_cast<std::size_t>(f.line - 1)] = f.text;
+    Export(lines);
+    params.sourceLine = static_cast<int16_t>(c.sourceLine);
+    const bool ok = Run();
+    EXPECT_EQ(ok, c.message.empty()) << c.name;
+    EXPECT_EQ(Texts(), c.message.empty() ? std::vector<std::string>{} : One(c.message)) << c.name;
+    if (!ok) continue;
+    EXPECT_EQ(HandOver(), expected) << c.name;
+    EXPECT_EQ(source, c.sourceLine > 0 ? "d:\\lauf\\x.csv" : params.exportFile) << c.name;
+  }
+}
+
+} // namespace
+} // namespace quintrel
