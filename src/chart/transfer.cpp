@@ -154,15 +154,16 @@ struct ChartFingerprint {
   bool readable = false;
   std::int64_t size = -1;
   platform::LocalTime modified;
-  std::size_t contentHash = 0;
-  std::string content;  // the bytes read, for the chart's history
+  std::string content;  // the bytes read, also for the chart's history
 
+  // The bytes are compared whole: as fast as hashing them, and no two contents
+  // are ever taken for one.
   bool operator==(const ChartFingerprint& o) const {
     const auto& a = modified;
     const auto& b = o.modified;
-    return readable && o.readable && size == o.size && contentHash == o.contentHash &&
-           a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-           a.minute == b.minute && a.second == b.second && a.millisecond == b.millisecond;
+    return readable && o.readable && size == o.size && a.year == b.year && a.month == b.month &&
+           a.day == b.day && a.hour == b.hour && a.minute == b.minute && a.second == b.second &&
+           a.millisecond == b.millisecond && content == o.content;
   }
 };
 
@@ -173,20 +174,18 @@ ChartFingerprint TakeFingerprint(const std::string& name) {
   if (fp.size < 0 || !platform::FileModified(name, fp.modified)) return fp;
   std::string content;
   if (!ReadFileBytes(name, content, kShareShared) || static_cast<std::int64_t>(content.size()) != fp.size) return fp;
-  fp.contentHash = std::hash<std::string>{}(content);
   fp.content = std::move(content);
   fp.readable = true;
   return fp;
 }
 
-// The fingerprint of content as just read from the file: its size and hash, and
+// The fingerprint of content as just read from the file: its size and bytes, and
 // the file's time taken after the read. A change after the read shows in the time
 // or in the content, so it is never taken for the state that was loaded.
 ChartFingerprint FingerprintOfRead(const std::string& name, std::string content) {
   ChartFingerprint fp;
   if (name.empty() || !platform::FileModified(name, fp.modified)) return fp;
   fp.size = static_cast<std::int64_t>(content.size());
-  fp.contentHash = std::hash<std::string>{}(content);
   fp.content = std::move(content);
   fp.readable = true;
   return fp;
