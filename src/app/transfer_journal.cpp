@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "chart/transfer_log.h"
+#include "core/background_work.h"
 #include "core/cp1252.h"
 #include "core/file_bytes.h"
 #include "core/file_unit.h"
+#include "core/run_record.h"
 #include "core/text_util.h"
 #include "platform/platform.h"
 
@@ -235,11 +237,38 @@ void JournalSink::ChartReplaced(const std::string& chart, bool written) {
   Save();
 }
 
+namespace {
+
+// A second name for file, noted in the run's record as a temporary file (a killed
+// run's is removed at the next start); "" where the file system has no links.
+std::string SecondName(const std::string& file) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const std::string name = JoinPath(ExtractDir(file), "~" + ExtractName(file) + "." + UniqueName() + ".tmp");
+    RecordTemp(name);
+    if (platform::FileLink(file, name)) return name;
+    RecordTempGone(name);
+    if (!platform::FileExists(name)) break;
+  }
+  return std::string();
+}
+
+} // namespace
+
 void JournalSink::RunDone(TransferLog& log) {
   run_.finished = true;
   // The finished run is kept as one record: the file is replaced by it whole.
   CloseFile();
+  // The appended file lies on the disk in many small pieces, which take it a while
+  // to free: it keeps a second name through the replacement, and that name goes on
+  // the helper while the run ends.
+  const std::string appended = saveFailed_ ? std::string() : SecondName(run_.file);
   if (!saveFailed_ && !SaveJournalRun(run_)) saveFailed_ = true;
+  if (!appended.empty()) {
+    RunBeside([appended] {
+      platform::FileDelete(appended);
+      RecordTempGone(appended);
+    });
+  }
   if (saveFailed_) log.Add(" " + LogNoJournal());
 }
 
