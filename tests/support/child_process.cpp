@@ -123,7 +123,13 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   si.hStdOutput = out;
   si.hStdError = err;
   PROCESS_INFORMATION pi{};
-  const BOOL ok = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  // Under wine a start is refused now and then while the wineserver is busy; a
+  // second try a moment later goes through.
+  BOOL ok = FALSE;
+  for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+    if (attempt > 0) ::Sleep(200);
+    ok = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  }
   for (const auto& [name, value] : saved)
     ::SetEnvironmentVariableW(name.c_str(), value == std::wstring(1, L'\0') ? nullptr : value.c_str());
   if (!io.in.empty() && in != INVALID_HANDLE_VALUE) ::CloseHandle(in);
