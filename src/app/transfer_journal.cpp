@@ -237,31 +237,16 @@ void JournalSink::ChartReplaced(const std::string& chart, bool written) {
   Save();
 }
 
-namespace {
-
-// A second name for file, noted in the run's record as a temporary file (a killed
-// run's is removed at the next start); "" where the file system has no links.
-std::string SecondName(const std::string& file) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    const std::string name = JoinPath(ExtractDir(file), "~" + ExtractName(file) + "." + UniqueName() + ".tmp");
-    RecordTemp(name);
-    if (platform::FileLink(file, name)) return name;
-    RecordTempGone(name);
-    if (!platform::FileExists(name)) break;
-  }
-  return std::string();
-}
-
-} // namespace
-
 void JournalSink::RunDone(TransferLog& log) {
   run_.finished = true;
   // The finished run is kept as one record: the file is replaced by it whole.
   CloseFile();
   // The appended file lies on the disk in many small pieces, which take it a while
   // to free: it keeps a second name through the replacement, and that name goes on
-  // the helper while the run ends.
-  const std::string appended = saveFailed_ ? std::string() : SecondName(run_.file);
+  // the helper while the run ends. Noted in the run's record, a killed run's is
+  // removed at the next start.
+  const std::string appended =
+      saveFailed_ ? std::string() : LinkUniqueName(run_.file, "~" + ExtractName(run_.file) + ".", ".tmp");
   if (!saveFailed_ && !SaveJournalRun(run_)) saveFailed_ = true;
   if (!appended.empty()) {
     RunBeside([appended] {

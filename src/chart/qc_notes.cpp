@@ -91,18 +91,6 @@ std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& 
   return notes;
 }
 
-void AddQcNotes(TransferLog& log, const ChartSnapshot& before, const TSList& chart, int chartType,
-                std::vector<int> fresh) {
-  const std::vector<std::string> notes = QcNoteTexts(before, chart, chartType, fresh);
-  AddQcNotes(log, notes, chart, std::move(fresh));
-}
-
-void AddQcNotes(TransferLog& log, const std::vector<std::string>& notes, const TSList& chart,
-                std::vector<int> fresh) {
-  std::string text = log.KeepsNewLines() ? NewValueLineText(chart, fresh) : std::string();
-  AddQcNotes(log, notes, std::move(fresh), std::move(text));
-}
-
 std::string NewValueLineText(const TSList& chart, const std::vector<int>& fresh) {
   int data = 0, count = 0;
   chart.FindSection(kDataSection, data, count);

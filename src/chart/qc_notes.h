@@ -23,16 +23,11 @@ ChartSnapshot TakeChartSnapshot(const TSList& chart);
 std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& chart, int chartType,
                                      const std::vector<int>& fresh);
 
-// Appends the notes to the log and records the new values for the entry begun last.
-void AddQcNotes(TransferLog& log, const ChartSnapshot& before, const TSList& chart, int chartType,
-                std::vector<int> fresh);
-// The same with the note texts worked out already.
-void AddQcNotes(TransferLog& log, const std::vector<std::string>& notes, const TSList& chart,
-                std::vector<int> fresh);
 // The lines of the new values at the entries fresh, trimmed, each followed by "\n"
 // (as the log keeps them).
 std::string NewValueLineText(const TSList& chart, const std::vector<int>& fresh);
-// AddQcNotes with the notes and the lines of the new values worked out already.
+// Appends the notes to the log and records the new values, with their lines, for
+// the entry begun last.
 void AddQcNotes(TransferLog& log, const std::vector<std::string>& notes, std::vector<int> fresh,
                 std::string newLineText);
 

@@ -152,7 +152,6 @@ namespace {
 // ignores the lock files.
 struct ChartFingerprint {
   bool readable = false;
-  std::int64_t size = -1;
   platform::LocalTime modified;
   std::string content;  // the bytes read, also for the chart's history
 
@@ -161,47 +160,41 @@ struct ChartFingerprint {
   bool operator==(const ChartFingerprint& o) const {
     const auto& a = modified;
     const auto& b = o.modified;
-    return readable && o.readable && size == o.size && a.year == b.year && a.month == b.month &&
-           a.day == b.day && a.hour == b.hour && a.minute == b.minute && a.second == b.second &&
-           a.millisecond == b.millisecond && content == o.content;
+    return readable && o.readable && a.year == b.year && a.month == b.month && a.day == b.day &&
+           a.hour == b.hour && a.minute == b.minute && a.second == b.second && a.millisecond == b.millisecond &&
+           content == o.content;
   }
 };
 
 ChartFingerprint TakeFingerprint(const std::string& name) {
   ChartFingerprint fp;
   if (name.empty()) return fp;
-  fp.size = platform::FileSize(name);
-  if (fp.size < 0 || !platform::FileModified(name, fp.modified)) return fp;
+  // A read that does not give the size seen before it caught a write under way.
+  const std::int64_t size = platform::FileSize(name);
+  if (size < 0 || !platform::FileModified(name, fp.modified)) return fp;
   std::string content;
-  if (!ReadFileBytes(name, content, kShareShared) || static_cast<std::int64_t>(content.size()) != fp.size) return fp;
+  if (!ReadFileBytes(name, content, kShareShared) || static_cast<std::int64_t>(content.size()) != size) return fp;
   fp.content = std::move(content);
   fp.readable = true;
   return fp;
 }
 
-// The fingerprint of content as just read from the file: its size and bytes, and
+// The fingerprint of content as just read from the file: its bytes, and
 // the file's time taken after the read. A change after the read shows in the time
 // or in the content, so it is never taken for the state that was loaded.
 ChartFingerprint FingerprintOfRead(const std::string& name, std::string content) {
   ChartFingerprint fp;
   if (name.empty() || !platform::FileModified(name, fp.modified)) return fp;
-  fp.size = static_cast<std::int64_t>(content.size());
   fp.content = std::move(content);
   fp.readable = true;
   return fp;
 }
-
-
-} // namespace
-
-namespace {
 
 // An entry's chart as read under its lock, before anything is worked out from it.
 struct EntryRead {
   int row = 0;
   std::string chartName;
   bool access = false;     // read under the lock (or taken from the preview)
-  bool previewed = false;  // a preview's chart as an earlier entry of it left it
   ChartFingerprint loaded; // the bytes read, with their fingerprint; none for a preview
 };
 
@@ -224,8 +217,7 @@ EntryRead ReadEntryChart(const TransferInput& input, int r, TSList& chart) {
   // A preview reads the chart under its lock and lets the lock go at once; a chart
   // an earlier entry of the preview changed is taken as that entry left it.
   const bool preview = IsPreview(input);
-  read.previewed = preview && input.sink->PreviewedChart(read.chartName, chart);
-  if (read.previewed) {
+  if (preview && input.sink->PreviewedChart(read.chartName, chart)) {
     read.access = true;
     return read;
   }

@@ -21,15 +21,9 @@ void TransferLog::BeginEntry(const std::string& chart) {
 }
 
 void TransferLog::SetNewValues(std::vector<int> entries, std::vector<std::string> lines) {
-  if (entries_.empty()) return;
-  LogEntryInfo& e = entries_.back();
-  e.newEntries = std::move(entries);
-  if (!keepNewLines_) return;
-  std::size_t size = 0;
-  for (const std::string& l : lines) size += l.size() + 1;
-  e.newLineText.clear();
-  e.newLineText.reserve(size);
-  for (const std::string& l : lines) e.newLineText.append(l).append(1, '\n');
+  std::string text;
+  for (const std::string& l : lines) text.append(l).append(1, '\n');
+  SetNewValueText(std::move(entries), std::move(text));
 }
 
 void TransferLog::SetNewValueText(std::vector<int> entries, std::string lineText) {

@@ -421,13 +421,18 @@ DirSyncGroup::~DirSyncGroup() {
 }
 
 void DirSyncGroup::Finish() {
-  // The syncs on the helper end first (its destructor waits for them).
-  helper_.reset();
-  if (outer_ == nullptr) {
-    SyncDirectoriesTogether(dirs_);
+  if (outer_ != nullptr) {
+    for (const std::string& dir : dirs_) SyncDirectory(dir);
     return;
   }
-  for (const std::string& dir : dirs_) SyncDirectory(dir);
+  // Those changed again follow the syncs on the helper; its end waits for them all.
+  for (const std::string& dir : dirs_) {
+    if (helper_)
+      helper_->Post([dir] { platform::DirSync(dir); });
+    else
+      platform::DirSync(dir);
+  }
+  helper_.reset();
 }
 
 void SyncDirectory(const std::string& dir) {

@@ -380,25 +380,49 @@ RunNoticeSink SetRunNoticeSink(RunNoticeSink sink) {
   return previous;
 }
 
-std::string CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& suffix,
-                             const std::function<std::string()>& draw, platform::FileHandle* keepOpen) {
+namespace {
+
+// Takes a name dir/prefix + draw() + suffix no other process uses, recorded as a
+// generated file of this run: claim makes the file under the name and gives 0, the
+// platform's "exists" code (another name is drawn) or any other failure.
+std::string ClaimUniqueName(const std::string& dir, const std::string& prefix, const std::string& suffix,
+                            const std::function<std::string()>& draw,
+                            const std::function<int(const std::string&)>& claim) {
   for (int attempt = 0; attempt < 50; ++attempt) {
     const std::string path = JoinPath(dir, prefix + draw() + suffix);
     RecordTemp(path);
-    platform::FileHandle h = platform::kNoFile;
-    const int rc = platform::FileCreateNew(path, h);
-    if (rc == 0) {
-      if (keepOpen) {
-        *keepOpen = h;
-      } else {
-        platform::FileClose(h);
-      }
-      return path;
-    }
+    const int rc = claim(path);
+    if (rc == 0) return path;
     RecordTempGone(path);
     if (rc != platform::ExistsErrorCode()) break;
   }
   return std::string();
+}
+
+} // namespace
+
+std::string CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& suffix,
+                             const std::function<std::string()>& draw, platform::FileHandle* keepOpen) {
+  return ClaimUniqueName(dir, prefix, suffix, draw, [keepOpen](const std::string& path) {
+    platform::FileHandle h = platform::kNoFile;
+    const int rc = platform::FileCreateNew(path, h);
+    if (rc != 0) return rc;
+    if (keepOpen) {
+      *keepOpen = h;
+    } else {
+      platform::FileClose(h);
+    }
+    return 0;
+  });
+}
+
+std::string LinkUniqueName(const std::string& file, const std::string& prefix, const std::string& suffix) {
+  const auto link = [&file](const std::string& path) {
+    if (platform::FileLink(file, path)) return 0;
+    // Where the file system has no links the name stays free: nothing to retry.
+    return platform::FileExists(path) ? platform::ExistsErrorCode() : -1;
+  };
+  return ClaimUniqueName(ExtractDir(file), prefix, suffix, [] { return UniqueName(); }, link);
 }
 
 std::string CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& suffix,

@@ -62,6 +62,9 @@ std::string CreateUniqueFile(const std::string& dir, const std::string& prefix, 
                              platform::FileHandle* keepOpen = nullptr);
 std::string CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& suffix,
                              platform::FileHandle* keepOpen = nullptr);
+// The same for a second name of an existing file, in its folder: the path, or ""
+// where the file system has no links.
+std::string LinkUniqueName(const std::string& file, const std::string& prefix, const std::string& suffix);
 
 // Name of the folder of the records beside the program.
 inline constexpr const char* kRunRecordDir = "laeufe";

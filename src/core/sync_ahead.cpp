@@ -1,6 +1,7 @@
 #include "core/sync_ahead.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/background_work.h"
 
@@ -36,22 +37,6 @@ void AwaitSyncsAhead() {
   // A copy: each Wait takes its sync off the list. The owner keeps the result.
   const std::vector<SyncAhead*> running = Running();
   for (SyncAhead* sync : running) sync->Wait();
-}
-
-void SyncDirectoriesTogether(const std::vector<std::string>& dirs) {
-  // A few helpers suffice for the disk to take the syncs together.
-  constexpr std::size_t kHelpers = 8;
-  if (dirs.size() < 2) {
-    for (const std::string& dir : dirs) platform::DirSync(dir);
-    return;
-  }
-  const std::size_t helpers = std::min(kHelpers, dirs.size());
-  std::vector<std::future<void>> done;
-  for (std::size_t h = 0; h < helpers; ++h)
-    done.push_back(std::async(std::launch::async, [&dirs, h, helpers] {
-      for (std::size_t i = h; i < dirs.size(); i += helpers) platform::DirSync(dirs[i]);
-    }));
-  for (auto& d : done) d.get();
 }
 
 } // namespace quintrel

@@ -3,8 +3,6 @@
 // takes two syncs side by side in about the time of one.
 
 #include <future>
-#include <string>
-#include <vector>
 
 #include "platform/platform.h"
 
@@ -36,8 +34,5 @@ private:
 
 // Waits for every sync that is still running.
 void AwaitSyncsAhead();
-
-// Syncs the directories side by side; for the syncs a run keeps until its end.
-void SyncDirectoriesTogether(const std::vector<std::string>& dirs);
 
 } // namespace quintrel
