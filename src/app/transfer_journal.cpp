@@ -204,6 +204,7 @@ void JournalSink::Save() {
 }
 
 void JournalSink::ChartReplacing(const std::string& chart, const std::string& oldBytes, const std::string& newBytes,
+                                 const std::string& oldPrint, const std::string& newPrint,
                                  const std::string& generation) {
   auto it = std::find_if(run_.charts.begin(), run_.charts.end(), [&](const JournalChart& c) { return c.chart == chart; });
   pendingNew_ = it == run_.charts.end();
@@ -211,11 +212,10 @@ void JournalSink::ChartReplacing(const std::string& chart, const std::string& ol
   if (pendingNew_) {
     // A rewrite with the same bytes changes nothing to undo.
     if (oldBytes == newBytes) return;
-    run_.charts.push_back({chart, generation, Fingerprint(oldBytes), {Fingerprint(newBytes)}});
+    run_.charts.push_back({chart, generation, oldPrint, {newPrint}});
   } else {
-    std::string print = Fingerprint(newBytes);
-    if (it->written.back() == print) return;
-    it->written.push_back(std::move(print));
+    if (it->written.back() == newPrint) return;
+    it->written.push_back(newPrint);
     pendingAdded_ = true;
   }
   // Recorded before the chart is written: a run killed right after the write can

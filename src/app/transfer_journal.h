@@ -63,6 +63,7 @@ public:
   JournalSink& operator=(const JournalSink&) = delete;
 
   void ChartReplacing(const std::string& chart, const std::string& oldBytes, const std::string& newBytes,
+                      const std::string& oldPrint, const std::string& newPrint,
                       const std::string& generation) override;
   void ChartReplaced(const std::string& chart, bool written) override;
   // Marks the run finished; a journal that could not be written gets a log line.

@@ -272,6 +272,9 @@ struct EntryWork {
   std::vector<std::string> notes;  // the QC notes of the new values and limits
   std::string freshText;           // the lines of the new values, as the log keeps them
   std::string newBytes;  // not for a preview
+  // Fingerprints of the bytes read and of newBytes, for the sink: worked out here
+  // when the work ran on the helper, else in the entry's turn.
+  std::string oldPrint, newPrint;
 };
 
 // values must be loaded already (reading them is the caller's). keepLines: the log
@@ -414,7 +417,11 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
   const bool changes = newBytes != read.loaded.content;
   if (changes) generation = KeepGenerationOfFile(chartName, read.loaded.content);
   if (changes && generation.empty()) log.AddIndented(LogNoHistory());
-  if (input.sink) input.sink->ChartReplacing(chartName, read.loaded.content, newBytes, generation);
+  if (input.sink) {
+    if (work.oldPrint.empty()) work.oldPrint = Fingerprint(read.loaded.content);
+    if (work.newPrint.empty()) work.newPrint = Fingerprint(newBytes);
+    input.sink->ChartReplacing(chartName, read.loaded.content, newBytes, work.oldPrint, work.newPrint, generation);
+  }
 
   // Rewritten whole with a backup of the old file; the count is logged only once the
   // chart really holds the values.
@@ -480,7 +487,11 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
         entry = EntryInHand{};
       }
     }
-    if (!entry.read.access) ReadAndWorkOut(input, r, entry.read, *entry.work, keepLines);
+    bool workHere = false;
+    if (!entry.read.access) {
+      entry.read = ReadEntryChart(input, r, entry.work->chart);
+      workHere = entry.read.access;
+    }
     if (!preview && listed(r + 1)) {
       EntryRead ahead = ReadEntryChartAhead(input, r + 1);
       if (ahead.access) {
@@ -488,12 +499,21 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
         next->read = std::move(ahead);
         EntryWork* work = next->work.get();
         const std::string* content = &next->read.loaded.content;
-        next->worked = RunOn(&worker, [work, content, &quiet, &values, r, keepLines] {
+        const bool prints = input.sink != nullptr;
+        next->worked = RunOn(&worker, [work, content, &quiet, &values, r, keepLines, prints] {
           work->chart.LoadFromBytes(*content, 1);
           WorkOutEntry(*work, quiet, r + 1, values, false, keepLines);
+          // Hashing both contents took the writing thread a tenth of its time.
+          if (prints && !work->newBytes.empty()) {
+            work->oldPrint = Fingerprint(*content);
+            work->newPrint = Fingerprint(work->newBytes);
+          }
         });
       }
     }
+    // An entry read in its turn is worked out here, beside the helper's work on the
+    // next one.
+    if (workHere) WorkOutEntry(*entry.work, input, r, values, preview, keepLines);
     // The chart of the entry before is freed on the helper: freeing its thousands of
     // lines took a tenth of this thread's time.
     if (input.charts != nullptr) {

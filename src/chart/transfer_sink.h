@@ -29,10 +29,13 @@ public:
   virtual void ValueDropped(const std::string& /*line*/) {}
 
   // Right before the chart's content oldBytes (read under its lock) is replaced by
-  // newBytes. generation: where oldBytes are kept in the chart's history ("" when
-  // none was kept: the bytes do not change, or the history could not be written).
+  // newBytes. oldPrint, newPrint: their Fingerprint, worked out with the rest of the
+  // entry (on the helper when it was read ahead). generation: where oldBytes are
+  // kept in the chart's history ("" when none was kept: the bytes do not change, or
+  // the history could not be written).
   virtual void ChartReplacing(const std::string& /*chart*/, const std::string& /*oldBytes*/,
-                              const std::string& /*newBytes*/, const std::string& /*generation*/) {}
+                              const std::string& /*newBytes*/, const std::string& /*oldPrint*/,
+                              const std::string& /*newPrint*/, const std::string& /*generation*/) {}
   // After the replacement: written or not (the chart then holds its old content).
   virtual void ChartReplaced(const std::string& /*chart*/, bool /*written*/) {}
 

@@ -76,15 +76,15 @@ TEST(TransferJournal, TheLastRunThatChangedAChartCountsAndADamagedOneStopsTheSea
 TEST(TransferJournal, SinkRecordsChangedChartsOnlyAndForgetsAFailedWrite) {
   ScratchDir dir;
   JournalSink sink(dir.Dir(), "  Berger ", "f.xfl", "e.csv");
-  sink.ChartReplacing("/k/same.mwk", "alt", "alt", "");
+  sink.ChartReplacing("/k/same.mwk", "alt", "alt", Fingerprint("alt"), Fingerprint("alt"), "");
   sink.ChartReplaced("/k/same.mwk", true);
   EXPECT_TRUE(sink.Run().charts.empty()) << "a rewrite with the same bytes";
 
-  sink.ChartReplacing("/k/a.mwk", "alt", "neu", "/gen/a");
+  sink.ChartReplacing("/k/a.mwk", "alt", "neu", Fingerprint("alt"), Fingerprint("neu"), "/gen/a");
   sink.ChartReplaced("/k/a.mwk", true);
-  sink.ChartReplacing("/k/a.mwk", "neu", "neuer", "/gen/a2");
+  sink.ChartReplacing("/k/a.mwk", "neu", "neuer", Fingerprint("neu"), Fingerprint("neuer"), "/gen/a2");
   sink.ChartReplaced("/k/a.mwk", false);  // the second write failed
-  sink.ChartReplacing("/k/b.mwk", "b", "b2", "/gen/b");
+  sink.ChartReplacing("/k/b.mwk", "b", "b2", Fingerprint("b"), Fingerprint("b2"), "/gen/b");
   sink.ChartReplaced("/k/b.mwk", false);  // a failed first write leaves no record
   ASSERT_EQ(sink.Run().charts.size(), 1u);
   const JournalChart& a = sink.Run().charts[0];
@@ -103,7 +103,7 @@ TEST(TransferJournal, SinkRecordsChangedChartsOnlyAndForgetsAFailedWrite) {
 
   // A program directory that cannot take the journal: the log says so.
   JournalSink lost(dir.File("fehlt/auch"), "B", "f", "e");
-  lost.ChartReplacing("/k/a.mwk", "alt", "neu", "/gen/a");
+  lost.ChartReplacing("/k/a.mwk", "alt", "neu", Fingerprint("alt"), Fingerprint("neu"), "/gen/a");
   TransferLog log2;
   lost.RunDone(log2);
   EXPECT_EQ(log2.Lines(), std::vector<std::string>{" " + LogNoJournal()});
@@ -132,9 +132,9 @@ TEST(TransferJournal, ARunAppendsItsRecordAndTheLastCompleteOneHolds) {
   // The sink appends while the run goes on and leaves one record when it is done.
   ScratchDir dir;
   JournalSink sink(dir.Dir(), "Berger", "f.xfl", "e.csv");
-  sink.ChartReplacing("/k/a.mwk", "alt", "neu", "/gen/a");
+  sink.ChartReplacing("/k/a.mwk", "alt", "neu", Fingerprint("alt"), Fingerprint("neu"), "/gen/a");
   sink.ChartReplaced("/k/a.mwk", true);
-  sink.ChartReplacing("/k/b.mwk", "b", "b2", "/gen/b");
+  sink.ChartReplacing("/k/b.mwk", "b", "b2", Fingerprint("b"), Fingerprint("b2"), "/gen/b");
   sink.ChartReplaced("/k/b.mwk", true);
   auto records = [&] {
     std::string bytes;
