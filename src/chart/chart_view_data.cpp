@@ -135,23 +135,29 @@ void ReadLimits(const TSList& chart, ChartViewData& v, int first = 1) {
   for (int i : wanted) v.limits.push_back(ParseLimitsLine(chart.GetLine(limits, i)));
 }
 
-void ReadPoints(const TSList& chart, ChartViewData& v, int first, bool texts) {
-  int data = 0, count = 0;
-  chart.FindSection(kDataSection, data, count);
+template <class Lines>
+void ReadPoints(const Lines& lines, ChartViewData& v, int first, bool texts) {
+  const int count = static_cast<int>(lines.size());
   v.first = std::max(1, first);
   if (v.first > count) return;
-  const auto& lines = chart.Sections[static_cast<std::size_t>(data - 1)];
   v.points.reserve(static_cast<std::size_t>(count - v.first + 1));
   for (int e = v.first; e <= count; ++e) v.points.push_back(PointOfLine(lines[static_cast<std::size_t>(e - 1)], e, texts));
 }
 
+const std::vector<std::string>& DataLines(const TSList& chart) {
+  static const std::vector<std::string> none;
+  int data = 0, count = 0;
+  chart.FindSection(kDataSection, data, count);
+  return data == 0 ? none : chart.Sections[static_cast<std::size_t>(data - 1)];
+}
+
 } // namespace
 
-ChartPoint PointOfLine(const std::string& raw, int entry, bool texts) {
+ChartPoint PointOfLine(std::string_view raw, int entry, bool texts) {
   ChartPoint p;
   p.entry = entry;
   // As GetLine gives it (cut to the short-text limit), trimmed.
-  const std::string_view line = TrimmedView(std::string_view(raw).substr(0, kShortMax));
+  const std::string_view line = TrimmedView(raw.substr(0, kShortMax));
   std::string_view f[4];
   SplitDataFields(line, f);
   const ParsedNumber n = ParseNumber(f[0]);
@@ -181,16 +187,17 @@ ChartViewData ChartViewFromSections(const TSList& chart, const std::string& file
   v.head.kind = ChartKindName(fileName, v.head.chartType);
   v.rangeChart = v.head.chartType >= 4;
   ReadLimits(chart, v);
-  ReadPoints(chart, v, 1, true);
+  ReadPoints(DataLines(chart), v, 1, true);
   return v;
 }
 
-ChartViewData ChartJudgingView(const TSList& chart, int chartType, int first) {
+ChartViewData ChartJudgingView(const TSList& chart, const std::vector<std::string_view>& data, int chartType,
+                               int first) {
   ChartViewData v;
   v.head.chartType = chartType;
   v.rangeChart = chartType >= 4;
   ReadLimits(chart, v, first);
-  ReadPoints(chart, v, first, false);
+  ReadPoints(data, v, first, false);
   return v;
 }
 

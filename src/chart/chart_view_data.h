@@ -2,6 +2,7 @@
 // A control chart read for display: its head, its data lines as points and its
 // limits periods. Nothing here writes or locks the chart.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quintrel {
@@ -64,12 +65,14 @@ ChartViewData ChartViewFromSections(const TSList& chart, const std::string& file
 
 // One data line (as the section holds it) as the point of entry; the line, origin
 // and remark are filled only with texts, the rest always.
-ChartPoint PointOfLine(const std::string& raw, int entry, bool texts);
+ChartPoint PointOfLine(std::string_view raw, int entry, bool texts);
 
 // What the QC rules need of a chart, for the entries from first on: the limits, the
 // kind, and points with values and date-times only. The transfer judges its new
-// values with it, without reading every line of the chart into texts.
-ChartViewData ChartJudgingView(const TSList& chart, int chartType, int first);
+// values with it, without reading every line of the chart into texts. data: the
+// chart's data lines.
+ChartViewData ChartJudgingView(const TSList& chart, const std::vector<std::string_view>& data, int chartType,
+                               int first);
 
 // Reads a chart file for display (shared, without a lock). false with a German
 // message text (Windows-1252) when the file is missing or is no control chart.

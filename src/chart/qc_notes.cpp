@@ -33,7 +33,7 @@ constexpr int kLongestRun = 10;
 // The first entry the rules must follow to judge the entries from first on alike
 // to a pass over the whole chart: with ten numeric values before first, a run that
 // reaches further back is already too long to complete again there.
-int JudgingStart(const std::vector<std::string>& data, int first) {
+int JudgingStart(const std::vector<std::string_view>& data, int first) {
   int start = first, numeric = 0;
   while (start > 1 && numeric < kLongestRun) {
     --start;
@@ -44,17 +44,15 @@ int JudgingStart(const std::vector<std::string>& data, int first) {
 
 } // namespace
 
-std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& chart, int chartType,
+std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& chart,
+                                     const std::vector<std::string_view>& lines, int chartType,
                                      const std::vector<int>& fresh) {
   std::vector<std::string> notes;
-  int data = 0, count = 0;
-  chart.FindSection(kDataSection, data, count);
-  if (data == 0) return notes;
-  const std::vector<std::string>& lines = chart.Sections[static_cast<std::size_t>(data - 1)];
+  const int count = static_cast<int>(lines.size());
 
   // Rule breaks of the new values.
   if (!fresh.empty()) {
-    const ChartViewData view = ChartJudgingView(chart, chartType, JudgingStart(lines, fresh.front()));
+    const ChartViewData view = ChartJudgingView(chart, lines, chartType, JudgingStart(lines, fresh.front()));
     std::size_t k = 0;
     for (const QcFinding& f : CheckQcRules(view, fresh.front())) {
       while (k < fresh.size() && fresh[k] < f.entry) ++k;
@@ -91,17 +89,13 @@ std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& 
   return notes;
 }
 
-std::string NewValueLineText(const TSList& chart, const std::vector<int>& fresh) {
-  int data = 0, count = 0;
-  chart.FindSection(kDataSection, data, count);
+std::string NewValueLineText(const std::vector<std::string_view>& lines, const std::vector<int>& fresh) {
+  const int count = static_cast<int>(lines.size());
   std::string text;
-  if (data == 0) return text;
-  const std::vector<std::string>& lines = chart.Sections[static_cast<std::size_t>(data - 1)];
   for (int e : fresh) {
     // As GetLine gives it (cut to the short-text limit), trimmed; an entry beyond
     // the section gives an empty line.
-    if (e >= 1 && e <= count)
-      text.append(TrimmedView(std::string_view(lines[static_cast<std::size_t>(e - 1)]).substr(0, kShortMax)));
+    if (e >= 1 && e <= count) text.append(TrimmedView(lines[static_cast<std::size_t>(e - 1)].substr(0, kShortMax)));
     text += '\n';
   }
   return text;

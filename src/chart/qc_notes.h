@@ -4,6 +4,7 @@
 // new values that break a QC rule, values inserted before the chart's last existing
 // entry, and recomputed limits.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quintrel {
@@ -19,13 +20,15 @@ struct ChartSnapshot {
 ChartSnapshot TakeChartSnapshot(const TSList& chart);
 
 // The note texts (without indentation) for a chart that was before as snapshot and
-// is now chart, whose new values stand at the entries fresh (ascending, 1-based).
-std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& chart, int chartType,
+// is now chart with the data lines data, whose new values stand at the entries fresh
+// (ascending, 1-based).
+std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& chart,
+                                     const std::vector<std::string_view>& data, int chartType,
                                      const std::vector<int>& fresh);
 
-// The lines of the new values at the entries fresh, trimmed, each followed by "\n"
-// (as the log keeps them).
-std::string NewValueLineText(const TSList& chart, const std::vector<int>& fresh);
+// The data lines of the new values at the entries fresh, trimmed, each followed by
+// "\n" (as the log keeps them).
+std::string NewValueLineText(const std::vector<std::string_view>& data, const std::vector<int>& fresh);
 // Appends the notes to the log and records the new values, with their lines, for
 // the entry begun last.
 void AddQcNotes(TransferLog& log, const std::vector<std::string>& notes, std::vector<int> fresh,

@@ -74,7 +74,7 @@ std::string StartField(int entry) {
 
 } // namespace
 
-void RecalcLimits(TSList& chart, const TransferState& state) {
+void RecalcLimits(TSList& chart, const std::vector<std::string_view>& dataLines, const TransferState& state) {
   int limits = 0, count = 0;
   chart.FindSection(kLimitsSection, limits, count);
   if (count == 0) return;
@@ -93,11 +93,7 @@ void RecalcLimits(TSList& chart, const TransferState& state) {
   // A start entry below 1 would take values from before the first entry.
   int start = std::max(1, LimitsStart(chart.GetLine(limits, count - 1)));
   int end = start + period - 1;
-  int data = 0, dataCount = 0;
-  chart.FindSection(kDataSection, data, dataCount);
-
-  if (data == 0) return;  // no data section: no full period either
-  const std::vector<std::string>& dataLines = chart.Sections[static_cast<std::size_t>(data - 1)];
+  const int dataCount = static_cast<int>(dataLines.size());
   std::vector<double> values;
   while (end <= dataCount) {
     values.clear();
@@ -105,7 +101,7 @@ void RecalcLimits(TSList& chart, const TransferState& state) {
     for (int i = start; i <= end; ++i) {
       // The value field of the line as read (cut to a short string); unreadable
       // text counts as 0.
-      const std::string_view line = std::string_view(dataLines[static_cast<std::size_t>(i - 1)]).substr(0, kShortMax);
+      const std::string_view line = dataLines[static_cast<std::size_t>(i - 1)].substr(0, kShortMax);
       double x = ParseNumber(line.substr(0, line.find('^'))).value;
       values.push_back(x);
       sum += x;
@@ -260,6 +256,8 @@ EntryRead ReadEntryChartAhead(const TransferInput& input, int r) {
 // touches a file or the log, so it may run beside the writing of another entry.
 struct EntryWork {
   TSList chart;
+  HeldLines data;           // the chart's data lines, worked on apart from it
+  bool dataHeld = false;    // data was filled as the chart was read
   EntryOutcome refusal = EntryOutcome::Written;  // Written: none; TooLarge: over 3300 entries
   bool over3000 = false;
   bool settingsRead = false;
@@ -305,6 +303,9 @@ void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOve
     w.refusal = EntryOutcome::NotAChart;
     return;
   }
+  // The data lines are merged and read as views, without a string for every line.
+  if (!w.dataHeld) chart.HoldSection(data, w.data);
+  dataCount = static_cast<int>(w.data.lines.size());
   if (dataCount > kChartWarnEntries) {
     if (dataCount > kChartMaxEntries) {
       w.refusal = EntryOutcome::TooLarge;
@@ -314,15 +315,20 @@ void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOve
   }
 
   w.before = TakeChartSnapshot(chart);
-  MergedValues merged = MergeNewValues(input, w.state, chart, data, values.Lines(r));
+  MergedValues merged = MergeNewValues(input, w.state, w.data, values.Lines(r));
   w.merged = true;
   w.taken = merged.taken;
   w.candidates = merged.candidates;
   w.fresh = std::move(merged.fresh);
-  if (w.state.FirstNew > 0 && w.state.AutoLimits == 1) RecalcLimits(chart, w.state);
-  w.notes = QcNoteTexts(w.before, chart, w.state.ChartType, w.fresh);
-  if (keepLines) w.freshText = NewValueLineText(chart, w.fresh);
-  if (!preview) w.newBytes = chart.FileImage(1);
+  if (w.state.FirstNew > 0 && w.state.AutoLimits == 1) RecalcLimits(chart, w.data.lines, w.state);
+  w.notes = QcNoteTexts(w.before, chart, w.data.lines, w.state.ChartType, w.fresh);
+  if (keepLines) w.freshText = NewValueLineText(w.data.lines, w.fresh);
+  if (preview) {
+    // A preview carries the chart on whole to a later entry that names it again.
+    chart.ReturnSection(data, w.data);
+  } else {
+    w.newBytes = chart.FileImage(1, data, w.data);
+  }
 }
 
 // The hand-over values of the run, or of this entry alone, read now if not yet:
@@ -501,7 +507,8 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
         const std::string* content = &next->read.loaded.content;
         const bool prints = input.sink != nullptr;
         next->worked = RunOn(&worker, [work, content, &quiet, &values, r, keepLines, prints] {
-          work->chart.LoadFromBytes(*content, 1);
+          work->chart.LoadFromBytes(*content, 1, kDataSection, work->data);
+          work->dataHeld = true;
           WorkOutEntry(*work, quiet, r + 1, values, false, keepLines);
           // Hashing both contents took the writing thread a tenth of its time.
           if (prints && !work->newBytes.empty()) {

@@ -6,6 +6,7 @@
 // for it, and the chart is rewritten whole. Every outcome goes into the TransferLog.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/chart_file.h"
@@ -75,8 +76,8 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
 
 // Recomputes the limits after values were inserted from entry FirstNew on: drops
 // the limits lines computed from periods containing it and appends a line for every
-// full period of entries after the last remaining one.
-void RecalcLimits(TSList& chart, const TransferState& state);
+// full period of entries after the last remaining one. data: the chart's data lines.
+void RecalcLimits(TSList& chart, const std::vector<std::string_view>& data, const TransferState& state);
 
 // Control factor (D4) and warning factor of a range chart for subgroup size n
 // (limited to 2..10).

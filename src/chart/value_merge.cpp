@@ -43,27 +43,24 @@ bool SameIdentity(const LineParts& a, const LineParts& b) {
 
 class EntryTransfer {
 public:
-  EntryTransfer(const TransferInput& input, TransferState& state, TSList& chart, int data,
+  EntryTransfer(const TransferInput& input, TransferState& state, HeldLines& data,
                 std::vector<std::string_view> newValues)
-      : in_(input), st_(state), chart_(chart), data_(data), newValues_(std::move(newValues)) {
+      : in_(input), st_(state), data_(data), newValues_(std::move(newValues)) {
     origin_ = TrimText(input.userName, kTrimBoth) + " / " + SourceFilePart(input.sourceFile);
   }
 
   void Run() {
     st_.FirstNew = 0;
-    st_.Fields.clear();
-    // The section is rebuilt by the merge from the lines it held.
-    auto& section = chart_.Sections[static_cast<std::size_t>(data_ - 1)];
-    st_.OldLines = std::move(section);
-    section.clear();
-    section.reserve(st_.OldLines.size() + newValues_.size());
+    // The section is rebuilt by the merge from the lines it held (views into the
+    // held text, which stays).
+    oldLines_ = std::move(data_.lines);
+    data_.lines.clear();
+    data_.lines.reserve(oldLines_.size() + newValues_.size());
     lastDay_ = "00.00.00";
     dayCount_ = 0;
     ReadNextNew();
     ReadNextOld();
     Merge();
-    st_.OldLines.clear();
-    st_.Fields.clear();
   }
 
   int Taken() const { return taken_; }
@@ -105,20 +102,18 @@ private:
   }
 
   void ReadNextOld() {
-    if (oldIndex_ >= st_.OldLines.size()) {
+    if (oldIndex_ >= oldLines_.size()) {
       oldDone_ = true;
-      oldLine_.clear();
+      oldLine_ = {};
       return;
     }
-    // Trimmed and cut as TrimText does, in place.
-    oldLine_ = std::move(st_.OldLines[oldIndex_++]);
+    // Trimmed and cut as TrimText does.
+    oldLine_ = oldLines_[oldIndex_++];
     const std::size_t lead = oldLine_.find_first_not_of(' ');
-    if (lead == std::string::npos) {
-      oldLine_.clear();
+    if (lead == std::string_view::npos) {
+      oldLine_ = {};
     } else {
-      oldLine_.erase(oldLine_.find_last_not_of(' ') + 1);
-      oldLine_.erase(0, lead);
-      if (oldLine_.size() > kShortMax) oldLine_.resize(kShortMax);
+      oldLine_ = oldLine_.substr(lead, oldLine_.find_last_not_of(' ') + 1 - lead).substr(0, kShortMax);
     }
     oldKey_ = DateTimeKey(KeyField(oldLine_));
   }
@@ -136,8 +131,8 @@ private:
         // All existing lines of the new value's time are written: a line among them
         // with the same identity that no other new value matched makes it a duplicate.
         if (!MatchPassed()) {
-          chart_.AddLine(data_, newLine_);
-          fresh_.push_back(static_cast<int>(Section().size()));
+          data_.lines.push_back(data_.Keep(newLine_));
+          fresh_.push_back(static_cast<int>(data_.lines.size()));
           ++taken_;
           if (st_.FirstNew == 0) st_.FirstNew = static_cast<int16_t>(ClampInt(oldWritten_ + 1, 0, 32767));
           if (in_.sink) in_.sink->ValueTaken(newLine_);
@@ -154,28 +149,24 @@ private:
       passed_.clear();
       passedKey_ = oldKey_;
     }
-    auto& section = chart_.Sections[static_cast<std::size_t>(data_ - 1)];
-    passed_.push_back(section.size());
-    section.push_back(std::move(oldLine_));
+    passed_.push_back(data_.lines.size());
+    data_.lines.push_back(oldLine_);
     ++oldWritten_;
   }
 
   bool MatchPassed() {
     if (passed_.empty() || passedKey_ != newKey_) return false;
-    const auto& section = Section();
     auto it = std::find_if(passed_.begin(), passed_.end(),
-                           [&](std::size_t i) { return SameIdentity(SplitParts(section[i]), newParts_); });
+                           [&](std::size_t i) { return SameIdentity(SplitParts(data_.lines[i]), newParts_); });
     if (it == passed_.end()) return false;
     passed_.erase(it);
     return true;
   }
 
-  const std::vector<std::string>& Section() const { return chart_.Sections[static_cast<std::size_t>(data_ - 1)]; }
-
   const TransferInput& in_;
   TransferState& st_;
-  TSList& chart_;
-  const int data_;
+  HeldLines& data_;
+  std::vector<std::string_view> oldLines_;  // the data lines before the merge
   std::string origin_;
   const std::vector<std::string_view> newValues_;  // this entry's hand-over lines
   std::size_t newIndex_ = 0;
@@ -185,7 +176,7 @@ private:
   LineParts newParts_;  // views into newLine_
   bool newDone_ = false;
   std::int64_t oldKey_ = 0;
-  std::string oldLine_;
+  std::string_view oldLine_;
   std::size_t oldIndex_ = 0;
   bool oldDone_ = false;
   // The existing lines of the time last passed that no new value matched yet, by
@@ -203,9 +194,9 @@ private:
 
 } // namespace
 
-MergedValues MergeNewValues(const TransferInput& input, TransferState& state, TSList& chart, int data,
+MergedValues MergeNewValues(const TransferInput& input, TransferState& state, HeldLines& data,
                             std::vector<std::string_view> newValues) {
-  EntryTransfer transfer(input, state, chart, data, std::move(newValues));
+  EntryTransfer transfer(input, state, data, std::move(newValues));
   transfer.Run();
   MergedValues merged;
   merged.taken = transfer.Taken();

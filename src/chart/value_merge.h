@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart/transfer.h"
+#include "core/section_list.h"
 
 namespace quintrel {
 
@@ -14,9 +15,10 @@ struct MergedValues {
   std::vector<int> fresh;  // entry numbers of the values taken, ascending
 };
 
-// Merges newValues (the entry's hand-over lines) into section data of chart;
-// state.FirstNew becomes the entry number of the first value inserted (0: none).
-MergedValues MergeNewValues(const TransferInput& input, TransferState& state, TSList& chart, int data,
+// Merges newValues (the entry's hand-over lines) into a chart's data lines, held
+// apart from the chart; state.FirstNew becomes the entry number of the first value
+// inserted (0: none).
+MergedValues MergeNewValues(const TransferInput& input, TransferState& state, HeldLines& data,
                             std::vector<std::string_view> newValues);
 
 } // namespace quintrel

@@ -22,6 +22,17 @@ bool HeaderChars(const std::string& line) {
 
 } // namespace
 
+std::string_view HeldLines::Keep(std::string line) {
+  added.push_back(std::move(line));
+  return added.back();
+}
+
+void HeldLines::Clear() {
+  text.clear();
+  added.clear();
+  lines.clear();
+}
+
 void TSList::Clear() {
   Names.clear();
   Sections.clear();
@@ -69,10 +80,23 @@ void TSList::LoadFromBytes(std::string_view bytes, int coded) {
   TakeLines(bytes, coded);
 }
 
-void TSList::TakeLines(std::string_view bytes, int coded) {
+void TSList::LoadFromBytes(std::string_view bytes, int coded, const std::string& header, HeldLines& held) {
+  Clear();
+  TakeLines(bytes, coded, &header, &held);
+}
+
+void TSList::TakeLines(std::string_view bytes, int coded, const std::string* heldHeader, HeldLines* held) {
   Title.clear();
   int lineNo = 0;
   bool inDroppedSection = false;
+  const std::string wanted = heldHeader != nullptr ? UpperText(*heldHeader) : std::string();
+  int heldSection = 0;
+  // Where each held line lies in the held text (views follow once it is complete).
+  std::vector<std::pair<std::size_t, std::size_t>> heldAt;
+  if (held != nullptr) {
+    held->Clear();
+    held->text.reserve(bytes.size());
+  }
   // Each line is decoded into the string that keeps it; a header moves on from there.
   std::string line;
   ForEachReadLine(bytes, kShortMax, [&](std::string_view raw) {
@@ -86,6 +110,7 @@ void TSList::TakeLines(std::string_view bytes, int coded) {
     if (IsSectionHeader(line)) {
       if (SectCount < kMaxSections) {
         ++SectCount;
+        if (held != nullptr && heldSection == 0 && UpperText(line) == wanted) heldSection = SectCount;
         Names.push_back(std::move(line));
         Sections.emplace_back();
         inDroppedSection = false;
@@ -95,19 +120,63 @@ void TSList::TakeLines(std::string_view bytes, int coded) {
     } else if (SectCount == 0) {
       Title = TrimText(line, kTrimBoth);
     } else if (!inDroppedSection) {
-      Sections[static_cast<std::size_t>(SectCount - 1)].push_back(std::move(line));
+      if (SectCount == heldSection) {
+        heldAt.emplace_back(held->text.size(), line.size());
+        held->text.append(line);
+      } else {
+        Sections[static_cast<std::size_t>(SectCount - 1)].push_back(std::move(line));
+      }
     }
     line.clear();
   });
+  if (held == nullptr) return;
+  held->lines.reserve(heldAt.size());
+  for (const auto& [at, size] : heldAt) held->lines.emplace_back(held->text.data() + at, size);
 }
 
-std::string TSList::FileImage(int coded) const {
+void TSList::HoldSection(int n, HeldLines& held) {
+  held.Clear();
+  if (n < 1 || n > SectCount) return;
+  auto& lines = Sections[static_cast<std::size_t>(n - 1)];
+  std::size_t size = 0;
+  for (const std::string& l : lines) size += l.size();
+  held.text.reserve(size);
+  for (const std::string& l : lines) held.text.append(l);
+  held.lines.reserve(lines.size());
+  std::size_t at = 0;
+  for (const std::string& l : lines) {
+    held.lines.emplace_back(held.text.data() + at, l.size());
+    at += l.size();
+  }
+  lines.clear();
+}
+
+void TSList::ReturnSection(int n, const HeldLines& held) {
+  if (n < 1 || n > SectCount) return;
+  Sections[static_cast<std::size_t>(n - 1)].assign(held.lines.begin(), held.lines.end());
+}
+
+std::string TSList::FileImage(int coded) const { return Image(coded, 0, nullptr); }
+
+std::string TSList::FileImage(int coded, int n, const HeldLines& held) const { return Image(coded, n, &held); }
+
+std::string TSList::Image(int coded, int heldSection, const HeldLines* held) const {
   // Written into one buffer sized for the longest outcome, then cut: growing the
   // text line by line copied a chart several times over.
+  auto eachLine = [&](int n, const auto& use) {
+    if (n == heldSection) {
+      for (std::string_view l : held->lines) use(l);
+    } else {
+      for (const std::string& l : Sections[static_cast<std::size_t>(n - 1)]) use(std::string_view(l));
+    }
+  };
+  auto empty = [&](int n) {
+    return n == heldSection ? held->lines.empty() : Sections[static_cast<std::size_t>(n - 1)].empty();
+  };
   std::size_t bound = Title.size() + 3;
   for (int n = 1; n <= SectCount; ++n) {
     bound += Names[static_cast<std::size_t>(n - 1)].size() + 2;
-    for (const std::string& l : Sections[static_cast<std::size_t>(n - 1)]) bound += std::min(l.size(), kShortMax) + 3;
+    eachLine(n, [&](std::string_view l) { bound += std::min(l.size(), kShortMax) + 3; });
   }
   std::string out(bound, '\0');
   char* p = out.data();
@@ -133,10 +202,9 @@ std::string TSList::FileImage(int coded) const {
     put(title);
   }
   for (int n = 1; n <= SectCount; ++n) {
-    const auto& lines = Sections[static_cast<std::size_t>(n - 1)];
-    if (lines.empty()) continue;
+    if (empty(n)) continue;
     put(CleanText(Names[static_cast<std::size_t>(n - 1)]));
-    for (const std::string& l : lines) {
+    eachLine(n, [&](std::string_view l) {
       // Keeps a line from being read back as a header ("[" is no character that
       // cleaning changes).
       if (!l.empty() && l[0] == '[') {
@@ -144,7 +212,7 @@ std::string TSList::FileImage(int coded) const {
       } else {
         put(l, true);
       }
-    }
+    });
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
   return out;

@@ -3,6 +3,7 @@
 // each introduced by a header line such as "[DATA]". Charts and the base-data
 // file are such files, stored encoded line by line (CodeLine).
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,19 @@
 namespace quintrel {
 
 inline constexpr int kMaxSections = 30;
+
+// The lines of one section held apart from a TSList, as views: into one text for the
+// lines read, into a string each for lines added since. A chart's data section of
+// thousands of lines is merged this way without a string for every line.
+struct HeldLines {
+  std::string text;                     // the lines read, one after the other
+  std::deque<std::string> added;        // lines added since (a deque keeps them in place)
+  std::vector<std::string_view> lines;  // the section in order
+
+  // Keeps line and gives its view (valid as long as this object lives).
+  std::string_view Keep(std::string line);
+  void Clear();
+};
 
 class TSList {
 public:
@@ -34,6 +48,12 @@ public:
   bool LoadFromFile(const std::string& name, int coded, int lockMode, std::string* content = nullptr);
   // As LoadFromFile, from a file's bytes read before.
   void LoadFromBytes(std::string_view bytes, int coded);
+  // The same, but the lines of the first section headed header (compared as
+  // FindSection compares) go into held; the section itself stays, empty.
+  void LoadFromBytes(std::string_view bytes, int coded, const std::string& header, HeldLines& held);
+  // Moves the lines of section n into held (the section stays, empty), and back.
+  void HoldSection(int n, HeldLines& held);
+  void ReturnSection(int n, const HeldLines& held);
 
   // Writes the whole object: title (if any), then every section that holds
   // lines, each line through CleanText (and a blank in front of a line that
@@ -45,6 +65,8 @@ public:
   // The bytes SaveToFile writes, and SaveToFile for bytes built that way before (a
   // caller that needs the bytes anyway builds them once).
   std::string FileImage(int coded) const;
+  // FileImage with the lines of section n taken from held.
+  std::string FileImage(int coded, int n, const HeldLines& held) const;
   bool SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup = true);
 
   // Section number 1..SectCount (header compared without regard to case) and its
@@ -70,8 +92,11 @@ public:
   int LineCount(int n) const;  // lines of section n, 0 when out of range
 
 private:
-  // Decodes and sorts the lines of a file's bytes into title and sections.
-  void TakeLines(std::string_view bytes, int coded);
+  // Decodes and sorts the lines of a file's bytes into title and sections; those of
+  // the first section headed heldHeader (if given) into held.
+  void TakeLines(std::string_view bytes, int coded, const std::string* heldHeader = nullptr,
+                 HeldLines* held = nullptr);
+  std::string Image(int coded, int heldSection, const HeldLines* held) const;
 };
 
 } // namespace quintrel

@@ -188,6 +188,11 @@ TEST_F(QcNotesTest, NotesNameWhatAPassOverTheWholeChartFindsAtTheNewValues) {
     std::vector<std::string> expected;
     for (const QcFinding& f : CheckQcRules(ChartViewFromSections(chart, "karte.mwk"), freshEntries.front()))
       expected.push_back(f.text);
-    EXPECT_EQ(QcNoteTexts(TakeChartSnapshot(chart), chart, 0, freshEntries), expected) << text;
+    const ChartSnapshot before = TakeChartSnapshot(chart);
+    int data = 0, count = 0;
+    chart.FindSection("[DATA]", data, count);
+    HeldLines lines;
+    chart.HoldSection(data, lines);
+    EXPECT_EQ(QcNoteTexts(before, chart, lines.lines, 0, freshEntries), expected) << text;
   }
 }
