@@ -112,6 +112,54 @@ TEST(SectionList, ThirtySectionsAtMost) {
   EXPECT_EQ(list.SectCount, 30);
 }
 
+TEST(SectionList, SectionHeldApartReadsAndWritesAsInTheList) {
+  Lines thirtyOne;
+  for (int i = 1; i <= 30; ++i) thirtyOne.push_back("[SECT" + std::string(1, static_cast<char>('A' + i % 26)) + "XY]");
+  thirtyOne.push_back("[DATA]");
+  thirtyOne.push_back("verloren");
+  struct {
+    const char* what;
+    Lines lines;
+  } cases[] = {
+      {"data between others", {"Titel", "[HEAD]", "k", "[DATA]", "1^a", "  2^b  ", "", "[abc", "[LIMITS]", "x"}},
+      {"two data sections: the first", {"[DATA]", "1", "[HEAD]", "h", "[DATA]", "2"}},
+      {"no data section", {"[HEAD]", "h", "[PARAMS]", "1"}},
+      {"empty data section", {"[HEAD]", "h", "[DATA]", "[LIMITS]", "x"}},
+      {"long line", {"[DATA]", std::string(300, 'x'), "1^2"}},
+      {"data section beyond thirty", thirtyOne},
+  };
+  for (const auto& c : cases) {
+    for (int coded : {0, 1}) {
+      const std::string bytes = coded ? JoinCoded(c.lines) : Join(c.lines);
+      TSList whole, apart;
+      whole.LoadFromBytes(bytes, coded);
+      HeldLines held;
+      apart.LoadFromBytes(bytes, coded, "[data]", held);
+      int n = 0, count = 0;
+      whole.FindSection("[DATA]", n, count);
+      EXPECT_EQ(Lines(held.lines.begin(), held.lines.end()), Section(whole, "[DATA]")) << c.what;
+      EXPECT_EQ(apart.Names, whole.Names) << c.what;
+      EXPECT_EQ(apart.LineCount(n), 0) << c.what;
+      if (n > 0) {
+        EXPECT_EQ(apart.FileImage(coded, n, held), whole.FileImage(coded)) << c.what;
+      }
+
+      // Held apart from a list read whole, and given back, the same again.
+      HeldLines taken;
+      whole.HoldSection(n, taken);
+      EXPECT_EQ(taken.lines, held.lines) << c.what;
+      EXPECT_EQ(whole.LineCount(n), 0) << c.what;
+      // A line kept since goes out with the rest.
+      if (n > 0) taken.lines.push_back(taken.Keep("neu^1"));
+      whole.ReturnSection(n, taken);
+      EXPECT_EQ(Section(whole, "[DATA]"), Lines(taken.lines.begin(), taken.lines.end())) << c.what;
+      if (n > 0) {
+        EXPECT_EQ(whole.FileImage(coded), apart.FileImage(coded, n, taken)) << c.what;
+      }
+    }
+  }
+}
+
 TEST(SectionList, EditingOperations) {
   TSList list;
   int n = 0, count = 0;
