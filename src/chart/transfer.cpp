@@ -531,6 +531,9 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
     const EntryResult result = FinishEntry(log, input, entry.read, *entry.work, state, checked);
     if (result.outcome != EntryOutcome::Written) log.CountRefused();
     if (input.sink) input.sink->EntryDone(r, result, log);
+    // So is what the entry worked with: the bytes read and written, the new lines.
+    auto done = std::make_shared<EntryInHand>(std::move(entry));
+    worker.Post([done]() mutable { done.reset(); });
   }
 }
 

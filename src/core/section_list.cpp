@@ -1,5 +1,7 @@
 #include "core/section_list.h"
 
+#include <algorithm>
+
 #include "core/busy_wait.h"
 #include "core/file_unit.h"
 #include "core/line_codec.h"
@@ -22,9 +24,18 @@ bool HeaderChars(const std::string& line) {
 
 } // namespace
 
-std::string_view HeldLines::Keep(std::string line) {
-  added.push_back(std::move(line));
-  return added.back();
+std::string_view HeldLines::Keep(std::string_view line) {
+  // A block is filled only within the room it was given, so it never moves the
+  // lines it holds.
+  constexpr std::size_t kBlock = 16384;
+  if (added.empty() || added.back().capacity() - added.back().size() < line.size()) {
+    added.emplace_back();
+    added.back().reserve(std::max(line.size(), kBlock));
+  }
+  std::string& block = added.back();
+  const std::size_t at = block.size();
+  block.append(line);
+  return std::string_view(block).substr(at);
 }
 
 void HeldLines::Clear() {

@@ -17,11 +17,11 @@ inline constexpr int kMaxSections = 30;
 // thousands of lines is merged this way without a string for every line.
 struct HeldLines {
   std::string text;                     // the lines read, one after the other
-  std::deque<std::string> added;        // lines added since (a deque keeps them in place)
+  std::deque<std::string> added;        // lines added since, in blocks that never grow
   std::vector<std::string_view> lines;  // the section in order
 
-  // Keeps line and gives its view (valid as long as this object lives).
-  std::string_view Keep(std::string line);
+  // Keeps a copy of line and gives its view (valid as long as this object lives).
+  std::string_view Keep(std::string_view line);
   void Clear();
 };
 

@@ -149,8 +149,8 @@ TEST(SectionList, SectionHeldApartReadsAndWritesAsInTheList) {
       whole.HoldSection(n, taken);
       EXPECT_EQ(taken.lines, held.lines) << c.what;
       EXPECT_EQ(whole.LineCount(n), 0) << c.what;
-      // A line kept since goes out with the rest.
-      if (n > 0) taken.lines.push_back(taken.Keep("neu^1"));
+      // Lines kept since (more than one block of them) go out with the rest.
+      for (int i = 0; n > 0 && i < 600; ++i) taken.lines.push_back(taken.Keep("neu^" + std::to_string(i) + std::string(40, 'n')));
       whole.ReturnSection(n, taken);
       EXPECT_EQ(Section(whole, "[DATA]"), Lines(taken.lines.begin(), taken.lines.end())) << c.what;
       if (n > 0) {
