@@ -44,13 +44,21 @@ std::string ChartKindName(const std::string& fileName, int chartType) {
   return chartType >= 4 ? "Spannweitenkarte" : "Einzelwertkarte";
 }
 
-ChartLimits ParseLimitsLine(const std::string& line) {
+ChartLimits ParseLimitsLine(std::string_view line) {
   ChartLimits l;
   // The start entry stands in the first four characters, as the transfer reads it.
-  l.startEntry = ParseNumber(std::string_view(line).substr(0, std::min<std::size_t>(4, line.size()))).intValue;
-  const std::vector<std::string> f = SplitText(line.size() > 4 ? line.substr(4) : std::string(), '^', 9);
+  l.startEntry = ParseNumber(line.substr(0, std::min<std::size_t>(4, line.size()))).intValue;
+  // The nine fields after it, each trimmed as SplitText trims them; missing ones empty.
+  std::string_view text = line.size() > 4 ? line.substr(4) : std::string_view();
+  std::string_view f[9];
+  for (std::string_view& field : f) {
+    const std::size_t p = text.find('^');
+    field = TrimmedView(text.substr(0, p));
+    if (p == std::string_view::npos) break;
+    text.remove_prefix(p + 1);
+  }
   auto num = [&](int i, bool& ok) {
-    const ParsedNumber p = ParseNumber(f[static_cast<std::size_t>(i)]);
+    const ParsedNumber p = ParseNumber(f[i]);
     ok = ok && p.status >= 0;
     return p.value;
   };
@@ -68,7 +76,7 @@ ChartLimits ParseLimitsLine(const std::string& line) {
   l.periodLen = ParseNumber(f[8]).intValue;
   l.meanText = f[0];
   l.sText = f[1];
-  l.texts.assign(f.begin(), f.begin() + 9);
+  l.texts.assign(std::begin(f), std::end(f));
   return l;
 }
 
@@ -118,7 +126,7 @@ void ReadLimits(const TSList& chart, ChartViewData& v, int first = 1) {
         std::string_view(chart.Sections[static_cast<std::size_t>(limits - 1)][static_cast<std::size_t>(i)]).substr(0, kShortMax);
     if (line.find_first_not_of(' ') == std::string_view::npos) continue;
     if (first <= 1) {
-      v.limits.push_back(ParseLimitsLine(std::string(line)));
+      v.limits.push_back(ParseLimitsLine(line));
       continue;
     }
     // The start entry as ParseLimitsLine reads it.
@@ -132,7 +140,9 @@ void ReadLimits(const TSList& chart, ChartViewData& v, int first = 1) {
   }
   if (first <= 1) return;
   if (inForce >= 0) wanted.insert(std::lower_bound(wanted.begin(), wanted.end(), inForce), inForce);
-  for (int i : wanted) v.limits.push_back(ParseLimitsLine(chart.GetLine(limits, i)));
+  const auto& lines = chart.Sections[static_cast<std::size_t>(limits - 1)];
+  // As GetLine gives it: cut to the short-text limit.
+  for (int i : wanted) v.limits.push_back(ParseLimitsLine(std::string_view(lines[static_cast<std::size_t>(i)]).substr(0, kShortMax)));
 }
 
 template <class Lines>
@@ -144,12 +154,6 @@ void ReadPoints(const Lines& lines, ChartViewData& v, int first, bool texts) {
   for (int e = v.first; e <= count; ++e) v.points.push_back(PointOfLine(lines[static_cast<std::size_t>(e - 1)], e, texts));
 }
 
-const std::vector<std::string>& DataLines(const TSList& chart) {
-  static const std::vector<std::string> none;
-  int data = 0, count = 0;
-  chart.FindSection(kDataSection, data, count);
-  return data == 0 ? none : chart.Sections[static_cast<std::size_t>(data - 1)];
-}
 
 } // namespace
 
@@ -187,7 +191,7 @@ ChartViewData ChartViewFromSections(const TSList& chart, const std::string& file
   v.head.kind = ChartKindName(fileName, v.head.chartType);
   v.rangeChart = v.head.chartType >= 4;
   ReadLimits(chart, v);
-  ReadPoints(DataLines(chart), v, 1, true);
+  ReadPoints(chart.SectionLines(kDataSection), v, 1, true);
   return v;
 }
 

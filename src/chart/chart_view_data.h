@@ -86,6 +86,6 @@ std::string ChartKindName(const std::string& fileName, int chartType);
 std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, int last);
 
 // One [LIMITS] line read as display limits.
-ChartLimits ParseLimitsLine(const std::string& line);
+ChartLimits ParseLimitsLine(std::string_view line);
 
 } // namespace quintrel

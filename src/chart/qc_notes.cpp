@@ -11,19 +11,7 @@
 
 namespace quintrel {
 
-namespace {
-
-std::vector<std::string> SectionCopy(const TSList& chart, const char* header) {
-  int n = 0, count = 0;
-  chart.FindSection(header, n, count);
-  std::vector<std::string> lines;
-  if (n > 0) chart.CopySection(n, lines);
-  return lines;
-}
-
-} // namespace
-
-ChartSnapshot TakeChartSnapshot(const TSList& chart) { return {SectionCopy(chart, kLimitsSection)}; }
+ChartSnapshot TakeChartSnapshot(const TSList& chart) { return {chart.SectionLines(kLimitsSection)}; }
 
 namespace {
 
@@ -79,7 +67,7 @@ std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& 
 
   // Limits lines that are new or changed.
   std::size_t same = 0;
-  const std::vector<std::string> limits = SectionCopy(chart, kLimitsSection);
+  const std::vector<std::string>& limits = chart.SectionLines(kLimitsSection);
   while (same < limits.size() && same < before.limits.size() && limits[same] == before.limits[same]) ++same;
   for (std::size_t i = same; i < limits.size(); ++i) {
     const ChartLimits l = ParseLimitsLine(limits[i]);

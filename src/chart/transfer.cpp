@@ -61,9 +61,7 @@ double RangeWarningFactor(int n) { return kWarningFactor[ClampInt(n, 2, 10) - 2]
 namespace {
 
 // Start entry of a limits line: its first four characters as a whole number.
-int LimitsStart(const std::string& line) {
-  return ParseNumber(std::string_view(line).substr(0, std::min<std::size_t>(4, line.size()))).intValue;
-}
+int LimitsStart(std::string_view line) { return ParseNumber(line.substr(0, std::min<std::size_t>(4, line.size()))).intValue; }
 
 // Right-aligned in four characters; a longer number is kept whole rather than cut.
 std::string StartField(int entry) {
@@ -81,8 +79,9 @@ void RecalcLimits(TSList& chart, const std::vector<std::string_view>& dataLines,
 
   // Limits computed from a period that holds the first new value (or entries shifted
   // by it) no longer fit the data; the first line always stays.
+  const std::vector<std::string>& lines = chart.Sections[static_cast<std::size_t>(limits - 1)];
   for (int k = 0; k < count; ++k) {
-    if (LimitsStart(chart.GetLine(limits, k)) > state.FirstNew) {
+    if (LimitsStart(lines[static_cast<std::size_t>(k)]) > state.FirstNew) {
       chart.DeleteFrom(limits, std::max(k, 1));
       break;
     }
@@ -91,7 +90,7 @@ void RecalcLimits(TSList& chart, const std::vector<std::string_view>& dataLines,
 
   const int period = std::max<int>(1, state.PeriodLen);
   // A start entry below 1 would take values from before the first entry.
-  int start = std::max(1, LimitsStart(chart.GetLine(limits, count - 1)));
+  int start = std::max(1, LimitsStart(lines[static_cast<std::size_t>(count - 1)]));
   int end = start + period - 1;
   const int dataCount = static_cast<int>(dataLines.size());
   std::vector<double> values;

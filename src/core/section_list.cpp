@@ -272,6 +272,13 @@ void TSList::AddSection(const std::string& text, int& sectNo, int& lineCount) {
   lineCount = 0;
 }
 
+const std::vector<std::string>& TSList::SectionLines(const std::string& text) const {
+  static const std::vector<std::string> none;
+  int n = 0, count = 0;
+  FindSection(text, n, count);
+  return n == 0 ? none : Sections[static_cast<std::size_t>(n - 1)];
+}
+
 int TSList::LineCount(int n) const {
   if (n < 1 || n > SectCount) return 0;
   return static_cast<int>(Sections[static_cast<std::size_t>(n - 1)].size());

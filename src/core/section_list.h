@@ -74,6 +74,8 @@ public:
   void FindSection(const std::string& text, int& sectNo, int& lineCount) const;
   // As FindSection; appends an empty section when absent (none beyond 30: 0).
   void AddSection(const std::string& text, int& sectNo, int& lineCount);
+  // The lines of the section FindSection finds for text; none when absent.
+  const std::vector<std::string>& SectionLines(const std::string& text) const;
   // Line i (0-based) of section n, "" when out of range.
   std::string GetLine(int n, int i) const;
   // The line read with ParseNumber: value and status (-1 empty, -2 no number).

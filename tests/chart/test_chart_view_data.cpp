@@ -122,6 +122,33 @@ TEST_F(ChartViewDataTest, RefusesWhatIsNoChart) {
   EXPECT_TRUE(v.points.empty());
 }
 
+TEST(ParseLimitsLine, FieldsAsSplitAndTrimmed) {
+  using Texts = std::vector<std::string>;
+  struct {
+    const char* line;
+    int start;
+    Texts texts;
+    bool valid;
+    int period;
+  } cases[] = {
+      {"  16 25.06^0.32^27.5^26^25.7^24.4^24.1^22.5^15", 16, {"25.06", "0.32", "27.5", "26", "25.7", "24.4", "24.1", "22.5", "15"}, true, 15},
+      {" 121  1,5 ^ 0.2 ^^^^^^^ 8 ^zuviel", 121, {"1,5", "0.2", "", "", "", "", "", "", "8"}, true, 8},
+      {"   1 3^x", 1, {"3", "x", "", "", "", "", "", "", ""}, false, 0},
+      {"  7", 7, {"", "", "", "", "", "", "", "", ""}, false, 0},
+      {"", 0, {"", "", "", "", "", "", "", "", ""}, false, 0},
+  };
+  for (const auto& c : cases) {
+    const ChartLimits l = ParseLimitsLine(c.line);
+    EXPECT_EQ(l.startEntry, c.start) << c.line;
+    EXPECT_EQ(l.texts, c.texts) << c.line;
+    EXPECT_EQ(l.meanText, c.texts[0]) << c.line;
+    EXPECT_EQ(l.sText, c.texts[1]) << c.line;
+    EXPECT_EQ(l.valid, c.valid) << c.line;
+    EXPECT_EQ(l.periodLen, c.period) << c.line;
+  }
+  EXPECT_DOUBLE_EQ(ParseLimitsLine(" 121  1,5 ^ 0.2 ^").mean, 1.5);
+}
+
 TEST(ChartKindName, ByExtensionElseByTypeDigit) {
   EXPECT_EQ(ChartKindName("/a/b.BWK", 1), "Blindwertkarte");
   EXPECT_EQ(ChartKindName("c:\\k.wfk", 3), "Wiederauffindungsraten-Karte");
