@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <future>
 #include <memory>
-#include <optional>
 
 #include "chart/qc_notes.h"
 #include "chart/chart_history.h"
@@ -460,36 +460,73 @@ struct EntryInHand {
   std::future<void> worked;
 };
 
-// The entries of the list in their order. While an entry is written, the next
-// entry's chart is read (when its lock is free at once) and worked out on a helper
-// thread: the work overlaps the waits for the disk. Everything that touches a file,
-// a lock or the log stays on this thread, in the order of the entries.
+// The entries of the list in their order. While an entry is written, the charts of
+// the next two are read (when their locks are free at once) and worked out on a
+// helper thread: the work overlaps the waits for the disk, and is done before its
+// turn comes. Everything that touches a file, a lock or the log stays on this
+// thread, in the order of the entries.
 void TransferEntries(TransferLog& log, const TransferInput& input, TransferState& state) {
   const StringGrid& grid = *input.grid;
   auto listed = [&](int r) { return r < grid.rowCount && !TrimText(grid.Cell(fsgValue, r), kTrimBoth).empty(); };
   const bool preview = IsPreview(input);
   const bool keepLines = log.KeepsNewLines();
+  const bool prints = input.sink != nullptr;
   HandOverValues own;
   const HandOverValues& values = EntryValues(input, own);
   // The helper's work reports nothing to the sink (only a preview listens there).
   TransferInput quiet = input;
   quiet.sink = nullptr;
-  std::optional<EntryInHand> next;
+  // The entries read ahead: those of the rows right after the current one.
+  constexpr std::size_t kAhead = 2;
+  std::deque<EntryInHand> ahead;
   // Goes first, finishing its work, should an entry end the loop by an exception.
   HelperThread worker;
+  // Reads the rows after r that are not in hand yet, in order, up to the first
+  // whose lock is not free at once.
+  auto readAhead = [&](int r) {
+    if (preview) return;
+    for (int row = r + 1 + static_cast<int>(ahead.size()); ahead.size() < kAhead && listed(row); ++row) {
+      EntryRead read = ReadEntryChartAhead(input, row);
+      if (!read.access) return;
+      EntryInHand& next = ahead.emplace_back();
+      next.read = std::move(read);
+      EntryWork* work = next.work.get();
+      const std::string* content = &next.read.loaded.content;
+      next.worked = RunOn(&worker, [work, content, &quiet, &values, row, keepLines, prints] {
+        work->chart.LoadFromBytes(*content, 1, kDataSection, work->data);
+        work->dataHeld = true;
+        WorkOutEntry(*work, quiet, row, values, false, keepLines);
+        // Hashing both contents took the writing thread a tenth of its time.
+        if (prints && !work->newBytes.empty()) {
+          work->oldPrint = Fingerprint(*content);
+          work->newPrint = Fingerprint(work->newBytes);
+        }
+      });
+    }
+  };
+  // Lets go of the entries read ahead, to be read again in their turns.
+  auto dropAhead = [&] {
+    for (EntryInHand& e : ahead) {
+      e.worked.get();
+      ReleaseLock(e.read.chartName);
+    }
+    ahead.clear();
+  };
   for (int r = 1; listed(r); ++r) {
     EntryInHand entry;
     bool checked = false;
-    if (next) {
-      next->worked.get();
-      entry = std::move(*next);
-      next.reset();
-      // Read before the entry before was written: that may have been this chart
-      // under another name. Then it is read again in its turn.
+    if (!ahead.empty()) {
+      ahead.front().worked.get();
+      entry = std::move(ahead.front());
+      ahead.pop_front();
+      // Read before the entries before were written: that may have been this chart
+      // under another name. Then it is read again in its turn, without any lock of
+      // a later entry held while it waits for its own.
       checked = TakeFingerprint(entry.read.chartName) == entry.read.loaded;
       if (!checked) {
         ReleaseLock(entry.read.chartName);
         entry = EntryInHand{};
+        dropAhead();
       }
     }
     bool workHere = false;
@@ -497,28 +534,9 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       entry.read = ReadEntryChart(input, r, entry.work->chart);
       workHere = entry.read.access;
     }
-    if (!preview && listed(r + 1)) {
-      EntryRead ahead = ReadEntryChartAhead(input, r + 1);
-      if (ahead.access) {
-        next.emplace();
-        next->read = std::move(ahead);
-        EntryWork* work = next->work.get();
-        const std::string* content = &next->read.loaded.content;
-        const bool prints = input.sink != nullptr;
-        next->worked = RunOn(&worker, [work, content, &quiet, &values, r, keepLines, prints] {
-          work->chart.LoadFromBytes(*content, 1, kDataSection, work->data);
-          work->dataHeld = true;
-          WorkOutEntry(*work, quiet, r + 1, values, false, keepLines);
-          // Hashing both contents took the writing thread a tenth of its time.
-          if (prints && !work->newBytes.empty()) {
-            work->oldPrint = Fingerprint(*content);
-            work->newPrint = Fingerprint(work->newBytes);
-          }
-        });
-      }
-    }
+    readAhead(r);
     // An entry read in its turn is worked out here, beside the helper's work on the
-    // next one.
+    // next ones.
     if (workHere) WorkOutEntry(*entry.work, input, r, values, preview, keepLines);
     // The chart of the entry before is freed on the helper: freeing its thousands of
     // lines took a tenth of this thread's time.

@@ -130,6 +130,33 @@ TEST_F(TransferRunTest, NextChartReadAheadIsReadAgainWhenTheEntryBeforeWroteItUn
   for (const std::string& chart : {a, link}) EXPECT_FALSE(FileExists(LockFileName(chart)));
 }
 
+TEST_F(TransferRunTest, ChartsReadAheadAfterOneReadAgainAreLetGoAndReadAgainToo) {
+  // Entry 2 names entry 1's chart under another name, so it is read again in its
+  // turn; entry 3's chart, read ahead beside it, is let go and read again after it.
+  std::string a = Chart("a.mwk", 1);
+  std::string b = Chart("b.mwk", 1);
+  const std::string link = Path("verweis.mwk");
+  std::error_code error;
+  std::filesystem::create_symlink(a, link, error);
+  if (error) GTEST_SKIP() << "no symbolic links here";
+  Entry(1, " D", "", a);
+  Entry(2, " E", "", link);
+  Entry(3, " F", "", b);
+  Entry(4, " G", "", a);
+  HandOver({Ho("05.01.24  08:00", 1, "5"), Ho("06.01.24  08:00", 2, "6"), Ho("07.01.24  08:00", 3, "7"),
+            Ho("08.01.24  08:00", 4, "8")});
+  TransferLog log = RunTransfer(in, &view);
+  for (std::size_t line : {5u, 7u, 9u, 11u}) EXPECT_EQ(log.Lines()[line], Indented(Ansi("1 von 1 Werten übernommen")));
+  auto values = [&](const std::string& chart) {
+    std::vector<std::string> v;
+    for (const auto& line : Data(chart)) v.push_back(line.substr(0, line.find('^')));
+    return v;
+  };
+  EXPECT_EQ(values(a), (std::vector<std::string>{"1.0", "5", "6", "8"}));
+  EXPECT_EQ(values(b), (std::vector<std::string>{"1.0", "7"}));
+  for (const std::string& chart : {a, b, link}) EXPECT_FALSE(FileExists(LockFileName(chart)));
+}
+
 // Counts the file operations the lock takes, so a fault can be aimed at the rewrite.
 int LockOperations(const std::string& dir) {
   std::string probe = dir + "/probe.mwk";

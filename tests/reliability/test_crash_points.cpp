@@ -97,7 +97,7 @@ TEST(CrashPoints, KilledTransferLeavesCompleteChartsAndARerunEndsLikeAnUndisturb
       ++locksHere;
       AgeFile(Utf8(lock), std::chrono::minutes(7 * 60));
     }
-    EXPECT_LE(locksHere, 2) << "only the chart being written and the next one, read ahead, can be locked";
+    EXPECT_LE(locksHere, 3) << "only the chart being written and the next two, read ahead, can be locked";
     leftLocks += locksHere;
     leftTemps += static_cast<int>(FilesEndingIn(dir.Dir(), ".tmp").size());
 
