@@ -193,9 +193,18 @@ void JournalSink::Save() {
       file_ = platform::kNoFile;
       saveFailed_ = true;
     }
+    appendedSize_ = platform::FileSize(run_.file);
     return;
   }
   const std::string text = JournalText(run_);
+  // Every record holds the whole run, so the file grows fast, a piece per chart: in
+  // room reserved ahead, doubled as it fills, it is freed in a few stretches at the
+  // run's end instead of one per chart (with discards, a millisecond and more).
+  appendedSize_ += static_cast<std::int64_t>(text.size());
+  if (appendedSize_ > reserved_) {
+    reserved_ = std::max<std::int64_t>(2 * appendedSize_, 256 * 1024);
+    platform::FileReserve(file_, reserved_);
+  }
   std::size_t done = 0;
   if (platform::FileWrite(file_, text.data(), text.size(), done) != 0)
     saveFailed_ = true;

@@ -77,6 +77,8 @@ private:
 
   JournalRun run_;
   platform::FileHandle file_ = platform::kNoFile;  // open while the run appends
+  std::int64_t appendedSize_ = 0;  // the file's size while it is appended to
+  std::int64_t reserved_ = 0;      // room reserved for it on the disk
   // The sync of the record appended last, which runs while the chart is written.
   SyncAhead appended_;
   bool saveFailed_ = false;

@@ -73,6 +73,10 @@ int FileSync(FileHandle handle);
 int FileSyncStart();
 int FileSyncData(FileHandle handle);
 void FileSyncDone();
+// Reserves room on the disk for the file up to size bytes without changing its size:
+// what is appended later lies in one stretch, which takes less time to free. Only a
+// hint, where the system has one; nothing is promised, no error told.
+void FileReserve(FileHandle handle, std::int64_t size);
 int FileClose(FileHandle handle);
 
 bool FileExists(const std::string& name);  // exists and is no directory

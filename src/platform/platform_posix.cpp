@@ -165,6 +165,15 @@ int FileSyncData(FileHandle handle) {
 
 void FileSyncDone() { FaultAfter(); }
 
+void FileReserve(FileHandle handle, std::int64_t size) {
+#ifdef __linux__
+  ::fallocate(Fd(handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+#else
+  (void)handle;
+  (void)size;
+#endif
+}
+
 int FileSync(FileHandle handle) {
   if (int e = FileSyncStart()) return e;
   if (int e = FileSyncData(handle)) return e;

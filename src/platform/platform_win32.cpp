@@ -228,6 +228,9 @@ int FileSyncData(FileHandle handle) { return ::FlushFileBuffers(Handle(handle)) 
 
 void FileSyncDone() { FaultAfter(); }
 
+// NTFS keeps a growing file together well enough; nothing to ask for.
+void FileReserve(FileHandle, std::int64_t) {}
+
 int FileSync(FileHandle handle) {
   if (int e = FileSyncStart()) return e;
   if (int e = FileSyncData(handle)) return e;

@@ -86,6 +86,24 @@ TEST(Platform, CreateWriteReadAndErrors) {
   EXPECT_EQ(ReadRaw(dir.File("b.txt")), "Hallo Welt");
 }
 
+TEST(Platform, RoomReservedAheadLeavesTheSizeAndWhatIsAppended) {
+  ScratchDir dir;
+  const std::string f = dir.File("journal.jnl");
+  WriteRaw(f, "Kopf\r\n");
+  FileHandle h = kNoFile;
+  ASSERT_EQ(FileOpen(f, kAccessAppend, h), 0);
+  FileReserve(h, 1 << 20);
+  EXPECT_EQ(FileSize(f), 6);
+  std::size_t done = 0;
+  ASSERT_EQ(FileWrite(h, "Satz 1\r\n", 8, done), 0);
+  FileReserve(h, 1 << 21);
+  ASSERT_EQ(FileWrite(h, "Satz 2\r\n", 8, done), 0);
+  EXPECT_EQ(FileSync(h), 0);
+  EXPECT_EQ(FileClose(h), 0);
+  EXPECT_EQ(FileSize(f), 22);
+  EXPECT_EQ(ReadRaw(f), "Kopf\r\nSatz 1\r\nSatz 2\r\n");
+}
+
 TEST(Platform, ExistsDeleteRenameCopy) {
   ScratchDir dir;
   std::string a = dir.File("a"), b = dir.File("b");
