@@ -161,16 +161,25 @@ struct ChartFingerprint {
   }
 };
 
-ChartFingerprint TakeFingerprint(const std::string& name) {
-  ChartFingerprint fp;
-  if (name.empty()) return fp;
+// The file's fingerprint now, into fp (whose buffer is used again: a check of every
+// entry then needs no new memory).
+void TakeFingerprint(const std::string& name, ChartFingerprint& fp) {
+  fp.readable = false;
+  fp.content.clear();
+  if (name.empty()) return;
   // A read that does not give the size seen before it caught a write under way.
   const std::int64_t size = platform::FileSize(name);
-  if (size < 0 || !platform::FileModified(name, fp.modified)) return fp;
-  std::string content;
-  if (!ReadFileBytes(name, content, kShareShared) || static_cast<std::int64_t>(content.size()) != size) return fp;
-  fp.content = std::move(content);
+  if (size < 0 || !platform::FileModified(name, fp.modified)) return;
+  if (!ReadFileBytes(name, fp.content, kShareShared) || static_cast<std::int64_t>(fp.content.size()) != size) {
+    fp.content.clear();
+    return;
+  }
   fp.readable = true;
+}
+
+ChartFingerprint TakeFingerprint(const std::string& name) {
+  ChartFingerprint fp;
+  TakeFingerprint(name, fp);
   return fp;
 }
 
@@ -504,6 +513,8 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       });
     }
   };
+  // The chart of an entry read ahead as it is in the entry's turn.
+  ChartFingerprint now;
   // Lets go of the entries read ahead, to be read again in their turns.
   auto dropAhead = [&] {
     for (EntryInHand& e : ahead) {
@@ -522,7 +533,8 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       // Read before the entries before were written: that may have been this chart
       // under another name. Then it is read again in its turn, without any lock of
       // a later entry held while it waits for its own.
-      checked = TakeFingerprint(entry.read.chartName) == entry.read.loaded;
+      TakeFingerprint(entry.read.chartName, now);
+      checked = now == entry.read.loaded;
       if (!checked) {
         ReleaseLock(entry.read.chartName);
         entry = EntryInHand{};
