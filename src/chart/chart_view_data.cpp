@@ -142,7 +142,8 @@ void ReadLimits(const TSList& chart, ChartViewData& v, int first = 1) {
   if (inForce >= 0) wanted.insert(std::lower_bound(wanted.begin(), wanted.end(), inForce), inForce);
   const auto& lines = chart.Sections[static_cast<std::size_t>(limits - 1)];
   // As GetLine gives it: cut to the short-text limit.
-  for (int i : wanted) v.limits.push_back(ParseLimitsLine(std::string_view(lines[static_cast<std::size_t>(i)]).substr(0, kShortMax)));
+  for (int i : wanted)
+    v.limits.push_back(ParseLimitsLine(std::string_view(lines[static_cast<std::size_t>(i)]).substr(0, kShortMax)));
 }
 
 template <class Lines>

@@ -61,7 +61,9 @@ double RangeWarningFactor(int n) { return kWarningFactor[ClampInt(n, 2, 10) - 2]
 namespace {
 
 // Start entry of a limits line: its first four characters as a whole number.
-int LimitsStart(std::string_view line) { return ParseNumber(line.substr(0, std::min<std::size_t>(4, line.size()))).intValue; }
+int LimitsStart(std::string_view line) {
+  return ParseNumber(line.substr(0, std::min<std::size_t>(4, line.size()))).intValue;
+}
 
 // Right-aligned in four characters; a longer number is kept whole rather than cut.
 std::string StartField(int entry) {

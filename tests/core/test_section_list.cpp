@@ -150,7 +150,8 @@ TEST(SectionList, SectionHeldApartReadsAndWritesAsInTheList) {
       EXPECT_EQ(taken.lines, held.lines) << c.what;
       EXPECT_EQ(whole.LineCount(n), 0) << c.what;
       // Lines kept since (more than one block of them) go out with the rest.
-      for (int i = 0; n > 0 && i < 600; ++i) taken.lines.push_back(taken.Keep("neu^" + std::to_string(i) + std::string(40, 'n')));
+      for (int i = 0; n > 0 && i < 600; ++i)
+        taken.lines.push_back(taken.Keep("neu^" + std::to_string(i) + std::string(40, 'n')));
       whole.ReturnSection(n, taken);
       EXPECT_EQ(Section(whole, "[DATA]"), Lines(taken.lines.begin(), taken.lines.end())) << c.what;
       if (n > 0) {
