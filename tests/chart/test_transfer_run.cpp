@@ -21,6 +21,19 @@ protected:
     WriteChart(p, layout);
     return p;
   }
+  // A symbolic link to target named name; "" where the system makes none.
+  std::string LinkTo(const std::string& target, const std::string& name) {
+    const std::string link = Path(name);
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+    return error ? std::string() : link;
+  }
+  // The value fields of a chart's data lines.
+  std::vector<std::string> Values(const std::string& chart) const {
+    std::vector<std::string> values;
+    for (const auto& line : Data(chart)) values.push_back(line.substr(0, line.find('^')));
+    return values;
+  }
   test::FakeLogView view;
 };
 
@@ -104,28 +117,22 @@ TEST_F(TransferRunTest, SecondEntryOnTheSameChartSeesTheFirstOnesValues) {
   TransferLog log = RunTransfer(in, &view);
   EXPECT_EQ(log.Lines()[5], Indented(Ansi("1 von 1 Werten übernommen")));
   EXPECT_EQ(log.Lines()[7], Indented(Ansi("2 von 3 Werten übernommen")));
-  std::vector<std::string> values;
-  for (const auto& line : Data(a)) values.push_back(line.substr(0, line.find('^')));
-  EXPECT_EQ(values, (std::vector<std::string>{"1.0", "4", "5", "6"}));
+  EXPECT_EQ(Values(a), (std::vector<std::string>{"1.0", "4", "5", "6"}));
 }
 
 TEST_F(TransferRunTest, NextChartReadAheadIsReadAgainWhenTheEntryBeforeWroteItUnderAnotherName) {
   // The next entry's chart is read while the entry before is written; a link to
   // the same chart has a lock of its own, so that reading comes too early.
   std::string a = Chart("a.mwk", 1);
-  const std::string link = Path("verweis.mwk");
-  std::error_code error;
-  std::filesystem::create_symlink(a, link, error);
-  if (error) GTEST_SKIP() << "no symbolic links here";
+  const std::string link = LinkTo(a, "verweis.mwk");
+  if (link.empty()) GTEST_SKIP() << "no symbolic links here";
   Entry(1, " D", "", a);
   Entry(2, " E", "", link);
   Entry(3, " F", "", a);
   HandOver({Ho("05.01.24  08:00", 1, "5"), Ho("06.01.24  08:00", 2, "6"), Ho("07.01.24  08:00", 3, "7")});
   TransferLog log = RunTransfer(in, &view);
   for (std::size_t line : {5u, 7u, 9u}) EXPECT_EQ(log.Lines()[line], Indented(Ansi("1 von 1 Werten übernommen")));
-  std::vector<std::string> values;
-  for (const auto& line : Data(a)) values.push_back(line.substr(0, line.find('^')));
-  EXPECT_EQ(values, (std::vector<std::string>{"1.0", "5", "6", "7"}));
+  EXPECT_EQ(Values(a), (std::vector<std::string>{"1.0", "5", "6", "7"}));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   for (const std::string& chart : {a, link}) EXPECT_FALSE(FileExists(LockFileName(chart)));
 }
@@ -135,10 +142,8 @@ TEST_F(TransferRunTest, ChartsReadAheadAfterOneReadAgainAreLetGoAndReadAgainToo)
   // turn; entry 3's chart, read ahead beside it, is let go and read again after it.
   std::string a = Chart("a.mwk", 1);
   std::string b = Chart("b.mwk", 1);
-  const std::string link = Path("verweis.mwk");
-  std::error_code error;
-  std::filesystem::create_symlink(a, link, error);
-  if (error) GTEST_SKIP() << "no symbolic links here";
+  const std::string link = LinkTo(a, "verweis.mwk");
+  if (link.empty()) GTEST_SKIP() << "no symbolic links here";
   Entry(1, " D", "", a);
   Entry(2, " E", "", link);
   Entry(3, " F", "", b);
@@ -147,13 +152,8 @@ TEST_F(TransferRunTest, ChartsReadAheadAfterOneReadAgainAreLetGoAndReadAgainToo)
             Ho("08.01.24  08:00", 4, "8")});
   TransferLog log = RunTransfer(in, &view);
   for (std::size_t line : {5u, 7u, 9u, 11u}) EXPECT_EQ(log.Lines()[line], Indented(Ansi("1 von 1 Werten übernommen")));
-  auto values = [&](const std::string& chart) {
-    std::vector<std::string> v;
-    for (const auto& line : Data(chart)) v.push_back(line.substr(0, line.find('^')));
-    return v;
-  };
-  EXPECT_EQ(values(a), (std::vector<std::string>{"1.0", "5", "6", "8"}));
-  EXPECT_EQ(values(b), (std::vector<std::string>{"1.0", "7"}));
+  EXPECT_EQ(Values(a), (std::vector<std::string>{"1.0", "5", "6", "8"}));
+  EXPECT_EQ(Values(b), (std::vector<std::string>{"1.0", "7"}));
   for (const std::string& chart : {a, b, link}) EXPECT_FALSE(FileExists(LockFileName(chart)));
 }
 
