@@ -50,10 +50,10 @@ ChartSettings ReadChartSettings(const TSList& chart) {
   return s;
 }
 
-void SplitDataFields(std::string_view line, std::string_view (&f)[4]) {
-  for (auto& part : f) {
+void SplitCaretFields(std::string_view line, std::string_view* f, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
     const std::size_t caret = line.find('^');
-    part = TrimmedView(line.substr(0, caret));
+    f[i] = TrimmedView(line.substr(0, caret));
     line = caret == std::string_view::npos ? std::string_view() : line.substr(caret + 1);
   }
 }

@@ -37,9 +37,11 @@ struct ChartSettings {
 };
 ChartSettings ReadChartSettings(const TSList& chart);
 
-// The first four "^" fields of a data line as SplitText gives them (trimmed, cut to
-// the short-text limit, missing ones empty), as views into it.
-void SplitDataFields(std::string_view line, std::string_view (&f)[4]);
+// The first count "^" fields of a line as SplitText gives them (trimmed, cut to the
+// short-text limit, missing ones empty), as views into it.
+void SplitCaretFields(std::string_view line, std::string_view* f, std::size_t count);
+// The first four, those of a data line.
+inline void SplitDataFields(std::string_view line, std::string_view (&f)[4]) { SplitCaretFields(line, f, 4); }
 
 // The whole number at the start of a text (trimmed): its leading digits, 0 when none.
 int32_t LeadingInteger(const std::string& text);

@@ -48,15 +48,9 @@ ChartLimits ParseLimitsLine(std::string_view line) {
   ChartLimits l;
   // The start entry stands in the first four characters, as the transfer reads it.
   l.startEntry = ParseNumber(line.substr(0, std::min<std::size_t>(4, line.size()))).intValue;
-  // The nine fields after it, each trimmed as SplitText trims them; missing ones empty.
-  std::string_view text = line.size() > 4 ? line.substr(4) : std::string_view();
+  // The nine fields after it, as SplitText gives them.
   std::string_view f[9];
-  for (std::string_view& field : f) {
-    const std::size_t p = text.find('^');
-    field = TrimmedView(text.substr(0, p));
-    if (p == std::string_view::npos) break;
-    text.remove_prefix(p + 1);
-  }
+  SplitCaretFields(line.size() > 4 ? line.substr(4) : std::string_view(), f, 9);
   auto num = [&](int i, bool& ok) {
     const ParsedNumber p = ParseNumber(f[i]);
     ok = ok && p.status >= 0;

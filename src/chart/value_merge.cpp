@@ -108,13 +108,7 @@ private:
       return;
     }
     // Trimmed and cut as TrimText does.
-    oldLine_ = oldLines_[oldIndex_++];
-    const std::size_t lead = oldLine_.find_first_not_of(' ');
-    if (lead == std::string_view::npos) {
-      oldLine_ = {};
-    } else {
-      oldLine_ = oldLine_.substr(lead, oldLine_.find_last_not_of(' ') + 1 - lead).substr(0, kShortMax);
-    }
+    oldLine_ = TrimmedView(oldLines_[oldIndex_++]);
     oldKey_ = DateTimeKey(KeyField(oldLine_));
   }
 

@@ -151,13 +151,12 @@ void TSList::HoldSection(int n, HeldLines& held) {
   auto& lines = Sections[static_cast<std::size_t>(n - 1)];
   std::size_t size = 0;
   for (const std::string& l : lines) size += l.size();
+  // Room for all of them at once: the text never moves while the views are taken.
   held.text.reserve(size);
-  for (const std::string& l : lines) held.text.append(l);
   held.lines.reserve(lines.size());
-  std::size_t at = 0;
   for (const std::string& l : lines) {
-    held.lines.emplace_back(held.text.data() + at, l.size());
-    at += l.size();
+    held.lines.emplace_back(held.text.data() + held.text.size(), l.size());
+    held.text.append(l);
   }
   lines.clear();
 }
