@@ -16,6 +16,7 @@
 #include "core/messages.h"
 #include "core/section_list.h"
 #include "core/text_util.h"
+#include "export/export_reader.h"
 #include "export/export_table.h"
 #include "export/row_selection.h"
 #include "filter/editor_model.h"
@@ -141,16 +142,20 @@ int RunTransferCommand(const TransferArgs& args) {
   if (!PrepareRun(form, table, ep)) return kExitRefused;
   const RunParams params = MakeRunParams(form, ep, EditorSeparator(form), exportFile, pv.TempFile);
 
-  // The export file is read as the window would show it before the run.
+  // The export file is read as the window would show it before the run, held
+  // exclusively as the selection holds it, which then reads the same text.
+  TExportRFile exportReader;
+  exportReader.Open(exportFile, kShareExclusive);
   ExportTable grid;
-  if (!ReadExportFile(grid, exportFile, params.separator, params.dateFormat, params.dateColumn,
+  if (!ReadExportGrid(grid, exportReader, params.separator, params.dateFormat, params.dateColumn,
                       params.timeColumn))
     return kExitRefused;
 
   TSList charts;
   if (args.preview) {
     PreviewSink preview;
-    if (!SelectAndTransfer(form, table, params, pv.UserName, charts, nullptr, &preview)) return kExitRefused;
+    if (!SelectAndTransfer(form, table, params, pv.UserName, charts, nullptr, &preview, &exportReader))
+      return kExitRefused;
     preview.Result().exportFile = exportFile;
     for (const std::string& line : PreviewLines(preview.Result())) Print(stdout, TerminalText(line) + "\n");
     // The exit code the real run would give.
@@ -159,7 +164,8 @@ int RunTransferCommand(const TransferArgs& args) {
     return kExitOK;
   }
   JournalSink journal(pv.ProgDir, pv.UserName, filterFile, exportFile);
-  if (!SelectAndTransfer(form, table, params, pv.UserName, charts, &logView, &journal)) return kExitRefused;
+  if (!SelectAndTransfer(form, table, params, pv.UserName, charts, &logView, &journal, &exportReader))
+    return kExitRefused;
   return logView.RefusedEntries() > 0 ? kExitEntryRefused : kExitOK;
 }
 

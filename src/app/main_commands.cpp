@@ -89,9 +89,9 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
                        const std::string& userName, TSList& charts, TransferLogView* logView,
-                       TransferSink* sink) {
+                       TransferSink* sink, TExportRFile* openExport) {
   std::string sourceFile;
-  if (!SelectRows(rp, table, sourceFile)) return false;
+  if (!SelectRows(rp, table, sourceFile, openExport)) return false;
   TransferInput in;
   in.grid = &form.FSG;
   in.exportFile = rp.exportFile;

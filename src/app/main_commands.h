@@ -72,10 +72,11 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 // The last two steps of the export command, shared by the window and the batch tool:
 // select the rows, and only when that succeeds transfer them into the charts.
 // Returns false when the selection refused (its message has been shown).
-// sink: the preview or the journal of the run (none: a plain run).
+// sink: the preview or the journal of the run (none: a plain run). openExport: the
+// export file as the caller opened it exclusively (see SelectRows).
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
                        const std::string& userName, TSList& charts, TransferLogView* logView,
-                       TransferSink* sink = nullptr);
+                       TransferSink* sink = nullptr, TExportRFile* openExport = nullptr);
 
 // The separator as the editor holds it: first character of the separator field
 // trimmed at both ends, or a blank when the field is empty.

@@ -60,4 +60,16 @@ std::string_view TExportRFile::ReadLongLnView() {
   return line;
 }
 
+void TExportRFile::Close() {
+  TGFile::Close();
+  std::string().swap(text_);
+  pos_ = 0;
+}
+
+void TExportRFile::Rewind() {
+  if (!Opened || Failed) return;
+  pos_ = 0;
+  AtEof = text_.empty();
+}
+
 } // namespace quintrel

@@ -24,6 +24,10 @@ public:
   // The same as a view into the text held, valid until the file is opened again or
   // closed.
   std::string_view ReadLongLnView();
+  // Back to the first line of the text held (the file stays open and held).
+  void Rewind();
+  // Closes the file and lets go of its text, which a large export makes large.
+  void Close();
 
 private:
   std::string text_;  // the whole content, Windows-1252

@@ -163,26 +163,24 @@ void ConvertDayNumbers(std::vector<std::string>& fields, int last, int dateForma
 
 // --- reading into the grid ---------------------------------------------------
 
-bool ReadExportFile(ExportTable& grid, const std::string& fileName, char separator,
-                    int dateFormat, int dateColumn, int timeColumn) {
+namespace {
+
+enum class GridRead { Empty, Failed, TooFewColumns, Read };
+
+// The lines of the reader into the grid; the messages are the caller's, after it
+// has let go of the file.
+GridRead FillGrid(ExportTable& grid, TExportRFile& reader, char separator, int dateFormat, int dateColumn,
+                  int timeColumn) {
   grid.ClearRows();
   grid.SetRowCount(ExportTable::kMaxRows);
+  // An open failure has been told already.
+  if (reader.AtEof) return reader.Failed ? GridRead::Failed : GridRead::Empty;
 
-  TExportRFile reader;
-  reader.Open(fileName, kShareShared);
-  if (reader.AtEof) {
-    const bool reported = reader.Failed;  // the open failure has been told already
-    reader.Close();
-    if (!reported) ErrorMsg(Ansi("Datei ist leer!"));
-    return false;
-  }
-
-  bool ok = true;
   int r = 1;
   int widest = 1;
   std::vector<std::string> fields;
   do {
-    SplitFields(reader.ReadLongLn(), fields, separator);
+    SplitFields(reader.ReadLongLnView(), fields, separator);
     const int last = std::min(static_cast<int>(fields.size()) - 1, grid.ColCount() - 2);
     ConvertDayNumbers(fields, last, dateFormat, dateColumn, timeColumn);
     for (int i = 0; i <= last; ++i) grid.SetCell(i + 1, r, CleanText(fields[static_cast<std::size_t>(i)]));
@@ -194,19 +192,36 @@ bool ReadExportFile(ExportTable& grid, const std::string& fileName, char separat
       break;
     }
   } while (!reader.AtEof);
-  // A read error has been reported by the reader.
-  if (reader.Failed) ok = false;
-  reader.Close();
-
-  if (widest < 2) {
-    ErrorMsg(Ansi("Datei enthält zu wenig Spalten!\rÜberprüfen Sie, ob Sie das richtige\r"
-                  "Trennzeichen angegeben haben"));
-    ok = false;
-  }
 
   grid.SetRowCount(r);
   for (int row = 1; row < r; ++row) grid.SetCell(0, row, PadText(std::to_string(row) + ".", 4, kTrimEnd));
-  return ok;
+  if (widest < 2) return GridRead::TooFewColumns;
+  // A read error has been reported by the reader.
+  return reader.Failed ? GridRead::Failed : GridRead::Read;
+}
+
+bool TellGridRead(GridRead read) {
+  if (read == GridRead::Empty) ErrorMsg(Ansi("Datei ist leer!"));
+  if (read == GridRead::TooFewColumns)
+    ErrorMsg(Ansi("Datei enthält zu wenig Spalten!\rÜberprüfen Sie, ob Sie das richtige\r"
+                  "Trennzeichen angegeben haben"));
+  return read == GridRead::Read;
+}
+
+} // namespace
+
+bool ReadExportFile(ExportTable& grid, const std::string& fileName, char separator,
+                    int dateFormat, int dateColumn, int timeColumn) {
+  TExportRFile reader;
+  reader.Open(fileName, kShareShared);
+  const GridRead read = FillGrid(grid, reader, separator, dateFormat, dateColumn, timeColumn);
+  reader.Close();
+  return TellGridRead(read);
+}
+
+bool ReadExportGrid(ExportTable& grid, TExportRFile& reader, char separator, int dateFormat, int dateColumn,
+                    int timeColumn) {
+  return TellGridRead(FillGrid(grid, reader, separator, dateFormat, dateColumn, timeColumn));
 }
 
 } // namespace quintrel

@@ -11,6 +11,8 @@
 
 namespace quintrel {
 
+class TExportRFile;
+
 // Largest export column ("ZZ").
 constexpr int kMaxExportColumn = 702;
 
@@ -79,5 +81,9 @@ void ConvertDayNumbers(std::vector<std::string>& fields, int last, int dateForma
 // has two fields (the grid then still shows what was read).
 bool ReadExportFile(ExportTable& grid, const std::string& fileName, char separator,
                     int dateFormat, int dateColumn, int timeColumn);
+// The same from a reader the caller has opened (and keeps open, for the selection
+// to read the same text after a Rewind).
+bool ReadExportGrid(ExportTable& grid, TExportRFile& reader, char separator, int dateFormat, int dateColumn,
+                    int timeColumn);
 
 } // namespace quintrel

@@ -330,12 +330,17 @@ constexpr std::size_t kLinesPerTurn = 8192;
 
 } // namespace
 
-bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName) {
+bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName,
+                TExportRFile* open) {
   const int entryCount = std::max(std::min(table.Count(), kMaxTransferEntries), 0);
   sourceFileName = params.exportFile;
 
-  TExportRFile reader;
-  reader.Open(params.exportFile, kShareExclusive);
+  TExportRFile own;
+  TExportRFile& reader = open != nullptr ? *open : own;
+  if (open != nullptr)
+    reader.Rewind();
+  else
+    reader.Open(params.exportFile, kShareExclusive);
   if (reader.AtEof) {
     const bool failed = reader.Failed;
     reader.Close();

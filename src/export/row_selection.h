@@ -11,6 +11,8 @@
 
 namespace quintrel {
 
+class TExportRFile;
+
 // Entries a transfer list holds.
 constexpr int kMaxTransferEntries = 50;
 // Longest condition content.
@@ -70,7 +72,10 @@ TransferTable LoadTransferList(const Grid& grid) {
 // (number, date/time, time order, nothing to transfer) or when a file could not be
 // read or written (the file objects have reported it). sourceFileName receives the
 // export file name, or the name found in the source-file field.
-bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName);
+// open: the export file already opened exclusively by the caller (the batch reads
+// it for the grid first); read from its first line, and closed here.
+bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName,
+                TExportRFile* open = nullptr);
 
 // File-name part of a source-file name as the chart's origin field shows it: the
 // text after the last "\", "/" or ":", with carets turned into blanks and control

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/cp1252.h"
+#include "export/export_reader.h"
+#include "export/export_table.h"
 #include "export/row_selection.h"
 #include "export_test_files.h"
 #include "support/fake_messages.h"
@@ -427,6 +429,36 @@ TEST_F(SelectRowsTest, ReadsTheWholeFileNotOnlyTheShownLines) {
   const auto out = HandOver();
   ASSERT_EQ(out.size(), 400u);
   EXPECT_EQ(out.back(), "05.03.24  06:39^1^399^");
+}
+
+// The batch opens the export once, exclusively, shows it in the grid, and selects
+// from the same reader: the selection starts at the first line again, and lets go
+// of the file at its end.
+TEST_F(SelectRowsTest, SelectsFromAReaderTheGridHasRead) {
+  std::vector<std::string> lines = {"Probe;Datum;Zeit;Wert"};
+  for (int i = 0; i < 400; ++i) lines.push_back("P;05.03.2024;" + std::to_string(i / 60) + ":" +
+                                                std::to_string(i % 60) + ";" + std::to_string(i));
+  Export(lines);
+  table.entries = {Entry(3)};
+  ASSERT_TRUE(Run());
+  const auto own = HandOver();
+
+  TExportRFile reader;
+  reader.Open(params.exportFile, kShareExclusive);
+  ExportTable grid;
+  ASSERT_TRUE(ReadExportGrid(grid, reader, ';', params.dateFormat, params.dateColumn, params.timeColumn));
+  EXPECT_EQ(grid.Cell(4, 2), "0");
+  // Held while open: another reader is refused.
+  TExportRFile other;
+  other.Open(params.exportFile, kShareShared);
+  EXPECT_TRUE(other.Failed);
+  other.Close();
+  messages.Clear();
+  ASSERT_TRUE(SelectRows(params, table, source, &reader)) << ::testing::PrintToString(Texts());
+  EXPECT_EQ(HandOver(), own);
+  EXPECT_FALSE(reader.Opened);
+  other.Open(params.exportFile, kShareShared);
+  EXPECT_FALSE(other.Failed);
 }
 
 TEST_F(SelectRowsTest, OldHandOverContentIsReplaced) {
