@@ -5,6 +5,8 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "chart/qc_notes.h"
 #include "chart/chart_history.h"
@@ -170,8 +172,8 @@ void TakeFingerprint(const std::string& name, ChartFingerprint& fp) {
   fp.content.clear();
   if (name.empty()) return;
   // A read that does not give the size seen before it caught a write under way.
-  const std::int64_t size = platform::FileSize(name);
-  if (size < 0 || !platform::FileModified(name, fp.modified)) return;
+  std::int64_t size = 0;
+  if (!platform::FileSizeAndModified(name, size, fp.modified)) return;
   if (!ReadFileBytes(name, fp.content, kShareShared) || static_cast<std::int64_t>(fp.content.size()) != size) {
     fp.content.clear();
     return;
@@ -492,6 +494,9 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   std::deque<EntryInHand> ahead;
   // Goes first, finishing its work, should an entry end the loop by an exception.
   HelperThread worker;
+  // What the entries before worked with, freed on the helper along with its next
+  // work: a wake of the helper for it alone cost this thread more than the freeing.
+  std::vector<std::shared_ptr<void>> spent;
   // Reads the rows after r that are not in hand yet, in order, up to the first
   // whose lock is not free at once.
   auto readAhead = [&](int r) {
@@ -503,7 +508,9 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       next.read = std::move(read);
       EntryWork* work = next.work.get();
       const std::string* content = &next.read.loaded.content;
-      next.worked = RunOn(&worker, [work, content, &quiet, &values, row, keepLines, prints] {
+      next.worked = RunOn(&worker, [work, content, &quiet, &values, row, keepLines, prints,
+                                    freed = std::exchange(spent, {})]() mutable {
+        freed.clear();
         work->chart.LoadFromBytes(*content, 1, kDataSection, work->data);
         work->dataHeld = true;
         WorkOutEntry(*work, quiet, row, values, false, keepLines);
@@ -555,17 +562,18 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
     // The chart of the entry before is freed on the helper: freeing its thousands of
     // lines took a tenth of this thread's time.
     if (input.charts != nullptr) {
-      auto previous = std::make_shared<TSList>(std::move(*input.charts));
+      spent.push_back(std::make_shared<TSList>(std::move(*input.charts)));
       input.charts->Clear();
-      worker.Post([previous]() mutable { previous.reset(); });
     }
     const EntryResult result = FinishEntry(log, input, entry.read, *entry.work, state, checked);
     if (result.outcome != EntryOutcome::Written) log.CountRefused();
     if (input.sink) input.sink->EntryDone(r, result, log);
     // So is what the entry worked with: the bytes read and written, the new lines.
-    auto done = std::make_shared<EntryInHand>(std::move(entry));
-    worker.Post([done]() mutable { done.reset(); });
+    spent.push_back(std::make_shared<EntryInHand>(std::move(entry)));
+    // Entries read in their turn post no work.
+    if (spent.size() > 2 * kAhead) worker.Post([freed = std::exchange(spent, {})]() mutable { freed.clear(); });
   }
+  if (!spent.empty()) worker.Post([freed = std::exchange(spent, {})]() mutable { freed.clear(); });
 }
 
 } // namespace

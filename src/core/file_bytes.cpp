@@ -18,7 +18,7 @@ bool ReadFileBytes(const std::string& name, std::string& bytes, int share) {
   if (platform::FileOpen(name, platform::kAccessRead | (share & kShareExclusive), h) != 0) return false;
   // Into a buffer of the file's size; the rest of a file that grew meanwhile in
   // blocks, without regrowing that buffer.
-  const std::int64_t size = platform::FileSize(name);
+  const std::int64_t size = platform::OpenFileSize(h);
   bytes.resize(size > 0 ? static_cast<std::size_t>(size) + 1 : 0);
   std::size_t done = 0;
   bool ok = bytes.empty() || platform::FileRead(h, bytes.data(), bytes.size(), done) == 0;

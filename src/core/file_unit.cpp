@@ -76,8 +76,8 @@ const std::string& LockContent() {
 // someone wrote it.
 std::string FileStamp(const std::string& name) {
   platform::LocalTime t;
-  const std::int64_t size = platform::FileSize(name);
-  if (size < 0 || !platform::FileModified(name, t)) return std::string();
+  std::int64_t size = 0;
+  if (!platform::FileSizeAndModified(name, size, t)) return std::string();
   char buf[64];
   std::snprintf(buf, sizeof buf, "%lld %04d%02d%02d%02d%02d%02d.%03d", static_cast<long long>(size), t.year,
                 t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
@@ -155,7 +155,7 @@ int32_t TGFile::ReadBlock(void* buffer, int32_t count) {
 
 std::string TGFile::ReadToEnd() {
   std::string bytes;
-  const std::int64_t size = platform::FileSize(Name);
+  const std::int64_t size = Opened ? platform::OpenFileSize(handle_) : -1;
   bytes.resize(size > 0 ? std::min<std::size_t>(static_cast<std::size_t>(size) + 1, 1u << 30) : 0);
   int32_t n = bytes.empty() ? 0 : ReadBlock(bytes.data(), static_cast<int32_t>(bytes.size()));
   bytes.resize(static_cast<std::size_t>(n));

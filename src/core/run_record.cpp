@@ -63,8 +63,8 @@ std::string Stamp(const platform::LocalTime& t) {
 // Date and size of a file as a record keeps them; "" when the file cannot be looked at.
 std::string FileStamp(const std::string& path) {
   platform::LocalTime t;
-  const std::int64_t size = platform::FileSize(path);
-  if (size < 0 || !platform::FileModified(path, t)) return std::string();
+  std::int64_t size = 0;
+  if (!platform::FileSizeAndModified(path, size, t)) return std::string();
   return Stamp(t) + " " + std::to_string(size);
 }
 

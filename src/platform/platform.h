@@ -92,6 +92,11 @@ bool FileCopy(const std::string& from, const std::string& to);
 // Makes a completed rename in the directory durable.
 void DirSync(const std::string& dir);
 std::int64_t FileSize(const std::string& name); // -1 when missing
+// Size and last-modification time (local time) of an existing file in one look;
+// false when it is missing, a directory, or cannot be looked at.
+bool FileSizeAndModified(const std::string& name, std::int64_t& size, LocalTime& time);
+// Size of an open file; -1 when it cannot be told.
+std::int64_t OpenFileSize(FileHandle handle);
 // Last-modification time in local time; false when it cannot be read.
 bool FileModified(const std::string& name, LocalTime& time);
 // Sets the last-modification time (local time); for tests and tools.

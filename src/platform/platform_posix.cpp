@@ -263,6 +263,20 @@ std::int64_t FileSize(const std::string& name) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+bool FileSizeAndModified(const std::string& name, std::int64_t& size, LocalTime& time) {
+  struct stat st {};
+  if (!StatOf(name, st) || S_ISDIR(st.st_mode)) return false;
+  size = static_cast<std::int64_t>(st.st_size);
+  time = FromTimespec(st.st_mtim);
+  return true;
+}
+
+std::int64_t OpenFileSize(FileHandle handle) {
+  struct stat st {};
+  if (::fstat(Fd(handle), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
 bool FileModified(const std::string& name, LocalTime& time) {
   struct stat st {};
   if (!StatOf(name, st)) return false;
@@ -376,9 +390,11 @@ bool FileWritable(const std::string& name) { return ::access(Os(name).c_str(), W
 bool DirCreate(const std::string& dir) {
   if (DirExists(dir)) return true;
   if (FaultBefore()) return false;
-  if (::mkdir(Os(dir).c_str(), 0777) != 0 && errno != EEXIST) return false;
+  const bool made = ::mkdir(Os(dir).c_str(), 0777) == 0;
+  if (!made && errno != EEXIST) return false;
   FaultAfter();
-  return DirExists(dir);
+  // Where it existed meanwhile, it may be a file of that name.
+  return made || DirExists(dir);
 }
 
 bool DirDelete(const std::string& dir) {

@@ -326,6 +326,19 @@ std::int64_t FileSize(const std::string& name) {
   return SizeOf(d.nFileSizeHigh, d.nFileSizeLow);
 }
 
+bool FileSizeAndModified(const std::string& name, std::int64_t& size, LocalTime& time) {
+  WIN32_FILE_ATTRIBUTE_DATA d;
+  if (!FileData(name, d) || (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  size = SizeOf(d.nFileSizeHigh, d.nFileSizeLow);
+  return ToLocal(d.ftLastWriteTime, time);
+}
+
+std::int64_t OpenFileSize(FileHandle handle) {
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(Handle(handle), &size)) return -1;
+  return static_cast<std::int64_t>(size.QuadPart);
+}
+
 bool FileModified(const std::string& name, LocalTime& time) {
   WIN32_FILE_ATTRIBUTE_DATA d;
   return FileData(name, d) && ToLocal(d.ftLastWriteTime, time);
@@ -446,9 +459,11 @@ bool FileWritable(const std::string& name) {
 bool DirCreate(const std::string& dir) {
   if (DirExists(dir)) return true;
   if (FaultBefore()) return false;
-  if (!::CreateDirectoryW(Os(dir).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  const bool made = ::CreateDirectoryW(Os(dir).c_str(), nullptr) != 0;
+  if (!made && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
   FaultAfter();
-  return DirExists(dir);
+  // Where it existed meanwhile, it may be a file of that name.
+  return made || DirExists(dir);
 }
 
 bool DirDelete(const std::string& dir) {

@@ -187,6 +187,27 @@ TEST(Platform, ModificationTimeRoundTrip) {
   EXPECT_EQ(got.hour * 60 + got.minute, 90);
   EXPECT_EQ(got.second, 20);
   EXPECT_FALSE(FileModified(dir.File("fehlt"), got));
+
+  // Size and time in one look, as each would give them; none for a directory.
+  WriteRaw(f, "zwölf Zeichen");
+  ASSERT_TRUE(SetFileModified(f, set));
+  std::int64_t size = -1;
+  LocalTime both;
+  ASSERT_TRUE(FileSizeAndModified(f, size, both));
+  EXPECT_EQ(size, FileSize(f));
+  EXPECT_EQ(both.hour * 60 + both.minute, 90);
+  EXPECT_EQ(both.second, 20);
+  EXPECT_FALSE(FileSizeAndModified(dir.File("fehlt"), size, both));
+  EXPECT_FALSE(FileSizeAndModified(dir.Dir(), size, both));
+
+  // The size of an open file follows what is written to it.
+  FileHandle h = kNoFile;
+  ASSERT_EQ(FileOpen(f, kAccessAppend, h), 0);
+  EXPECT_EQ(OpenFileSize(h), FileSize(f));
+  std::size_t done = 0;
+  ASSERT_EQ(FileWrite(h, "abc", 3, done), 0);
+  EXPECT_EQ(OpenFileSize(h), size + 3);
+  FileClose(h);
 }
 
 TEST(Platform, ClockProgramAndDirectories) {
@@ -258,6 +279,7 @@ TEST(PlatformLinksAndModes, LinkTargetPermissionsAndDirectories) {
   EXPECT_TRUE(DirCreate(sub));
   EXPECT_TRUE(DirCreate(sub));  // exists already: still fine
   EXPECT_TRUE(DirExists(sub));
+  EXPECT_FALSE(DirCreate(file));  // a file of that name is no directory
   EXPECT_TRUE(DirDelete(sub));
   EXPECT_FALSE(DirExists(sub));
 }
