@@ -34,19 +34,39 @@ int32_t EntryNumber(std::string_view field) {
   return ParseNumber(field).intValue;
 }
 
+// Entry numbers a transfer list can have (up to 50), with room to spare.
+constexpr int32_t kListedEntries = 64;
+
 } // namespace
+
+HandOverValues::Places& HandOverValues::PlacesOf(int32_t entry) {
+  if (entry >= 0 && entry < kListedEntries) {
+    if (listed_.empty()) listed_.resize(kListedEntries);
+    return listed_[static_cast<std::size_t>(entry)];
+  }
+  return others_[entry];
+}
+
+const HandOverValues::Places* HandOverValues::FindPlaces(int32_t entry) const {
+  if (entry >= 0 && entry < kListedEntries) {
+    return static_cast<std::size_t>(entry) < listed_.size() ? &listed_[static_cast<std::size_t>(entry)] : nullptr;
+  }
+  const auto it = others_.find(entry);
+  return it != others_.end() ? &it->second : nullptr;
+}
 
 bool HandOverValues::Read(const std::string& name) {
   loaded_ = false;
   text_.clear();
-  byEntry_.clear();
+  listed_.clear();
+  others_.clear();
   std::string bytes;
   if (!ReadWholeFile(name, kShareExclusive, bytes)) return false;
   text_.reserve(bytes.size());
   ForEachReadLine(bytes, kShortMax, [&](std::string_view line) {
     const auto start = static_cast<uint32_t>(text_.size());
     text_.append(line);
-    byEntry_[EntryNumber(EntryField(line))].emplace_back(start, static_cast<uint32_t>(line.size()));
+    PlacesOf(EntryNumber(EntryField(line))).emplace_back(start, static_cast<uint32_t>(line.size()));
   });
   loaded_ = true;
   return true;
@@ -54,10 +74,10 @@ bool HandOverValues::Read(const std::string& name) {
 
 std::vector<std::string_view> HandOverValues::Lines(int r) const {
   std::vector<std::string_view> lines;
-  const auto it = byEntry_.find(r);
-  if (it == byEntry_.end()) return lines;
-  lines.reserve(it->second.size());
-  for (const auto& [start, length] : it->second) lines.emplace_back(text_.data() + start, length);
+  const Places* places = FindPlaces(r);
+  if (places == nullptr) return lines;
+  lines.reserve(places->size());
+  for (const auto& [start, length] : *places) lines.emplace_back(text_.data() + start, length);
   return lines;
 }
 

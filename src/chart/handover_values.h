@@ -24,8 +24,15 @@ public:
 
 private:
   bool loaded_ = false;
+  using Places = std::vector<std::pair<uint32_t, uint32_t>>;  // start, length in text_
+  Places& PlacesOf(int32_t entry);
+  const Places* FindPlaces(int32_t entry) const;
+
   std::string text_;  // every line, one after the other
-  std::unordered_map<int32_t, std::vector<std::pair<uint32_t, uint32_t>>> byEntry_;  // start, length in text_
+  // By entry number: the numbers a transfer list has directly, any other one (a
+  // file written by hand) by look-up.
+  std::vector<Places> listed_;
+  std::unordered_map<int32_t, Places> others_;
 };
 
 } // namespace quintrel

@@ -1,6 +1,7 @@
 #include "export/export_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/cp1252.h"
@@ -126,18 +127,57 @@ std::string FieldAt(const std::vector<std::string>& fields, int index, int last)
   return out;
 }
 
+bool SplitPlainFields(std::string_view line, std::vector<std::string_view>& fields, char separator) {
+  fields.clear();
+  const std::size_t n = line.size();
+  std::size_t p = 0;
+  while (p < n) {
+    // Only a quote that opens a field makes it more than its characters.
+    if (line[p] == '"') {
+      fields.clear();
+      return false;
+    }
+    std::size_t q = line.find(separator, p);
+    if (q == std::string_view::npos) q = n;
+    fields.push_back(TrimmedView(line.substr(p, std::min(q - p, kFieldMax))).substr(0, kShortMax));
+    p = q + 1;
+  }
+  return true;
+}
+
+namespace {
+
+// The caret separates fields of the hand-over file and of chart lines; it becomes
+// a blank, control and print-markup characters "." (CleanChar).
+constexpr std::array<char, 256> MakeFieldCleanTable() {
+  std::array<char, 256> t = detail::kCleanTable;
+  t[static_cast<unsigned char>('^')] = ' ';
+  return t;
+}
+constexpr std::array<char, 256> kFieldClean = MakeFieldCleanTable();
+
+void CleanFieldInto(std::string& out, std::string_view f) {
+  auto mapped = [](char c) { return kFieldClean[static_cast<unsigned char>(c)]; };
+  // Mapped, then the blanks at both ends go.
+  std::size_t b = 0, e = std::min({f.size(), kFieldMax, kShortMax});
+  while (b < e && mapped(f[b]) == ' ') ++b;
+  while (e > b && mapped(f[e - 1]) == ' ') --e;
+  out.assign(f.data() + b, e - b);
+  for (char& c : out) c = mapped(c);
+}
+
+} // namespace
+
 void FieldInto(std::string& out, const std::vector<std::string>& fields, int index, int last) {
   out.clear();
   if (index < 0 || index > last || static_cast<std::size_t>(index) >= fields.size()) return;
-  const std::string_view f = std::string_view(fields[static_cast<std::size_t>(index)]).substr(0, kFieldMax);
-  // The caret separates fields of the hand-over file and of chart lines; it becomes
-  // a blank, control and print-markup characters ".", then the blanks at both ends go.
-  auto mapped = [](char c) { return c == '^' ? ' ' : CleanChar(c); };
-  std::size_t b = 0, e = std::min(f.size(), kShortMax);
-  while (b < e && mapped(f[b]) == ' ') ++b;
-  while (e > b && mapped(f[e - 1]) == ' ') --e;
-  out.resize(e - b);
-  for (std::size_t i = b; i < e; ++i) out[i - b] = mapped(f[i]);
+  CleanFieldInto(out, fields[static_cast<std::size_t>(index)]);
+}
+
+void FieldInto(std::string& out, const std::vector<std::string_view>& fields, int index, int last) {
+  out.clear();
+  if (index < 0 || index > last || static_cast<std::size_t>(index) >= fields.size()) return;
+  CleanFieldInto(out, fields[static_cast<std::size_t>(index)]);
 }
 
 void ConvertDayNumbers(std::vector<std::string>& fields, int last, int dateFormat,

@@ -60,12 +60,17 @@ int ColumnNumber(std::string_view designation);
 // separators give empty fields; a separator at the end of the line gives no last
 // empty field; an empty line gives no field.
 void SplitFields(std::string_view line, std::vector<std::string>& fields, char separator);
+// The same as views into the line, for a line without any double quote (a row
+// selection splits every line of an export); false, with nothing split, for one
+// with a quote.
+bool SplitPlainFields(std::string_view line, std::vector<std::string_view>& fields, char separator);
 
 // Field `index` cleaned for use: carets become blanks, control and print-markup
 // characters ".", trimmed. Empty when index < 0 or index > last.
 std::string FieldAt(const std::vector<std::string>& fields, int index, int last);
 // The same into out, whose memory a loop over many lines keeps.
 void FieldInto(std::string& out, const std::vector<std::string>& fields, int index, int last);
+void FieldInto(std::string& out, const std::vector<std::string_view>& fields, int index, int last);
 
 // Only with the day-number date format: the date field (and the time field) of a
 // line become readable texts - "1.1.2024 18:00" when date and time share a column,

@@ -88,6 +88,11 @@ bool PlainDateTime(std::string_view date, std::string_view time, std::string& ou
 // The canonical date-time of an export line from its date field and (when it has
 // a column of its own) its time field; empty when it is no valid date.
 std::string LineDateTime(const std::string& dateField, const std::string& timeField, const RunParams& params) {
+  // The usual case without a copy of the fields.
+  if (params.dateFormat == dfDotDMY && params.timeColumn != params.dateColumn) {
+    std::string plain;
+    if (PlainDateTime(std::string_view(dateField).substr(0, dateField.find(' ')), timeField, plain)) return plain;
+  }
   std::string dateText;
   std::string timeText;
   const std::size_t blank = dateField.find(' ');
@@ -211,7 +216,9 @@ private:
   std::vector<std::string> entryNumbers_;
   std::vector<std::string> conditionTexts_;
   std::vector<int> takers_;  // the entries of a line that meet their condition, ascending
-  // The fields of a line, each in a buffer of its own that keeps its memory.
+  // The fields of a line: views into it, or into fields_ for a line with quotes or
+  // day numbers, whose buffers keep their memory.
+  std::vector<std::string_view> views_;
   std::vector<std::string> fields_;
   std::string term_, dateField_, timeField_, remark_, v_;
   // Lines of one sample share their date and time: each pair is read once.
@@ -221,26 +228,31 @@ private:
 };
 
 void LineSelector::Select(std::string_view text, int lineNo) {
-  SplitFields(text, fields_, params_.separator);
-  const int last = static_cast<int>(fields_.size()) - 1;
-  ConvertDayNumbers(fields_, last, params_.dateFormat, params_.dateColumn, params_.timeColumn);
+  if (params_.dateFormat == dfDayNumber || !SplitPlainFields(text, views_, params_.separator)) {
+    SplitFields(text, fields_, params_.separator);
+    ConvertDayNumbers(fields_, static_cast<int>(fields_.size()) - 1, params_.dateFormat, params_.dateColumn,
+                      params_.timeColumn);
+    views_.assign(fields_.begin(), fields_.end());
+  }
+  const std::vector<std::string_view>& fields = views_;
+  const int last = static_cast<int>(fields.size()) - 1;
 
-  FieldInto(term_, fields_, params_.termColumn, last);
+  FieldInto(term_, fields, params_.termColumn, last);
   const bool relevant = MatchTermInCapitals(term_, params_.selectionTerm);
 
   if (params_.sourceLine > 0 && lineNo == params_.sourceLine && params_.sourceColumn >= 0 &&
       params_.sourceColumn <= last) {
-    const std::string f = TrimText(fields_[static_cast<std::size_t>(params_.sourceColumn)], kTrimBoth);
+    const std::string f = TrimText(std::string(fields[static_cast<std::size_t>(params_.sourceColumn)]), kTrimBoth);
     if (IsDriveLetterPath(f)) sourceFileName = f;
   }
 
   if (!relevant) return;
 
-  FieldInto(dateField_, fields_, params_.dateColumn, last);
+  FieldInto(dateField_, fields, params_.dateColumn, last);
   if (params_.timeColumn == params_.dateColumn)
     timeField_.clear();
   else
-    FieldInto(timeField_, fields_, params_.timeColumn, last);
+    FieldInto(timeField_, fields, params_.timeColumn, last);
   if (!seenDateTime_ || dateField_ != lastDateField_ || timeField_ != lastTimeField_) {
     lastCurrent_ = LineDateTime(dateField_, timeField_, params_);
     lastDateField_ = dateField_;
@@ -256,11 +268,11 @@ void LineSelector::Select(std::string_view text, int lineNo) {
   }
 
   const std::int64_t currentKey = lastKey_;
-  FieldInto(remark_, fields_, params_.remarkColumn, last);
+  FieldInto(remark_, fields, params_.remarkColumn, last);
   takers_.clear();
   for (std::size_t i = 0; i < cond_.columns.size(); ++i) {
     // Upper case as UpperText gives it (a field is never longer than a short text).
-    FieldInto(conditionTexts_[i], fields_, cond_.columns[i], last);
+    FieldInto(conditionTexts_[i], fields, cond_.columns[i], last);
     for (char& c : conditionTexts_[i]) c = UpCaseChar(c);
     const auto found = cond_.exactEntries[i].find(conditionTexts_[i]);
     if (found != cond_.exactEntries[i].end()) takers_.insert(takers_.end(), found->second.begin(), found->second.end());
@@ -286,7 +298,7 @@ void LineSelector::Select(std::string_view text, int lineNo) {
     es.last = currentKey;
     if (anyError) continue;
 
-    FieldInto(v_, fields_, entry.valueColumn, last);
+    FieldInto(v_, fields, entry.valueColumn, last);
     std::string shortened = ShortenNumberText(v_, 11);
     if (ParseNumber(v_).status < 0 || (shortened != v_ && ParseNumber(shortened).status < 0)) {
       numberError = anyError = true;

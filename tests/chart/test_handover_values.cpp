@@ -33,6 +33,9 @@ TEST(HandOverValues, LinesGroupedByEntryNumberInFileOrder) {
                  "03.01.24^x^9^\r\n"     // no number: entry 0
                  "kein Feld\r\n"
                  "04.01.24^12^4^\r\n"
+                 "04.01.24^64^6^\r\n"    // numbers no transfer list has
+                 "04.01.24^-3^7^\r\n"
+                 "04.01.24^64^8^\r\n"
                  "05.01.24^1^5");        // last line without line end
   HandOverValues values;
   ASSERT_TRUE(values.Read(file));
@@ -42,7 +45,11 @@ TEST(HandOverValues, LinesGroupedByEntryNumberInFileOrder) {
   EXPECT_EQ(Texts(values.Lines(2)), (std::vector<std::string>{"01.01.24^2^7^"}));
   EXPECT_EQ(Texts(values.Lines(12)), (std::vector<std::string>{"04.01.24^12^4^"}));
   EXPECT_EQ(Texts(values.Lines(0)), (std::vector<std::string>{"03.01.24^x^9^", "kein Feld"}));
+  EXPECT_EQ(Texts(values.Lines(64)), (std::vector<std::string>{"04.01.24^64^6^", "04.01.24^64^8^"}));
+  EXPECT_EQ(Texts(values.Lines(-3)), (std::vector<std::string>{"04.01.24^-3^7^"}));
   EXPECT_TRUE(values.Lines(3).empty());
+  EXPECT_TRUE(values.Lines(63).empty());
+  EXPECT_TRUE(values.Lines(65).empty());
 }
 
 TEST(HandOverValues, UnreadableFileHoldsNothingAndIsTriedAgain) {

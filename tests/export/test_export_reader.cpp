@@ -33,28 +33,50 @@ struct SplitCase {
   std::string line;
   char sep;
   std::vector<std::string> fields;
+  bool quoted;  // a quote opens a field
 };
 
-TEST(SplitFields, QuotesSeparatorsAndBlanks) {
-  const std::vector<SplitCase> cases = {
-      {"quoted separator and doubled quote", "1;\"a;b\";\"x\"\"y\"; 7 ", ';', {"1", "a;b", "x\"y", "7"}},
-      {"empty field kept, separator at line end dropped", "a,,b,", ',', {"a", "", "b"}},
-      {"unclosed quote runs to the line end", "\"abc", ',', {"abc"}},
-      {"unclosed quote swallows separators", "\"a,b", ',', {"a,b"}},
-      {"text behind the closing quote is appended", "\"ab\"cd,x", ',', {"abcd", "x"}},
-      {"quote at the very end closes", "x,\"ab\"", ',', {"x", "ab"}},
-      {"blank before the quote: not quoted", " \"a,b\"", ',', {"\"a", "b\""}},
-      {"quote inside a plain field is ordinary", "a\"b,c", ',', {"a\"b", "c"}},
-      {"doubled quote as last characters", "\"b\"\"", ',', {"b\""}},
-      {"empty quoted field", "\"\",x", ',', {"", "x"}},
-      {"fields trimmed, inner blanks kept", "  a b  ,  c ", ',', {"a b", "c"}},
-      {"blank separator: runs are not merged", "a  b", ' ', {"a", "", "b"}},
-      {"only separators", ",,", ',', {"", ""}},
-      {"empty line: no field", "", ',', {}},
-      {"line of blanks: one empty field", "   ", ',', {""}},
-      {"CR inside a line stays", "a\rb,c", ',', {"a\rb", "c"}},
+const std::vector<SplitCase>& SplitCases() {
+  static const std::vector<SplitCase> cases = {
+      {"quoted separator and doubled quote", "1;\"a;b\";\"x\"\"y\"; 7 ", ';', {"1", "a;b", "x\"y", "7"}, true},
+      {"empty field kept, separator at line end dropped", "a,,b,", ',', {"a", "", "b"}, false},
+      {"unclosed quote runs to the line end", "\"abc", ',', {"abc"}, true},
+      {"unclosed quote swallows separators", "\"a,b", ',', {"a,b"}, true},
+      {"text behind the closing quote is appended", "\"ab\"cd,x", ',', {"abcd", "x"}, true},
+      {"quote at the very end closes", "x,\"ab\"", ',', {"x", "ab"}, true},
+      {"blank before the quote: not quoted", " \"a,b\"", ',', {"\"a", "b\""}, false},
+      {"quote inside a plain field is ordinary", "a\"b,c", ',', {"a\"b", "c"}, false},
+      {"doubled quote as last characters", "\"b\"\"", ',', {"b\""}, true},
+      {"empty quoted field", "\"\",x", ',', {"", "x"}, true},
+      {"fields trimmed, inner blanks kept", "  a b  ,  c ", ',', {"a b", "c"}, false},
+      {"blank separator: runs are not merged", "a  b", ' ', {"a", "", "b"}, false},
+      {"only separators", ",,", ',', {"", ""}, false},
+      {"empty line: no field", "", ',', {}, false},
+      {"line of blanks: one empty field", "   ", ',', {""}, false},
+      {"CR inside a line stays", "a\rb,c", ',', {"a\rb", "c"}, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(Split(c.line, c.sep), c.fields) << c.name;
+  return cases;
+}
+
+TEST(SplitFields, QuotesSeparatorsAndBlanks) {
+  for (const auto& c : SplitCases()) EXPECT_EQ(Split(c.line, c.sep), c.fields) << c.name;
+}
+
+// The selection's split of lines without a quote that opens a field gives the same
+// fields, as views into the line; any other line it leaves to SplitFields.
+TEST(SplitFields, PlainLinesAsViews) {
+  std::vector<std::string_view> views = {"alt"};
+  for (const auto& c : SplitCases()) {
+    EXPECT_EQ(SplitPlainFields(c.line, views, c.sep), !c.quoted) << c.name;
+    if (c.quoted) {
+      EXPECT_TRUE(views.empty()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.fields) << c.name;
+  }
+  const std::string longText(300, 'x');
+  ASSERT_TRUE(SplitPlainFields(longText + ",  b", views, ','));
+  EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), Split(longText + ",  b", ','));
 }
 
 TEST(SplitFields, FieldsAreCutTo255Characters) {
@@ -82,6 +104,15 @@ TEST(FieldAt, CleansAndGuardsTheIndex) {
   // "last" decides, not the size of the list.
   EXPECT_EQ(FieldAt(fields, 3, 2), "");
   EXPECT_EQ(FieldAt({"^ 5 ^"}, 0, 0), "5");
+
+  // The same from views of the fields.
+  const std::vector<std::string_view> views(fields.begin(), fields.end());
+  std::string out = "alt";
+  for (int last : {4, 2})
+    for (int i = -1; i <= 5; ++i) {
+      FieldInto(out, views, i, last);
+      EXPECT_EQ(out, FieldAt(fields, i, last)) << i << " " << last;
+    }
 }
 
 // --- column designations -----------------------------------------------------
