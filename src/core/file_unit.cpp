@@ -2,18 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <random>
 #include <set>
 #include <thread>
 
-#include "core/background_work.h"
 #include "core/busy_wait.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
 #include "core/run_record.h"
-#include "core/sync_ahead.h"
 #include "core/text_util.h"
 
 namespace quintrel {
@@ -70,18 +67,6 @@ std::set<std::string>& HeldLocks() {
 const std::string& LockContent() {
   static const std::string content = "Locked\r\n";
   return content;
-}
-
-// Size and modification time of a file, "" when it is missing: what tells that
-// someone wrote it.
-std::string FileStamp(const std::string& name) {
-  platform::LocalTime t;
-  std::int64_t size = 0;
-  if (!platform::FileSizeAndModified(name, size, t)) return std::string();
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%lld %04d%02d%02d%02d%02d%02d.%03d", static_cast<long long>(size), t.year,
-                t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
-  return buf;
 }
 
 bool WriteAll(platform::FileHandle h, const std::string& data) {
@@ -306,178 +291,6 @@ void TTxtWFile::Open(const std::string& name, int share) {
   OpenFile();
 }
 
-void TTxtWFile::OpenReplace(const std::string& name, int share) {
-  Close();
-  Name = name;
-  Mode = static_cast<int16_t>(share + platform::kAccessWrite);
-  Failed = false;
-  AtEof = false;
-  IOErr = 0;
-  // A file reached through a symbolic link is rewritten where the link points,
-  // so the link stays a link.
-  const std::string target = platform::LinkTarget(Name);
-  // Hold the old file with the share flag for the whole rewrite, so a file
-  // another process has open exclusively is not replaced under it.
-  if (platform::FileExists(target)) {
-    // A read-only file is protected on purpose (a closed chart): the rename below
-    // would replace it all the same.
-    if (!MayRewrite(target)) {
-      Error(Ansi("Datei kann nicht geöffnet werden!"));
-      return;
-    }
-    IOErr = platform::FileOpen(target, platform::kAccessRead | (share & kShareExclusive), heldTarget_);
-    if (IOErr != 0) {
-      heldTarget_ = platform::kNoFile;
-      Error(Ansi("Datei kann nicht geöffnet werden!"));
-      return;
-    }
-  }
-  heldStamp_ = FileStamp(target);
-  std::string dir = ExtractDir(target);
-  std::string base = ExtractName(target);
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    std::string temp = JoinPath(dir, "~" + base + "." + UniqueName() + ".tmp");
-    RecordTemp(temp);
-    IOErr = platform::FileCreateNew(temp, handle_);
-    if (IOErr == 0) {
-      pendingTemp_ = temp;
-      Opened = 1;
-      return;
-    }
-    RecordTempGone(temp);
-    if (IOErr != platform::ExistsErrorCode()) break;
-  }
-  handle_ = platform::kNoFile;
-  Error(Ansi("Datei kann nicht geöffnet werden!"));
-}
-
-bool TTxtWFile::Commit(bool backup) {
-  if (Failed) {
-    Close();
-    return false;
-  }
-  if (!Opened || pendingTemp_.empty()) {
-    Error(Ansi("Datei ist nicht geöffnet!"));
-    return false;
-  }
-  IOErr = platform::FileSync(handle_);
-  if (IOErr != 0) {
-    Error(Ansi("Schreibfehler!"));
-    return false;
-  }
-  if (!CloseHandle()) {
-    DropReplacement();
-    return false;
-  }
-  // No handle of ours stays open on the old file for the rename: Windows refuses
-  // to replace an open file. The lock file keeps other users out meanwhile.
-  ReleaseTarget();
-  const std::string target = platform::LinkTarget(Name);
-  // The new file takes the old one's permission bits (the temporary file was
-  // created with the defaults).
-  std::uint32_t mode = 0;
-  if (platform::FilePermissions(target, mode)) platform::SetFilePermissions(pendingTemp_, mode);
-  if (backup && platform::FileExists(target)) {
-    std::string b = BackupName(Name);
-    platform::FileDelete(b);
-    // Behind a link the backup must be a copy: a second link would follow the
-    // file it points to.
-    const bool linked = target == Name && platform::FileLink(Name, b);
-    if (!linked && !platform::FileCopy(target, b)) {
-      platform::FileDelete(b);
-      Error(Ansi("Sicherungskopie kann nicht angelegt werden!"));
-      return false;
-    }
-  }
-  // What was to be on the disk before this replacement (a journal's record) is.
-  AwaitSyncsAhead();
-  // Someone who ignores the lock file may have written the file since it was let
-  // go (or while it was held shared): that content is kept.
-  if (FileStamp(target) != heldStamp_ || !platform::FileRename(pendingTemp_, target)) {
-    Error(Ansi("Datei kann nicht ersetzt werden!"));
-    return false;
-  }
-  RecordTempGone(pendingTemp_);
-  pendingTemp_.clear();
-  SyncDirectory(ExtractDir(target));
-  DropReplacement();
-  return true;
-}
-
-namespace {
-
-DirSyncGroup*& OpenSyncGroup() {
-  static DirSyncGroup* open = nullptr;
-  return open;
-}
-
-} // namespace
-
-DirSyncGroup::DirSyncGroup() : outer_(OpenSyncGroup()) { OpenSyncGroup() = this; }
-
-DirSyncGroup::~DirSyncGroup() {
-  OpenSyncGroup() = outer_;
-  Finish();
-}
-
-void DirSyncGroup::Finish() {
-  if (outer_ != nullptr) {
-    for (const std::string& dir : dirs_) SyncDirectory(dir);
-    return;
-  }
-  // Those changed again follow the syncs on the helper; its end waits for them all.
-  for (const std::string& dir : dirs_) {
-    if (helper_)
-      helper_->Post([dir] { platform::DirSync(dir); });
-    else
-      platform::DirSync(dir);
-  }
-  helper_.reset();
-}
-
-void SyncDirectory(const std::string& dir) {
-  DirSyncGroup* group = OpenSyncGroup();
-  if (group == nullptr) {
-    platform::DirSync(dir);
-    return;
-  }
-  auto& ahead = group->ahead_;
-  auto& atEnd = group->dirs_;
-  if (std::find(atEnd.begin(), atEnd.end(), dir) != atEnd.end()) return;
-  const auto synced = std::find(ahead.begin(), ahead.end(), dir);
-  if (synced != ahead.end()) {
-    // Changed again since its sync began: synced once more at the end.
-    ahead.erase(synced);
-    atEnd.push_back(dir);
-    return;
-  }
-  // Only the outermost group syncs; an inner one hands its list on at its end.
-  if (group->outer_ != nullptr) {
-    atEnd.push_back(dir);
-    return;
-  }
-  if (!group->helper_) group->helper_ = std::make_unique<HelperThread>();
-  ahead.push_back(dir);
-  group->helper_->Post([dir] { platform::DirSync(dir); });
-}
-
-bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines, int share,
-                      bool backup) {
-  TTxtWFile w;
-  w.OpenReplace(name, share);
-  for (const std::string& line : lines) {
-    if (w.Failed) break;
-    // Whole, unlike WriteLn: a filter's entry line may be longer than 255
-    // characters, and cutting it would cut its chart file name.
-    const std::string buf = line + "\r\n";
-    w.WriteBlock(buf.data(), static_cast<int32_t>(buf.size()));
-  }
-  if (w.Failed) {
-    w.Close();
-    return false;
-  }
-  return w.Commit(backup);
-}
 
 void TRndFile::Open(const std::string& name, int share) {
   Name = name;

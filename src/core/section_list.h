@@ -25,6 +25,8 @@ struct HeldLines {
   void Clear();
 };
 
+class WrittenAhead;
+
 class TSList {
 public:
   TSList() = default;
@@ -67,7 +69,10 @@ public:
   std::string FileImage(int coded) const;
   // FileImage with the lines of section n taken from held.
   std::string FileImage(int coded, int n, const HeldLines& held) const;
-  bool SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup = true);
+  // ahead: image written ahead for name (see WrittenAhead), taken on when it is
+  // still for that file.
+  bool SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup = true,
+                 WrittenAhead* ahead = nullptr);
 
   // Section number 1..SectCount (header compared without regard to case) and its
   // line count; 0 and 0 when absent.

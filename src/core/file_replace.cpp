@@ -1,0 +1,256 @@
+// Replacing a file whole: the temporary file beside it, content written into it
+// ahead, the replacement's commit, and the directory syncs after it.
+#include "core/file_unit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "core/background_work.h"
+#include "core/cp1252.h"
+#include "core/run_record.h"
+#include "core/sync_ahead.h"
+
+namespace quintrel {
+namespace {
+
+// Size and modification time of a file, "" when it is missing: what tells that
+// someone wrote it.
+std::string FileStamp(const std::string& name) {
+  platform::LocalTime t;
+  std::int64_t size = 0;
+  if (!platform::FileSizeAndModified(name, size, t)) return std::string();
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%lld %04d%02d%02d%02d%02d%02d.%03d", static_cast<long long>(size), t.year,
+                t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
+  return buf;
+}
+
+// The temporary file of a replacement of target, beside it, created new and noted
+// in the run's record: 0 and its name, or the error of the creation.
+int CreateReplacementTemp(const std::string& target, std::string& temp, platform::FileHandle& handle) {
+  const std::string dir = ExtractDir(target);
+  const std::string base = ExtractName(target);
+  int rc = 0;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    temp = JoinPath(dir, "~" + base + "." + UniqueName() + ".tmp");
+    RecordTemp(temp);
+    rc = platform::FileCreateNew(temp, handle);
+    if (rc == 0) return 0;
+    RecordTempGone(temp);
+    if (rc != platform::ExistsErrorCode()) break;
+  }
+  temp.clear();
+  handle = platform::kNoFile;
+  return rc != 0 ? rc : platform::ExistsErrorCode();
+}
+
+} // namespace
+
+WrittenAhead& WrittenAhead::operator=(WrittenAhead&& other) noexcept {
+  if (this != &other) {
+    Drop();
+    target_ = std::move(other.target_);
+    temp_ = std::exchange(other.temp_, std::string());
+    handle_ = std::exchange(other.handle_, platform::kNoFile);
+  }
+  return *this;
+}
+
+bool WrittenAhead::Write(const std::string& name, const std::string& bytes) {
+  Drop();
+  target_ = platform::LinkTarget(name);
+  if (CreateReplacementTemp(target_, temp_, handle_) != 0) return false;
+  std::size_t done = 0;
+  if (platform::FileWrite(handle_, bytes.data(), bytes.size(), done) != 0 || done != bytes.size()) {
+    Drop();
+    return false;
+  }
+  platform::FileWriteBehind(handle_);
+  return true;
+}
+
+void WrittenAhead::Drop() {
+  if (temp_.empty()) return;
+  platform::FileClose(handle_);
+  platform::FileDelete(temp_);
+  RecordTempGone(temp_);
+  temp_.clear();
+  handle_ = platform::kNoFile;
+}
+
+void TTxtWFile::OpenReplace(const std::string& name, int share, WrittenAhead* ahead) {
+  Close();
+  tookAhead_ = false;
+  Name = name;
+  Mode = static_cast<int16_t>(share + platform::kAccessWrite);
+  Failed = false;
+  AtEof = false;
+  IOErr = 0;
+  // A file reached through a symbolic link is rewritten where the link points,
+  // so the link stays a link.
+  const std::string target = platform::LinkTarget(Name);
+  // Hold the old file with the share flag for the whole rewrite, so a file
+  // another process has open exclusively is not replaced under it.
+  if (platform::FileExists(target)) {
+    // A read-only file is protected on purpose (a closed chart): the rename below
+    // would replace it all the same.
+    if (!MayRewrite(target)) {
+      Error(Ansi("Datei kann nicht geöffnet werden!"));
+      return;
+    }
+    IOErr = platform::FileOpen(target, platform::kAccessRead | (share & kShareExclusive), heldTarget_);
+    if (IOErr != 0) {
+      heldTarget_ = platform::kNoFile;
+      Error(Ansi("Datei kann nicht geöffnet werden!"));
+      return;
+    }
+  }
+  heldStamp_ = FileStamp(target);
+  if (ahead != nullptr && ahead->Held()) {
+    if (ahead->target_ == target) {
+      pendingTemp_ = std::exchange(ahead->temp_, std::string());
+      handle_ = std::exchange(ahead->handle_, platform::kNoFile);
+      Opened = 1;
+      tookAhead_ = true;
+      return;
+    }
+    ahead->Drop();
+  }
+  IOErr = CreateReplacementTemp(target, pendingTemp_, handle_);
+  if (IOErr == 0) {
+    Opened = 1;
+    return;
+  }
+  Error(Ansi("Datei kann nicht geöffnet werden!"));
+}
+
+bool TTxtWFile::Commit(bool backup) {
+  if (Failed) {
+    Close();
+    return false;
+  }
+  if (!Opened || pendingTemp_.empty()) {
+    Error(Ansi("Datei ist nicht geöffnet!"));
+    return false;
+  }
+  IOErr = platform::FileSync(handle_);
+  if (IOErr != 0) {
+    Error(Ansi("Schreibfehler!"));
+    return false;
+  }
+  if (!CloseHandle()) {
+    DropReplacement();
+    return false;
+  }
+  // No handle of ours stays open on the old file for the rename: Windows refuses
+  // to replace an open file. The lock file keeps other users out meanwhile.
+  ReleaseTarget();
+  const std::string target = platform::LinkTarget(Name);
+  // The new file takes the old one's permission bits (the temporary file was
+  // created with the defaults).
+  std::uint32_t mode = 0;
+  if (platform::FilePermissions(target, mode)) platform::SetFilePermissions(pendingTemp_, mode);
+  if (backup && platform::FileExists(target)) {
+    std::string b = BackupName(Name);
+    platform::FileDelete(b);
+    // Behind a link the backup must be a copy: a second link would follow the
+    // file it points to.
+    const bool linked = target == Name && platform::FileLink(Name, b);
+    if (!linked && !platform::FileCopy(target, b)) {
+      platform::FileDelete(b);
+      Error(Ansi("Sicherungskopie kann nicht angelegt werden!"));
+      return false;
+    }
+  }
+  // What was to be on the disk before this replacement (a journal's record) is.
+  AwaitSyncsAhead();
+  // Someone who ignores the lock file may have written the file since it was let
+  // go (or while it was held shared): that content is kept.
+  if (FileStamp(target) != heldStamp_ || !platform::FileRename(pendingTemp_, target)) {
+    Error(Ansi("Datei kann nicht ersetzt werden!"));
+    return false;
+  }
+  RecordTempGone(pendingTemp_);
+  pendingTemp_.clear();
+  SyncDirectory(ExtractDir(target));
+  DropReplacement();
+  return true;
+}
+
+namespace {
+
+DirSyncGroup*& OpenSyncGroup() {
+  static DirSyncGroup* open = nullptr;
+  return open;
+}
+
+} // namespace
+
+DirSyncGroup::DirSyncGroup() : outer_(OpenSyncGroup()) { OpenSyncGroup() = this; }
+
+DirSyncGroup::~DirSyncGroup() {
+  OpenSyncGroup() = outer_;
+  Finish();
+}
+
+void DirSyncGroup::Finish() {
+  if (outer_ != nullptr) {
+    for (const std::string& dir : dirs_) SyncDirectory(dir);
+    return;
+  }
+  // Those changed again follow the syncs on the helper; its end waits for them all.
+  for (const std::string& dir : dirs_) {
+    if (helper_)
+      helper_->Post([dir] { platform::DirSync(dir); });
+    else
+      platform::DirSync(dir);
+  }
+  helper_.reset();
+}
+
+void SyncDirectory(const std::string& dir) {
+  DirSyncGroup* group = OpenSyncGroup();
+  if (group == nullptr) {
+    platform::DirSync(dir);
+    return;
+  }
+  auto& ahead = group->ahead_;
+  auto& atEnd = group->dirs_;
+  if (std::find(atEnd.begin(), atEnd.end(), dir) != atEnd.end()) return;
+  const auto synced = std::find(ahead.begin(), ahead.end(), dir);
+  if (synced != ahead.end()) {
+    // Changed again since its sync began: synced once more at the end.
+    ahead.erase(synced);
+    atEnd.push_back(dir);
+    return;
+  }
+  // Only the outermost group syncs; an inner one hands its list on at its end.
+  if (group->outer_ != nullptr) {
+    atEnd.push_back(dir);
+    return;
+  }
+  if (!group->helper_) group->helper_ = std::make_unique<HelperThread>();
+  ahead.push_back(dir);
+  group->helper_->Post([dir] { platform::DirSync(dir); });
+}
+
+bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines, int share,
+                      bool backup) {
+  TTxtWFile w;
+  w.OpenReplace(name, share);
+  for (const std::string& line : lines) {
+    if (w.Failed) break;
+    // Whole, unlike WriteLn: a filter's entry line may be longer than 255
+    // characters, and cutting it would cut its chart file name.
+    const std::string buf = line + "\r\n";
+    w.WriteBlock(buf.data(), static_cast<int32_t>(buf.size()));
+  }
+  if (w.Failed) {
+    w.Close();
+    return false;
+  }
+  return w.Commit(backup);
+}
+
+} // namespace quintrel
