@@ -1,9 +1,9 @@
 #include "chart/transfer.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <utility>

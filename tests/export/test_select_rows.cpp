@@ -113,6 +113,13 @@ protected:
   }
 
   void Export(const std::vector<std::string>& lines) { WriteBytes(params.exportFile, CrLfLines(lines)); }
+  // A header and n lines a minute apart, their values 0, 1, 2, ...
+  void ExportMinutes(int n) {
+    std::vector<std::string> lines = {"Probe;Datum;Zeit;Wert"};
+    for (int i = 0; i < n; ++i)
+      lines.push_back("P;05.03.2024;" + std::to_string(i / 60) + ":" + std::to_string(i % 60) + ";" + std::to_string(i));
+    Export(lines);
+  }
   static TransferRow Entry(int valueColumn, int conditionColumn = -1, std::string content = "") {
     TransferRow r;
     r.valueColumn = static_cast<int16_t>(valueColumn);
@@ -420,10 +427,7 @@ TEST(SourceFilePart, TextAfterTheLastSeparator) {
 }
 
 TEST_F(SelectRowsTest, ReadsTheWholeFileNotOnlyTheShownLines) {
-  std::vector<std::string> lines = {"Probe;Datum;Zeit;Wert"};
-  for (int i = 0; i < 400; ++i) lines.push_back("P;05.03.2024;" + std::to_string(i / 60) + ":" +
-                                                std::to_string(i % 60) + ";" + std::to_string(i));
-  Export(lines);
+  ExportMinutes(400);
   table.entries = {Entry(3)};
   ASSERT_TRUE(Run()) << ::testing::PrintToString(Texts());
   const auto out = HandOver();
@@ -435,10 +439,7 @@ TEST_F(SelectRowsTest, ReadsTheWholeFileNotOnlyTheShownLines) {
 // from the same reader: the selection starts at the first line again, and lets go
 // of the file at its end.
 TEST_F(SelectRowsTest, SelectsFromAReaderTheGridHasRead) {
-  std::vector<std::string> lines = {"Probe;Datum;Zeit;Wert"};
-  for (int i = 0; i < 400; ++i) lines.push_back("P;05.03.2024;" + std::to_string(i / 60) + ":" +
-                                                std::to_string(i % 60) + ";" + std::to_string(i));
-  Export(lines);
+  ExportMinutes(400);
   table.entries = {Entry(3)};
   ASSERT_TRUE(Run());
   const auto own = HandOver();
