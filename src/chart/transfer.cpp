@@ -356,7 +356,7 @@ HandOverValues& EntryValues(const TransferInput& input, HandOverValues& own) {
 // read and the work done. The settings of the chart go into state.
 // checked: the chart was found unchanged since the read just before. meanwhile:
 // work for this thread while the chart's new content goes to the disk, once its
-// journal record is on its way.
+// journal record is on its way and the chart is held for its replacement.
 EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const EntryRead& read, EntryWork& work,
                         TransferState& state, bool checked = false,
                         const std::function<void()>& meanwhile = nullptr) {
@@ -448,11 +448,8 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
   // Rewritten whole with a backup of the old file; the count is logged only once the
   // chart really holds the values.
   WrittenAhead ahead;
-  if (meanwhile) {
-    ahead.Write(chartName, newBytes);
-    meanwhile();
-  }
-  const bool written = charts.SaveImage(chartName, newBytes, 1, true, &ahead);
+  if (meanwhile) ahead.Write(chartName, newBytes);
+  const bool written = charts.SaveImage(chartName, newBytes, 1, true, &ahead, meanwhile);
   ahead.Drop();
   ReleaseLock(chartName);
   if (input.sink) input.sink->ChartReplaced(chartName, written);

@@ -233,13 +233,15 @@ bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool b
 }
 
 bool TSList::SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup,
-                       WrittenAhead* ahead) {
+                       WrittenAhead* ahead, const std::function<void()>& meanwhile) {
   OpenMode = lockMode != 0 ? kShareExclusive : kShareShared;
   Title = TrimText(Title, kTrimBoth);
   TTxtWFile writer;
   writer.OpenReplace(name, OpenMode, ahead);
   // The whole file is handed over in one write.
-  if (!writer.Failed && !writer.TookAhead() && !image.empty()) writer.WriteBlock(image.data(), static_cast<int32_t>(image.size()));
+  if (!writer.Failed && !writer.TookAhead() && !image.empty())
+    writer.WriteBlock(image.data(), static_cast<int32_t>(image.size()));
+  if (!writer.Failed && meanwhile) meanwhile();
   bool ok = false;
   if (writer.Failed) {
     writer.Close();

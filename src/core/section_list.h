@@ -4,6 +4,7 @@
 // file are such files, stored encoded line by line (CodeLine).
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,9 +71,10 @@ public:
   // FileImage with the lines of section n taken from held.
   std::string FileImage(int coded, int n, const HeldLines& held) const;
   // ahead: image written ahead for name (see WrittenAhead), taken on when it is
-  // still for that file.
+  // still for that file. meanwhile: called once the file is held for its
+  // replacement, before the new content is synced and put in its place.
   bool SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup = true,
-                 WrittenAhead* ahead = nullptr);
+                 WrittenAhead* ahead = nullptr, const std::function<void()>& meanwhile = nullptr);
 
   // Section number 1..SectCount (header compared without regard to case) and its
   // line count; 0 and 0 when absent.
