@@ -74,9 +74,10 @@ TEST(SplitFields, PlainLinesAsViews) {
     }
     EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.fields) << c.name;
   }
-  const std::string longText(300, 'x');
-  ASSERT_TRUE(SplitPlainFields(longText + ",  b", views, ','));
-  EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), Split(longText + ",  b", ','));
+  // The views point into the line.
+  const std::string longLine = std::string(300, 'x') + ",  b";
+  ASSERT_TRUE(SplitPlainFields(longLine, views, ','));
+  EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), Split(longLine, ','));
 }
 
 TEST(SplitFields, FieldsAreCutTo255Characters) {
