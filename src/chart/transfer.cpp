@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <functional>
 #include <future>
 #include <memory>
 #include <utility>
@@ -354,12 +353,9 @@ HandOverValues& EntryValues(const TransferInput& input, HandOverValues& own) {
 
 // The entry's log lines, the chart's rewrite and the result, once the chart was
 // read and the work done. The settings of the chart go into state.
-// checked: the chart was found unchanged since the read just before. meanwhile:
-// work for this thread while the chart's new content goes to the disk, once its
-// journal record is on its way and the chart is held for its replacement.
+// checked: the chart was found unchanged since the read just before.
 EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const EntryRead& read, EntryWork& work,
-                        TransferState& state, bool checked = false,
-                        const std::function<void()>& meanwhile = nullptr) {
+                        TransferState& state, bool checked = false) {
   EntryResult result;
   const int r = read.row;
   const std::string& chartName = read.chartName;
@@ -447,10 +443,7 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
 
   // Rewritten whole with a backup of the old file; the count is logged only once the
   // chart really holds the values.
-  WrittenAhead ahead;
-  if (meanwhile) ahead.Write(chartName, newBytes);
-  const bool written = charts.SaveImage(chartName, newBytes, 1, true, &ahead, meanwhile);
-  ahead.Drop();
+  const bool written = charts.SaveImage(chartName, newBytes, 1);
   ReleaseLock(chartName);
   if (input.sink) input.sink->ChartReplaced(chartName, written);
   if (!written) {
@@ -562,14 +555,9 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       entry.read = ReadEntryChart(input, r, entry.work->chart);
       workHere = entry.read.access;
     }
+    readAhead(r);
     // An entry read in its turn is worked out here, beside the helper's work on the
-    // next ones; for any other, the next ones are read while its chart is written.
-    bool readNext = false;
-    if (workHere || preview) {
-      readAhead(r);
-    } else {
-      readNext = true;
-    }
+    // next ones.
     if (workHere) WorkOutEntry(*entry.work, input, r, values, preview, keepLines);
     // The chart of the entry before is freed on the helper: freeing its thousands of
     // lines took a tenth of this thread's time.
@@ -577,12 +565,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       spent.push_back(std::make_shared<TSList>(std::move(*input.charts)));
       input.charts->Clear();
     }
-    const EntryResult result = FinishEntry(log, input, entry.read, *entry.work, state, checked, [&] {
-      readAhead(r);
-      readNext = false;
-    });
-    // Refused before its writing.
-    if (readNext) readAhead(r);
+    const EntryResult result = FinishEntry(log, input, entry.read, *entry.work, state, checked);
     if (result.outcome != EntryOutcome::Written) log.CountRefused();
     if (input.sink) input.sink->EntryDone(r, result, log);
     // So is what the entry worked with: the bytes read and written, the new lines.

@@ -1,10 +1,9 @@
-// Replacing a file whole: the temporary file beside it, content written into it
-// ahead, the replacement's commit, and the directory syncs after it.
+// Replacing a file whole: the temporary file beside it, the replacement's commit,
+// and the directory syncs after it.
 #include "core/file_unit.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 
 #include "core/background_work.h"
 #include "core/cp1252.h"
@@ -47,41 +46,8 @@ int CreateReplacementTemp(const std::string& target, std::string& temp, platform
 
 } // namespace
 
-WrittenAhead& WrittenAhead::operator=(WrittenAhead&& other) noexcept {
-  if (this != &other) {
-    Drop();
-    target_ = std::move(other.target_);
-    temp_ = std::exchange(other.temp_, std::string());
-    handle_ = std::exchange(other.handle_, platform::kNoFile);
-  }
-  return *this;
-}
-
-bool WrittenAhead::Write(const std::string& name, const std::string& bytes) {
-  Drop();
-  target_ = platform::LinkTarget(name);
-  if (CreateReplacementTemp(target_, temp_, handle_) != 0) return false;
-  std::size_t done = 0;
-  if (platform::FileWrite(handle_, bytes.data(), bytes.size(), done) != 0 || done != bytes.size()) {
-    Drop();
-    return false;
-  }
-  platform::FileWriteBehind(handle_);
-  return true;
-}
-
-void WrittenAhead::Drop() {
-  if (temp_.empty()) return;
-  platform::FileClose(handle_);
-  platform::FileDelete(temp_);
-  RecordTempGone(temp_);
-  temp_.clear();
-  handle_ = platform::kNoFile;
-}
-
-void TTxtWFile::OpenReplace(const std::string& name, int share, WrittenAhead* ahead) {
+void TTxtWFile::OpenReplace(const std::string& name, int share) {
   Close();
-  tookAhead_ = false;
   Name = name;
   Mode = static_cast<int16_t>(share + platform::kAccessWrite);
   Failed = false;
@@ -107,16 +73,6 @@ void TTxtWFile::OpenReplace(const std::string& name, int share, WrittenAhead* ah
     }
   }
   heldStamp_ = FileStamp(target);
-  if (ahead != nullptr && ahead->Held()) {
-    if (ahead->target_ == target) {
-      pendingTemp_ = std::exchange(ahead->temp_, std::string());
-      handle_ = std::exchange(ahead->handle_, platform::kNoFile);
-      Opened = 1;
-      tookAhead_ = true;
-      return;
-    }
-    ahead->Drop();
-  }
   IOErr = CreateReplacementTemp(target, pendingTemp_, handle_);
   if (IOErr == 0) {
     Opened = 1;

@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -118,37 +117,10 @@ public:
 // go before the rename (Windows replaces no open file) and refuses with "Datei
 // kann nicht ersetzt werden!" when its size or time changed. Close (or destruction)
 // without a successful Commit removes the temporary file and leaves the old one.
-// A replacement's new content written into its temporary file beside the file
-// before the replacement is opened: the disk writes it meanwhile, and OpenReplace
-// takes it on instead of making a temporary file of its own. What is not taken on
-// is removed by Drop (or when the object goes), on the thread that wrote it.
-class WrittenAhead {
-public:
-  WrittenAhead() = default;
-  ~WrittenAhead() { Drop(); }
-  WrittenAhead(WrittenAhead&& other) noexcept { *this = std::move(other); }
-  WrittenAhead& operator=(WrittenAhead&& other) noexcept;
-
-  // The bytes into a new temporary file for name, whose writing to the disk starts
-  // at once; false (nothing held, no message) when that fails.
-  bool Write(const std::string& name, const std::string& bytes);
-  void Drop();
-  bool Held() const { return !temp_.empty(); }
-
-private:
-  friend class TTxtWFile;
-  std::string target_;  // the file it replaces, links followed
-  std::string temp_;
-  platform::FileHandle handle_ = platform::kNoFile;
-};
-
 class TTxtWFile : public TTxtOFile {
 public:
   void Open(const std::string& name, int share);
-  // ahead: content written ahead for this file, taken on when it is for the same
-  // file (TookAhead tells; nothing is to be written then), else dropped.
-  void OpenReplace(const std::string& name, int share, WrittenAhead* ahead = nullptr);
-  bool TookAhead() const { return tookAhead_; }
+  void OpenReplace(const std::string& name, int share);
   // Only after OpenReplace. backup: keep the old content under the backup name.
   // Returns false (after a message) when anything failed; the old file is then
   // untouched and the temporary file removed. Closes the object in any case.
@@ -156,9 +128,6 @@ public:
 
   // The temporary file while a replacement is in progress, else "".
   const std::string& TempName() const { return pendingTemp_; }
-
-private:
-  bool tookAhead_ = false;
 };
 
 class HelperThread;

@@ -232,16 +232,13 @@ bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool b
   return SaveImage(name, FileImage(coded), lockMode, backup);
 }
 
-bool TSList::SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup,
-                       WrittenAhead* ahead, const std::function<void()>& meanwhile) {
+bool TSList::SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup) {
   OpenMode = lockMode != 0 ? kShareExclusive : kShareShared;
   Title = TrimText(Title, kTrimBoth);
   TTxtWFile writer;
-  writer.OpenReplace(name, OpenMode, ahead);
+  writer.OpenReplace(name, OpenMode);
   // The whole file is handed over in one write.
-  if (!writer.Failed && !writer.TookAhead() && !image.empty())
-    writer.WriteBlock(image.data(), static_cast<int32_t>(image.size()));
-  if (!writer.Failed && meanwhile) meanwhile();
+  if (!writer.Failed && !image.empty()) writer.WriteBlock(image.data(), static_cast<int32_t>(image.size()));
   bool ok = false;
   if (writer.Failed) {
     writer.Close();

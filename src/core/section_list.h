@@ -4,7 +4,6 @@
 // file are such files, stored encoded line by line (CodeLine).
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +24,6 @@ struct HeldLines {
   std::string_view Keep(std::string_view line);
   void Clear();
 };
-
-class WrittenAhead;
 
 class TSList {
 public:
@@ -70,11 +67,7 @@ public:
   std::string FileImage(int coded) const;
   // FileImage with the lines of section n taken from held.
   std::string FileImage(int coded, int n, const HeldLines& held) const;
-  // ahead: image written ahead for name (see WrittenAhead), taken on when it is
-  // still for that file. meanwhile: called once the file is held for its
-  // replacement, before the new content is synced and put in its place.
-  bool SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup = true,
-                 WrittenAhead* ahead = nullptr, const std::function<void()>& meanwhile = nullptr);
+  bool SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup = true);
 
   // Section number 1..SectCount (header compared without regard to case) and its
   // line count; 0 and 0 when absent.

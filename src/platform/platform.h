@@ -77,10 +77,6 @@ void FileSyncDone();
 // what is appended later lies in one stretch, which takes less time to free. Only a
 // hint, where the system has one; nothing is promised, no error told.
 void FileReserve(FileHandle handle, std::int64_t size);
-// Starts writing what was written to the file to the disk, without waiting for it:
-// a later FileSync then has less to wait for. Only a hint, where the system has
-// one; nothing is promised, no error told.
-void FileWriteBehind(FileHandle handle);
 int FileClose(FileHandle handle);
 
 bool FileExists(const std::string& name);  // exists and is no directory

@@ -174,14 +174,6 @@ void FileReserve(FileHandle handle, std::int64_t size) {
 #endif
 }
 
-void FileWriteBehind(FileHandle handle) {
-#ifdef __linux__
-  ::sync_file_range(Fd(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
-#else
-  (void)handle;
-#endif
-}
-
 int FileSync(FileHandle handle) {
   if (int e = FileSyncStart()) return e;
   if (int e = FileSyncData(handle)) return e;

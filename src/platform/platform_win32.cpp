@@ -231,9 +231,6 @@ void FileSyncDone() { FaultAfter(); }
 // NTFS keeps a growing file together well enough; nothing to ask for.
 void FileReserve(FileHandle, std::int64_t) {}
 
-// Windows writes behind by itself; its only call for it waits.
-void FileWriteBehind(FileHandle) {}
-
 int FileSync(FileHandle handle) {
   if (int e = FileSyncStart()) return e;
   if (int e = FileSyncData(handle)) return e;

@@ -157,29 +157,6 @@ TEST_F(TransferRunTest, ChartsReadAheadAfterOneReadAgainAreLetGoAndReadAgainToo)
   for (const std::string& chart : {a, b, link}) EXPECT_FALSE(FileExists(LockFileName(chart)));
 }
 
-TEST_F(TransferRunTest, AChartReadAheadUnderAnotherNameWhileItIsWrittenIsReadInItsTurn) {
-  // The charts two entries on are read while an entry's chart is written and held:
-  // entry 4 names entry 2's chart, which cannot be read then. It is let go, and read
-  // once it is written.
-  std::string a = Chart("a.mwk", 1), b = Chart("b.mwk", 1), c = Chart("c.mwk", 1);
-  const std::string link = LinkTo(b, "verweis.mwk");
-  if (link.empty()) GTEST_SKIP() << "no symbolic links here";
-  Entry(1, " D", "", a);
-  Entry(2, " E", "", b);
-  Entry(3, " F", "", c);
-  Entry(4, " G", "", link);
-  HandOver({Ho("05.01.24  08:00", 1, "5"), Ho("06.01.24  08:00", 2, "6"), Ho("07.01.24  08:00", 3, "7"),
-            Ho("08.01.24  08:00", 4, "8")});
-  TransferLog log = RunTransfer(in, &view);
-  for (std::size_t line : {5u, 7u, 9u, 11u}) EXPECT_EQ(log.Lines()[line], Indented(Ansi("1 von 1 Werten übernommen")));
-  EXPECT_EQ(Values(b), (std::vector<std::string>{"1.0", "6", "8"}));
-  EXPECT_TRUE(std::filesystem::is_symlink(link));
-  for (const std::string& chart : {a, b, c, link}) EXPECT_FALSE(FileExists(LockFileName(chart)));
-  // No temporary file is left beside the charts.
-  for (const auto& e : std::filesystem::directory_iterator(ExtractDir(a)))
-    EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
-}
-
 // Counts the file operations the lock takes, so a fault can be aimed at the rewrite.
 int LockOperations(const std::string& dir) {
   std::string probe = dir + "/probe.mwk";

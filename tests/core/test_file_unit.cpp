@@ -7,7 +7,6 @@
 
 #include "core/cp1252.h"
 #include "core/file_unit.h"
-#include "core/section_list.h"
 #include "core/text_util.h"
 #include "platform/platform.h"
 #include "support/fake_messages.h"
@@ -295,61 +294,6 @@ TEST(ReplaceWhole, DroppedWithoutCommitLeavesOldFile) {
   }
   EXPECT_EQ(ReadRaw(f), "alt\r\n");
   EXPECT_EQ(dir.Count(), 1);
-}
-
-// Content written ahead is taken on by the replacement of its file, and by no other;
-// what is not taken on goes, and so does a replacement's that was refused.
-TEST(ReplaceWhole, ContentWrittenAheadIsTakenOnlyForItsFile) {
-  ScratchDir dir;
-  FakeMessages fake;
-  const std::string a = dir.File("a.mwk"), b = dir.File("b.mwk");
-  WriteRaw(a, "alt a\r\n");
-  WriteRaw(b, "alt b\r\n");
-
-  WrittenAhead ahead;
-  ASSERT_TRUE(ahead.Write(a, "neu a\r\n"));
-  EXPECT_TRUE(ahead.Held());
-  EXPECT_EQ(dir.Count(), 3);
-  TTxtWFile w;
-  w.OpenReplace(a, kShareExclusive, &ahead);
-  EXPECT_TRUE(w.TookAhead());
-  EXPECT_FALSE(ahead.Held());
-  ASSERT_TRUE(w.Commit());
-  EXPECT_EQ(ReadRaw(a), "neu a\r\n");
-  EXPECT_EQ(ReadRaw(BackupName(a)), "alt a\r\n");
-
-  // Written for a, opened for b: dropped, and b written as usual.
-  ASSERT_TRUE(ahead.Write(a, "falsch\r\n"));
-  w.OpenReplace(b, kShareExclusive, &ahead);
-  EXPECT_FALSE(w.TookAhead());
-  EXPECT_FALSE(ahead.Held());
-  w.WriteLn("neu b");
-  ASSERT_TRUE(w.Commit());
-  EXPECT_EQ(ReadRaw(b), "neu b\r\n");
-  EXPECT_EQ(ReadRaw(a), "neu a\r\n");
-  EXPECT_EQ(dir.Count(), 4) << "two files and their backups, no temporary file";
-
-  // A replacement refused (the file is held exclusively elsewhere) leaves the content
-  // written ahead to its owner, who drops it.
-  ASSERT_TRUE(ahead.Write(a, "nie\r\n"));
-  TTxtRFile holder;
-  holder.Open(a, kShareExclusive);
-  EXPECT_FALSE(TSList().SaveImage(a, "nie\r\n", 1, true, &ahead));
-  holder.Close();
-  EXPECT_TRUE(ahead.Held());
-  ahead.Drop();
-  EXPECT_EQ(ReadRaw(a), "neu a\r\n");
-  EXPECT_EQ(dir.Count(), 4);
-
-  // Moved on, it is held once; going out of scope drops it.
-  {
-    WrittenAhead first;
-    ASSERT_TRUE(first.Write(b, "x\r\n"));
-    WrittenAhead second = std::move(first);
-    EXPECT_FALSE(first.Held());
-    EXPECT_TRUE(second.Held());
-  }
-  EXPECT_EQ(dir.Count(), 4);
 }
 
 // --- names and small helpers -------------------------------------------------
