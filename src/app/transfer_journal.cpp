@@ -193,7 +193,7 @@ void JournalSink::Save() {
       file_ = platform::kNoFile;
       saveFailed_ = true;
     }
-    appendedSize_ = platform::FileSize(run_.file);
+    appendedSize_ = platform::OpenFileSize(file_);
     return;
   }
   const std::string text = JournalText(run_);

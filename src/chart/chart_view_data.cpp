@@ -149,7 +149,6 @@ void ReadPoints(const Lines& lines, ChartViewData& v, int first, bool texts) {
   for (int e = v.first; e <= count; ++e) v.points.push_back(PointOfLine(lines[static_cast<std::size_t>(e - 1)], e, texts));
 }
 
-
 } // namespace
 
 ChartPoint PointOfLine(std::string_view raw, int entry, bool texts) {

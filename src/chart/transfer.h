@@ -46,8 +46,6 @@ struct TransferState {
   int16_t SubgroupSize = 0;
   int16_t FirstNew = 0;   // entry number of the first value inserted; 0 while none
   double Percent = 0.0;
-  std::vector<std::string> Fields;
-  std::vector<std::string> OldLines;
 };
 
 // Outcome of one entry, besides its log lines.

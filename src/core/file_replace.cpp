@@ -25,25 +25,6 @@ std::string FileStamp(const std::string& name) {
   return buf;
 }
 
-// The temporary file of a replacement of target, beside it, created new and noted
-// in the run's record: 0 and its name, or the error of the creation.
-int CreateReplacementTemp(const std::string& target, std::string& temp, platform::FileHandle& handle) {
-  const std::string dir = ExtractDir(target);
-  const std::string base = ExtractName(target);
-  int rc = 0;
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    temp = JoinPath(dir, "~" + base + "." + UniqueName() + ".tmp");
-    RecordTemp(temp);
-    rc = platform::FileCreateNew(temp, handle);
-    if (rc == 0) return 0;
-    RecordTempGone(temp);
-    if (rc != platform::ExistsErrorCode()) break;
-  }
-  temp.clear();
-  handle = platform::kNoFile;
-  return rc != 0 ? rc : platform::ExistsErrorCode();
-}
-
 } // namespace
 
 void TTxtWFile::OpenReplace(const std::string& name, int share) {
@@ -73,11 +54,15 @@ void TTxtWFile::OpenReplace(const std::string& name, int share) {
     }
   }
   heldStamp_ = FileStamp(target);
-  IOErr = CreateReplacementTemp(target, pendingTemp_, handle_);
-  if (IOErr == 0) {
+  // Named and noted in the run's record as every temporary file is, so a killed
+  // run's leftover is cleared by the next start.
+  pendingTemp_ = CreateUniqueFile(ExtractDir(target), "~" + ExtractName(target) + ".", ".tmp", &handle_);
+  if (!pendingTemp_.empty()) {
     Opened = 1;
     return;
   }
+  handle_ = platform::kNoFile;
+  IOErr = -1;  // the creation's own code is not kept
   Error(Ansi("Datei kann nicht geöffnet werden!"));
 }
 

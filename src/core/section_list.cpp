@@ -102,10 +102,10 @@ void TSList::TakeLines(std::string_view bytes, int coded, const std::string* hel
   bool inDroppedSection = false;
   const std::string wanted = heldHeader != nullptr ? UpperText(*heldHeader) : std::string();
   int heldSection = 0;
-  // Where each held line lies in the held text (views follow once it is complete).
-  std::vector<std::pair<std::size_t, std::size_t>> heldAt;
   if (held != nullptr) {
     held->Clear();
+    // Decoded lines are never longer than the bytes they come from: the text never
+    // moves while the views into it are taken.
     held->text.reserve(bytes.size());
   }
   // Each line is decoded into the string that keeps it; a header moves on from there.
@@ -132,7 +132,7 @@ void TSList::TakeLines(std::string_view bytes, int coded, const std::string* hel
       Title = TrimText(line, kTrimBoth);
     } else if (!inDroppedSection) {
       if (SectCount == heldSection) {
-        heldAt.emplace_back(held->text.size(), line.size());
+        held->lines.emplace_back(held->text.data() + held->text.size(), line.size());
         held->text.append(line);
       } else {
         Sections[static_cast<std::size_t>(SectCount - 1)].push_back(std::move(line));
@@ -140,9 +140,6 @@ void TSList::TakeLines(std::string_view bytes, int coded, const std::string* hel
     }
     line.clear();
   });
-  if (held == nullptr) return;
-  held->lines.reserve(heldAt.size());
-  for (const auto& [at, size] : heldAt) held->lines.emplace_back(held->text.data() + at, size);
 }
 
 void TSList::HoldSection(int n, HeldLines& held) {

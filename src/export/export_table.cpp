@@ -74,6 +74,20 @@ int ColumnNumber(std::string_view designation) {
 
 // --- fields ------------------------------------------------------------------
 
+namespace {
+
+// The unquoted field that starts at p, trimmed and cut; p moves behind its
+// separator (beyond the end when the line is done).
+std::string_view PlainField(std::string_view line, std::size_t& p, char separator) {
+  std::size_t q = line.find(separator, p);
+  if (q == std::string_view::npos) q = line.size();
+  const std::string_view field = TrimmedView(line.substr(p, std::min(q - p, kFieldMax))).substr(0, kShortMax);
+  p = q + 1;
+  return field;
+}
+
+} // namespace
+
 void SplitFields(std::string_view line, std::vector<std::string>& fields, char separator) {
   // The strings of the previous line are reused: a line is split for every line
   // of an export file.
@@ -91,10 +105,7 @@ void SplitFields(std::string_view line, std::vector<std::string>& fields, char s
   std::string field;
   while (p < n) {
     if (line[p] != '"') {
-      std::size_t q = line.find(separator, p);
-      if (q == std::string_view::npos) q = n;
-      put(TrimmedView(line.substr(p, std::min(q - p, kFieldMax))).substr(0, kShortMax));
-      p = q + 1;
+      put(PlainField(line, p, separator));
       continue;
     }
     field.clear();
@@ -129,18 +140,14 @@ std::string FieldAt(const std::vector<std::string>& fields, int index, int last)
 
 bool SplitPlainFields(std::string_view line, std::vector<std::string_view>& fields, char separator) {
   fields.clear();
-  const std::size_t n = line.size();
   std::size_t p = 0;
-  while (p < n) {
+  while (p < line.size()) {
     // Only a quote that opens a field makes it more than its characters.
     if (line[p] == '"') {
       fields.clear();
       return false;
     }
-    std::size_t q = line.find(separator, p);
-    if (q == std::string_view::npos) q = n;
-    fields.push_back(TrimmedView(line.substr(p, std::min(q - p, kFieldMax))).substr(0, kShortMax));
-    p = q + 1;
+    fields.push_back(PlainField(line, p, separator));
   }
   return true;
 }
@@ -156,7 +163,12 @@ constexpr std::array<char, 256> MakeFieldCleanTable() {
 }
 constexpr std::array<char, 256> kFieldClean = MakeFieldCleanTable();
 
-void CleanFieldInto(std::string& out, std::string_view f) {
+// Field index of fields (strings or views) into out, cleaned.
+template <class Field>
+void CleanFieldInto(std::string& out, const std::vector<Field>& fields, int index, int last) {
+  out.clear();
+  if (index < 0 || index > last || static_cast<std::size_t>(index) >= fields.size()) return;
+  const std::string_view f = fields[static_cast<std::size_t>(index)];
   auto mapped = [](char c) { return kFieldClean[static_cast<unsigned char>(c)]; };
   // Mapped, then the blanks at both ends go.
   std::size_t b = 0, e = std::min({f.size(), kFieldMax, kShortMax});
@@ -169,15 +181,11 @@ void CleanFieldInto(std::string& out, std::string_view f) {
 } // namespace
 
 void FieldInto(std::string& out, const std::vector<std::string>& fields, int index, int last) {
-  out.clear();
-  if (index < 0 || index > last || static_cast<std::size_t>(index) >= fields.size()) return;
-  CleanFieldInto(out, fields[static_cast<std::size_t>(index)]);
+  CleanFieldInto(out, fields, index, last);
 }
 
 void FieldInto(std::string& out, const std::vector<std::string_view>& fields, int index, int last) {
-  out.clear();
-  if (index < 0 || index > last || static_cast<std::size_t>(index) >= fields.size()) return;
-  CleanFieldInto(out, fields[static_cast<std::size_t>(index)]);
+  CleanFieldInto(out, fields, index, last);
 }
 
 void ConvertDayNumbers(std::vector<std::string>& fields, int last, int dateFormat,

@@ -88,31 +88,21 @@ bool PlainDateTime(std::string_view date, std::string_view time, std::string& ou
 // The canonical date-time of an export line from its date field and (when it has
 // a column of its own) its time field; empty when it is no valid date.
 std::string LineDateTime(const std::string& dateField, const std::string& timeField, const RunParams& params) {
-  // The usual case without a copy of the fields.
-  if (params.dateFormat == dfDotDMY && params.timeColumn != params.dateColumn) {
-    std::string plain;
-    if (PlainDateTime(std::string_view(dateField).substr(0, dateField.find(' ')), timeField, plain)) return plain;
-  }
-  std::string dateText;
-  std::string timeText;
+  // Views into the fields, or into the parts of an ISO date-time.
+  std::string isoDate, isoTime;
+  const bool iso = IsDigitDateFormat(params.dateFormat) && SplitIsoDateTime(dateField, isoDate, isoTime);
   const std::size_t blank = dateField.find(' ');
-  std::string isoTime;
-  const bool iso = IsDigitDateFormat(params.dateFormat) && SplitIsoDateTime(dateField, dateText, isoTime);
+  const std::string_view dateText = iso ? std::string_view(isoDate) : std::string_view(dateField).substr(0, blank);
+  std::string_view timeText = timeField;
   if (params.timeColumn == params.dateColumn) {
-    if (iso) {
-      timeText = isoTime;
-    } else {
-      dateText = dateField.substr(0, blank);
-      if (blank != std::string::npos) timeText = TrimText(dateField.substr(blank + 1), kTrimBoth);
-    }
-  } else {
-    if (!iso) dateText = dateField.substr(0, blank);
-    timeText = timeField;
+    timeText = iso ? std::string_view(isoTime)
+           : blank != std::string::npos ? TrimmedView(std::string_view(dateField).substr(blank + 1))
+                                        : std::string_view();
   }
   std::string plain;
   if (params.dateFormat == dfDotDMY && PlainDateTime(dateText, timeText, plain)) return plain;
   std::string d = ConvertDateFormat(dateText, params.dateFormat);
-  if (!timeText.empty()) d += "  " + timeText;
+  if (!timeText.empty()) d.append("  ").append(timeText);
   return NormalizeDateTime(d);
 }
 
