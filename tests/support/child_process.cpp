@@ -216,11 +216,15 @@ void Signal(const std::string& path, const std::string& content) {
 
 bool AwaitSignal(const std::string& path, int timeoutSeconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  while (!std::filesystem::exists(path)) {
+  // Under wine a renamed file has been seen before its content could be read,
+  // so wait until a byte of it can be.
+  for (;;) {
+    std::ifstream in(path, std::ios::binary);
+    char c;
+    if (in && in.get(c)) return true;
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return true;
 }
 
 } // namespace quintrel::test

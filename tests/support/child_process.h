@@ -64,7 +64,8 @@ int RunChildAction(const std::string& action, const std::vector<std::string>& ar
 bool RunChildActionIfAsked(int argc, char** argv, int& result);
 
 // A file that tells another process something: Signal creates it whole with the
-// content, AwaitSignal waits until it exists (false after the timeout in seconds).
+// content, AwaitSignal waits until its content can be read (false after the
+// timeout in seconds).
 void Signal(const std::string& path, const std::string& content = "x");
 bool AwaitSignal(const std::string& path, int timeoutSeconds = 60);
 
