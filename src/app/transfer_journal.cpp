@@ -27,14 +27,6 @@ std::string StampNow() {
   return buf;
 }
 
-// A value must stay on its line.
-std::string OneLine(const std::string& v) {
-  std::string s = v;
-  for (char& c : s)
-    if (c == '\r' || c == '\n') c = ' ';
-  return s;
-}
-
 bool IsJournalName(const std::string& n) {
   return n.size() > 4 && n.compare(n.size() - 4, 4, ".jnl") == 0 && n[0] >= '0' && n[0] <= '9';
 }
@@ -52,8 +44,21 @@ std::string JournalTimeNow() {
 }
 
 std::string JournalText(const JournalRun& run) {
-  std::string t = std::string(kHeader) + "\r\n";
-  auto put = [&](const char* key, const std::string& value) { t += std::string(key) + "=" + OneLine(value) + "\r\n"; };
+  // Written again for every chart of a run, each time with all charts before: built
+  // in place, without a string for each line.
+  std::string t;
+  std::size_t size = 256 + run.time.size() + run.user.size() + run.filter.size() + run.exportFile.size();
+  for (const JournalChart& c : run.charts) size += 96 + 2 * c.chart.size() + 64 * c.written.size();
+  t.reserve(size);
+  t.append(kHeader).append("\r\n");
+  auto put = [&](const char* key, const std::string& value) {
+    t.append(key).append(1, '=');
+    const std::size_t at = t.size();
+    t.append(value);
+    // A value must stay on its line.
+    std::replace_if(t.begin() + static_cast<std::ptrdiff_t>(at), t.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    t.append("\r\n");
+  };
   put("Zeit", run.time);
   put("Benutzer", run.user);
   put("Filter", run.filter);
