@@ -296,54 +296,107 @@ std::vector<std::string> SplitText(std::string_view text, char separator, int mi
   return list;
 }
 
-ParsedNumber ParseNumber(std::string_view text) {
-  ParsedNumber r;
-  // Blanks, then plus signs, at both ends (not cut: a long text is read whole).
-  std::string_view t = text;
+namespace {
+
+// Blanks, then plus signs, at both ends (not cut: a long text is read whole).
+std::string_view NumberCore(std::string_view t) {
   while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
   while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   while (!t.empty() && t.front() == '+') t.remove_prefix(1);
   while (!t.empty() && t.back() == '+') t.remove_suffix(1);
-  if (t.empty()) return r;  // empty: status -1
-  std::string s(t);
+  return t;
+}
 
-  std::size_t comma = s.find(',');
-  if (comma != std::string::npos) s[comma] = '.';
+// Where the parts of a number lie in its core text.
+struct NumberParts {
+  bool ok = false;
+  bool exponent = false;
+  std::size_t intStart = 0, point = std::string_view::npos, mantEnd = 0;
+  long long exp10 = 0;
+};
 
-  // [+-]? (digits [. digits*] | . digits) ([eE] [+-]? digits)?
+// [+-]? (digits [. digits*] | . digits) ([eE] [+-]? digits)?, the first "," taken
+// as the point.
+NumberParts ScanNumber(std::string_view s) {
+  NumberParts p;
+  const std::size_t comma = s.find(',');
   const std::size_t n = s.size();
   std::size_t i = 0;
-  if (s[i] == '+' || s[i] == '-') ++i;
-  std::size_t intStart = i;
+  if (n > 0 && (s[i] == '+' || s[i] == '-')) ++i;
+  p.intStart = i;
   while (i < n && IsDigit(s[i])) ++i;
-  std::size_t intDigits = i - intStart;
-  std::size_t point = std::string::npos;
+  const std::size_t intDigits = i - p.intStart;
   std::size_t fracDigits = 0;
-  if (i < n && s[i] == '.') {
-    point = i++;
-    std::size_t f = i;
+  if (i < n && (s[i] == '.' || i == comma)) {
+    p.point = i++;
+    const std::size_t f = i;
     while (i < n && IsDigit(s[i])) ++i;
     fracDigits = i - f;
   }
   bool ok = intDigits > 0 || fracDigits > 0;
-  std::size_t mantEnd = i;
-  long long exp10 = 0;
+  p.mantEnd = i;
   if (ok && i < n && (s[i] == 'e' || s[i] == 'E')) {
+    p.exponent = true;
     ++i;
     bool neg = false;
     if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-    std::size_t e = i;
+    const std::size_t e = i;
     while (i < n && IsDigit(s[i])) {
-      if (exp10 < 100000) exp10 = exp10 * 10 + (s[i] - '0');
+      if (p.exp10 < 100000) p.exp10 = p.exp10 * 10 + (s[i] - '0');
       ++i;
     }
     if (i == e) ok = false;
-    if (neg) exp10 = -exp10;
+    if (neg) p.exp10 = -p.exp10;
   }
-  if (!ok || i != n) {
+  p.ok = ok && i == n;
+  return p;
+}
+
+} // namespace
+
+bool IsNumberText(std::string_view text) {
+  const std::string_view t = NumberCore(text);
+  if (t.empty()) return false;
+  const NumberParts parts = ScanNumber(t);
+  if (!parts.ok) return false;
+  // Without an exponent a short number is always read; anything else as ParseNumber
+  // reads it.
+  if (!parts.exponent && t.size() <= 40) return true;
+  return ParseNumber(text).status >= 0;
+}
+
+ParsedNumber ParseNumber(std::string_view text) {
+  ParsedNumber r;
+  const std::string_view t = NumberCore(text);
+  if (t.empty()) return r;  // empty: status -1
+  const NumberParts parts = ScanNumber(t);
+  if (!parts.ok) {
     r.status = kNumInvalid;
     return r;
   }
+  const std::size_t intStart = parts.intStart, point = parts.point, mantEnd = parts.mantEnd;
+  const std::size_t decimals = point == std::string::npos ? 0 : mantEnd - point - 1;
+  // Up to 15 digits and 22 decimals, digits over a power of ten are two exact
+  // doubles, and their quotient is the correctly rounded value: the same as
+  // from_chars gives, without a copy of the text.
+  const std::size_t digitCount = mantEnd - intStart - (point == std::string::npos ? 0 : 1);
+  if (!parts.exponent && digitCount <= 15 && decimals <= 22) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::int64_t digits = 0;
+    for (std::size_t k = intStart; k < mantEnd; ++k)
+      if (k != point) digits = digits * 10 + (t[k] - '0');
+    const double magnitude = static_cast<double>(digits) / kPow10[decimals];
+    const double v = t[0] == '-' ? -magnitude : magnitude;
+    r.value = v;
+    r.status = static_cast<int16_t>(decimals);
+    r.intValue = static_cast<int32_t>(RoundHalfEven(ClampReal(v, -2147483647.0, 2147483647.0)));
+    return r;
+  }
+  std::string s(t);
+  if (const std::size_t comma = s.find(','); comma != std::string::npos) s[comma] = '.';
+  const std::size_t n = s.size();
+  const long long exp10 = parts.exp10;
 
   double v = 0.0;
   auto res = std::from_chars(s.data(), s.data() + n, v, std::chars_format::general);
@@ -371,7 +424,6 @@ ParsedNumber ParseNumber(std::string_view text) {
     return r;
   }
 
-  std::size_t decimals = point == std::string::npos ? 0 : mantEnd - point - 1;
   r.value = v;
   r.status = static_cast<int16_t>(decimals > 32767 ? 32767 : decimals);
   r.intValue = static_cast<int32_t>(RoundHalfEven(ClampReal(v, -2147483647.0, 2147483647.0)));

@@ -100,6 +100,8 @@ constexpr int16_t kNumInvalid = -2;
 // Reads a decimal number: blanks and then "+" stripped at both ends, first "," taken
 // as the point, syntax [+-]? (d+ [. d*] | . d+) ([eE] [+-]? d+)?; no nan/inf/hex.
 ParsedNumber ParseNumber(std::string_view text);
+// ParseNumber(text).status >= 0, without reading the value where the syntax decides.
+bool IsNumberText(std::string_view text);
 // ParseNumber of the count characters from 1-based position start.
 ParsedNumber NumberFromText(std::string_view text, int start, int count);
 

@@ -79,11 +79,17 @@ namespace {
 // The unquoted field that starts at p, trimmed and cut; p moves behind its
 // separator (beyond the end when the line is done).
 std::string_view PlainField(std::string_view line, std::size_t& p, char separator) {
-  std::size_t q = line.find(separator, p);
-  if (q == std::string_view::npos) q = line.size();
-  const std::string_view field = TrimmedView(line.substr(p, std::min(q - p, kFieldMax))).substr(0, kShortMax);
+  // Fields are short: a loop of its own finds their end sooner than a search call.
+  const char* d = line.data();
+  const std::size_t n = line.size();
+  std::size_t q = p;
+  while (q < n && d[q] != separator) ++q;
+  // As TrimmedView of its first kFieldMax characters.
+  std::size_t b = p, e = std::min(q, p + kFieldMax);
+  while (b < e && d[b] == ' ') ++b;
+  while (e > b && d[e - 1] == ' ') --e;
   p = q + 1;
-  return field;
+  return std::string_view(d + b, std::min(e - b, kShortMax));
 }
 
 } // namespace

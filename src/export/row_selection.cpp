@@ -245,8 +245,9 @@ void LineSelector::Select(std::string_view text, int lineNo) {
     FieldInto(timeField_, fields, params_.timeColumn, last);
   if (!seenDateTime_ || dateField_ != lastDateField_ || timeField_ != lastTimeField_) {
     lastCurrent_ = LineDateTime(dateField_, timeField_, params_);
-    lastDateField_ = dateField_;
-    lastTimeField_ = timeField_;
+    // Swapped, not copied: the next line fills both fields afresh.
+    std::swap(lastDateField_, dateField_);
+    std::swap(lastTimeField_, timeField_);
     lastKey_ = lastCurrent_.empty() ? 0 : DateTimeKey(lastCurrent_);
     seenDateTime_ = true;
   }
@@ -290,7 +291,7 @@ void LineSelector::Select(std::string_view text, int lineNo) {
 
     FieldInto(v_, fields, entry.valueColumn, last);
     std::string shortened = ShortenNumberText(v_, 11);
-    if (ParseNumber(v_).status < 0 || (shortened != v_ && ParseNumber(shortened).status < 0)) {
+    if (!IsNumberText(v_) || (shortened != v_ && !IsNumberText(shortened))) {
       numberError = anyError = true;
       if (errorLine == 0) {
         errorLine = lineNo;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,6 +207,59 @@ TEST(TextUtil, ParseNumberRejects) {
     EXPECT_EQ(n.value, 0.0) << t;
     EXPECT_EQ(n.intValue, 0) << t;
   }
+}
+
+// The selection checks its values with IsNumberText: it must accept exactly what
+// ParseNumber reads, for every short text of number characters (and a few others)
+// and for long ones near the limits of a double.
+TEST(TextUtil, IsNumberTextAgreesWithParseNumber) {
+  const std::string alphabet = "019,.-+eE x";
+  std::vector<std::string> texts = {"", std::string(400, '9'), "1" + std::string(310, '0'),
+                                    "0," + std::string(400, '0') + "1", std::string(39, '7') + ",5",
+                                    std::string(41, '7'), "1e308", "1e309", "-1E-400", "5,5e2", "5.5,2"};
+  std::string t;
+  const std::function<void(std::size_t)> grow = [&](std::size_t left) {
+    texts.push_back(t);
+    if (left == 0) return;
+    for (char c : alphabet) {
+      t.push_back(c);
+      grow(left - 1);
+      t.pop_back();
+    }
+  };
+  grow(5);
+  int numbers = 0;
+  for (const std::string& text : texts) {
+    const bool number = ParseNumber(text).status >= 0;
+    numbers += number ? 1 : 0;
+    ASSERT_EQ(IsNumberText(text), number) << '"' << text << '"';
+  }
+  EXPECT_GT(numbers, 1000);  // the table holds both kinds in number
+}
+
+// Plain decimals are read without from_chars: the value must be the same double,
+// to the last bit, for every count of digits and decimals near the limits of that way.
+TEST(TextUtil, ParseNumberReadsDecimalsAsFromChars) {
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 18);
+    const int decimals = static_cast<int>(random() % (digits + 1));
+    std::string text = random() % 3 == 0 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == digits - decimals) text += d == 0 ? "0," : ",";
+      text += static_cast<char>('0' + random() % 10);
+    }
+    std::string plain = text;
+    if (const std::size_t comma = plain.find(','); comma != std::string::npos) plain[comma] = '.';
+    double expected = 0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+    const ParsedNumber n = ParseNumber(text);
+    ASSERT_EQ(std::memcmp(&n.value, &expected, sizeof expected), 0) << text << " " << n.value << " " << expected;
+    ASSERT_EQ(n.status, decimals) << text;
+  }
+  // The sign of a zero stays, as from_chars keeps it.
+  EXPECT_TRUE(std::signbit(ParseNumber("-0,00").value));
+  EXPECT_FALSE(std::signbit(ParseNumber("0,00").value));
 }
 
 TEST(TextUtil, ParseNumberDoesNotDependOnLocale) {
