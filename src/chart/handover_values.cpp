@@ -1,5 +1,7 @@
 #include "chart/handover_values.h"
 
+#include <functional>
+
 #include "core/file_unit.h"
 #include "core/text_lines.h"
 #include "core/text_util.h"
@@ -58,27 +60,25 @@ const HandOverValues::Places* HandOverValues::FindPlaces(int32_t entry) const {
 bool HandOverValues::Read(const std::string& name) {
   loaded_ = false;
   text_.clear();
+  assembled_.clear();
   listed_.clear();
   others_.clear();
-  std::string bytes;
-  if (!ReadWholeFile(name, kShareExclusive, bytes)) return false;
-  text_.reserve(bytes.size());
+  if (!ReadWholeFile(name, kShareExclusive, text_)) return false;
+  const std::string_view bytes = text_;
+  const std::less<const char*> before;
   ForEachReadLine(bytes, kShortMax, [&](std::string_view line) {
-    const auto start = static_cast<uint32_t>(text_.size());
-    text_.append(line);
-    PlacesOf(EntryNumber(EntryField(line))).emplace_back(start, static_cast<uint32_t>(line.size()));
+    // A line the reader put together is kept apart; the others stay where they lie.
+    if (before(line.data(), bytes.data()) || !before(line.data(), bytes.data() + bytes.size()))
+      line = assembled_.emplace_back(line);
+    PlacesOf(EntryNumber(EntryField(line))).push_back(line);
   });
   loaded_ = true;
   return true;
 }
 
 std::vector<std::string_view> HandOverValues::Lines(int r) const {
-  std::vector<std::string_view> lines;
   const Places* places = FindPlaces(r);
-  if (places == nullptr) return lines;
-  lines.reserve(places->size());
-  for (const auto& [start, length] : *places) lines.emplace_back(text_.data() + start, length);
-  return lines;
+  return places != nullptr ? *places : Places();
 }
 
 } // namespace quintrel

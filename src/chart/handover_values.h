@@ -4,6 +4,7 @@
 // every entry then looks at its own values only, instead of reading the whole file
 // again. The lines are exactly those a line reader delivers.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,11 @@ namespace quintrel {
 
 class HandOverValues {
 public:
+  HandOverValues() = default;
+  // The lines are views into the object's own text.
+  HandOverValues(const HandOverValues&) = delete;
+  HandOverValues& operator=(const HandOverValues&) = delete;
+
   // Reads the file as the transfer opens it (exclusively). False after the file
   // object's message; nothing is held then, so a later call tries again.
   bool Read(const std::string& name);
@@ -24,11 +30,12 @@ public:
 
 private:
   bool loaded_ = false;
-  using Places = std::vector<std::pair<uint32_t, uint32_t>>;  // start, length in text_
+  using Places = std::vector<std::string_view>;  // into text_ or assembled_
   Places& PlacesOf(int32_t entry);
   const Places* FindPlaces(int32_t entry) const;
 
-  std::string text_;  // every line, one after the other
+  std::string text_;  // the file's bytes, where its lines lie as they are read
+  std::deque<std::string> assembled_;  // the few lines the reader puts together
   // By entry number: the numbers a transfer list has directly, any other one (a
   // file written by hand) by look-up.
   std::vector<Places> listed_;

@@ -11,7 +11,7 @@ namespace {
 
 // The reader's buffer and the longest piece it looks at in one step.
 constexpr std::size_t kBlock = sizeof(TTxtRFile::Buf);
-constexpr std::size_t kPiece = 255;
+constexpr std::size_t kPiece = detail::kReadPiece;
 
 } // namespace
 
@@ -31,42 +31,29 @@ bool ReadWholeFile(const std::string& name, int share, std::string& bytes) {
   return true;
 }
 
-void ForEachReadLine(std::string_view bytes, std::size_t maxLength,
-                     const std::function<void(std::string_view)>& line) {
-  if (!bytes.empty() && bytes.back() == kCtrlZ) bytes.remove_suffix(1);
+namespace detail {
+
+std::size_t ReadBlockSize() { return kBlock; }
+
+void AssembleReadLine(std::string_view bytes, std::size_t& pos, std::size_t maxLength, std::string& assembled) {
   const std::size_t end = bytes.size();
   const char* data = bytes.data();
-  std::string assembled;
-  std::size_t pos = 0;
-  while (pos < end) {
-    const std::size_t blockEnd = std::min(end, (pos / kBlock + 1) * kBlock);
-    // Usual case: the line end lies within the first piece.
-    const std::size_t first = std::min(kPiece, blockEnd - pos);
-    const void* lf = std::memchr(data + pos, '\n', first);
-    if (lf != nullptr) {
-      std::size_t n = static_cast<std::size_t>(static_cast<const char*>(lf) - (data + pos));
-      const std::size_t next = pos + n + 1;
-      if (n > 0 && data[pos + n - 1] == '\r') --n;
-      line(std::string_view(data + pos, std::min(n, maxLength)));
-      pos = next;
-      continue;
-    }
-    // Piece by piece, as the reader does: each piece ends at 255 bytes or at the
-    // end of the block.
-    assembled.clear();
-    for (;;) {
-      const std::size_t stop = std::min(end, (pos / kBlock + 1) * kBlock);
-      const std::size_t count = std::min(kPiece, stop - pos);
-      const char* piece = data + pos;
-      const void* at = std::memchr(piece, '\n', count);
-      std::size_t take = at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - piece) : count;
-      pos += at != nullptr ? take + 1 : count;
-      if (take > 0 && piece[take - 1] == '\r') --take;
-      if (assembled.size() < maxLength) assembled.append(piece, std::min(take, maxLength - assembled.size()));
-      if (at != nullptr || pos >= end) break;
-    }
-    line(assembled);
+  // Piece by piece, as the reader does: each piece ends at 255 bytes or at the
+  // end of the block.
+  assembled.clear();
+  for (;;) {
+    const std::size_t stop = std::min(end, (pos / kBlock + 1) * kBlock);
+    const std::size_t count = std::min(kPiece, stop - pos);
+    const char* piece = data + pos;
+    const void* at = std::memchr(piece, '\n', count);
+    std::size_t take = at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - piece) : count;
+    pos += at != nullptr ? take + 1 : count;
+    if (take > 0 && piece[take - 1] == '\r') --take;
+    if (assembled.size() < maxLength) assembled.append(piece, std::min(take, maxLength - assembled.size()));
+    if (at != nullptr || pos >= end) break;
   }
 }
+
+} // namespace detail
 
 } // namespace quintrel
