@@ -58,12 +58,21 @@ const HandOverValues::Places* HandOverValues::FindPlaces(int32_t entry) const {
 }
 
 bool HandOverValues::Read(const std::string& name) {
+  if (!ReadFile(name)) return false;
+  SortLines();
+  return true;
+}
+
+bool HandOverValues::ReadFile(const std::string& name) {
   loaded_ = false;
   text_.clear();
   assembled_.clear();
   listed_.clear();
   others_.clear();
-  if (!ReadWholeFile(name, kShareExclusive, text_)) return false;
+  return ReadWholeFile(name, kShareExclusive, text_);
+}
+
+void HandOverValues::SortLines() {
   const std::string_view bytes = text_;
   const std::less<const char*> before;
   ForEachReadLine(bytes, kShortMax, [&](std::string_view line) {
@@ -73,7 +82,6 @@ bool HandOverValues::Read(const std::string& name) {
     PlacesOf(EntryNumber(EntryField(line))).push_back(line);
   });
   loaded_ = true;
-  return true;
 }
 
 std::vector<std::string_view> HandOverValues::Lines(int r) const {

@@ -23,6 +23,10 @@ public:
   // Reads the file as the transfer opens it (exclusively). False after the file
   // object's message; nothing is held then, so a later call tries again.
   bool Read(const std::string& name);
+  // Read in two steps: the file (with its messages), then its lines sorted by entry,
+  // which may run on another thread while nothing else uses the object.
+  bool ReadFile(const std::string& name);
+  void SortLines();
   bool Loaded() const { return loaded_; }
 
   // The lines of entry r, in file order.

@@ -485,7 +485,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   const bool keepLines = log.KeepsNewLines();
   const bool prints = input.sink != nullptr;
   HandOverValues own;
-  const HandOverValues& values = EntryValues(input, own);
+  HandOverValues& values = input.handOverValues != nullptr ? *input.handOverValues : own;
   // The helper's work reports nothing to the sink (only a preview listens there).
   TransferInput quiet = input;
   quiet.sink = nullptr;
@@ -494,6 +494,11 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   std::deque<EntryInHand> ahead;
   // Goes first, finishing its work, should an entry end the loop by an exception.
   HelperThread worker;
+  // The hand-over file is read here, with its messages; its lines are sorted by
+  // entry on the helper, before its other work, while the first chart is read.
+  std::future<void> sorted;
+  if (!values.Loaded() && values.ReadFile(input.handOverFile))
+    sorted = RunOn(&worker, [&values] { values.SortLines(); });
   // What the entries before worked with, freed on the helper along with its next
   // work: a wake of the helper for it alone cost this thread more than the freeing.
   std::vector<std::shared_ptr<void>> spent;
@@ -558,6 +563,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
     readAhead(r);
     // An entry read in its turn is worked out here, beside the helper's work on the
     // next ones.
+    if (sorted.valid()) sorted.get();
     if (workHere) WorkOutEntry(*entry.work, input, r, values, preview, keepLines);
     // The chart of the entry before is freed on the helper: freeing its thousands of
     // lines took a tenth of this thread's time.
