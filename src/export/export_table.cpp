@@ -169,19 +169,25 @@ constexpr std::array<char, 256> MakeFieldCleanTable() {
 }
 constexpr std::array<char, 256> kFieldClean = MakeFieldCleanTable();
 
+char Mapped(char c) { return kFieldClean[static_cast<unsigned char>(c)]; }
+
+// The part of field index that stays once it is mapped and the blanks at both ends
+// go (its characters still unmapped); empty when there is no such field.
+template <class Field>
+std::string_view TrimmedField(const std::vector<Field>& fields, int index, int last) {
+  if (index < 0 || index > last || static_cast<std::size_t>(index) >= fields.size()) return {};
+  const std::string_view f = fields[static_cast<std::size_t>(index)];
+  std::size_t b = 0, e = std::min({f.size(), kFieldMax, kShortMax});
+  while (b < e && Mapped(f[b]) == ' ') ++b;
+  while (e > b && Mapped(f[e - 1]) == ' ') --e;
+  return f.substr(b, e - b);
+}
+
 // Field index of fields (strings or views) into out, cleaned.
 template <class Field>
 void CleanFieldInto(std::string& out, const std::vector<Field>& fields, int index, int last) {
-  out.clear();
-  if (index < 0 || index > last || static_cast<std::size_t>(index) >= fields.size()) return;
-  const std::string_view f = fields[static_cast<std::size_t>(index)];
-  auto mapped = [](char c) { return kFieldClean[static_cast<unsigned char>(c)]; };
-  // Mapped, then the blanks at both ends go.
-  std::size_t b = 0, e = std::min({f.size(), kFieldMax, kShortMax});
-  while (b < e && mapped(f[b]) == ' ') ++b;
-  while (e > b && mapped(f[e - 1]) == ' ') --e;
-  out.assign(f.data() + b, e - b);
-  for (char& c : out) c = mapped(c);
+  out.assign(TrimmedField(fields, index, last));
+  for (char& c : out) c = Mapped(c);
 }
 
 } // namespace
@@ -192,6 +198,17 @@ void FieldInto(std::string& out, const std::vector<std::string>& fields, int ind
 
 void FieldInto(std::string& out, const std::vector<std::string_view>& fields, int index, int last) {
   CleanFieldInto(out, fields, index, last);
+}
+
+std::string_view CleanField(const std::vector<std::string_view>& fields, int index, int last, std::string& scratch) {
+  const std::string_view f = TrimmedField(fields, index, last);
+  for (char c : f)
+    if (Mapped(c) != c) {
+      scratch.assign(f);
+      for (char& s : scratch) s = Mapped(s);
+      return scratch;
+    }
+  return f;
 }
 
 void ConvertDayNumbers(std::vector<std::string>& fields, int last, int dateFormat,

@@ -71,6 +71,9 @@ std::string FieldAt(const std::vector<std::string>& fields, int index, int last)
 // The same into out, whose memory a loop over many lines keeps.
 void FieldInto(std::string& out, const std::vector<std::string>& fields, int index, int last);
 void FieldInto(std::string& out, const std::vector<std::string_view>& fields, int index, int last);
+// The same without a copy where cleaning changes no character: a view into the
+// field, else into scratch, which then holds the cleaned field.
+std::string_view CleanField(const std::vector<std::string_view>& fields, int index, int last, std::string& scratch);
 
 // Only with the day-number date format: the date field (and the time field) of a
 // line become readable texts - "1.1.2024 18:00" when date and time share a column,

@@ -87,16 +87,16 @@ bool PlainDateTime(std::string_view date, std::string_view time, std::string& ou
 
 // The canonical date-time of an export line from its date field and (when it has
 // a column of its own) its time field; empty when it is no valid date.
-std::string LineDateTime(const std::string& dateField, const std::string& timeField, const RunParams& params) {
+std::string LineDateTime(std::string_view dateField, std::string_view timeField, const RunParams& params) {
   // Views into the fields, or into the parts of an ISO date-time.
   std::string isoDate, isoTime;
   const bool iso = IsDigitDateFormat(params.dateFormat) && SplitIsoDateTime(dateField, isoDate, isoTime);
   const std::size_t blank = dateField.find(' ');
-  const std::string_view dateText = iso ? std::string_view(isoDate) : std::string_view(dateField).substr(0, blank);
+  const std::string_view dateText = iso ? std::string_view(isoDate) : dateField.substr(0, blank);
   std::string_view timeText = timeField;
   if (params.timeColumn == params.dateColumn) {
     timeText = iso ? std::string_view(isoTime)
-           : blank != std::string::npos ? TrimmedView(std::string_view(dateField).substr(blank + 1))
+           : blank != std::string::npos ? TrimmedView(dateField.substr(blank + 1))
                                         : std::string_view();
   }
   std::string plain;
@@ -210,6 +210,7 @@ private:
   // day numbers, whose buffers keep their memory.
   std::vector<std::string_view> views_;
   std::vector<std::string> fields_;
+  // Fields that cleaning changes, cleaned (CleanField).
   std::string term_, dateField_, timeField_, remark_, v_;
   // Lines of one sample share their date and time: each pair is read once.
   bool seenDateTime_ = false;
@@ -227,8 +228,10 @@ void LineSelector::Select(std::string_view text, int lineNo) {
   const std::vector<std::string_view>& fields = views_;
   const int last = static_cast<int>(fields.size()) - 1;
 
-  FieldInto(term_, fields, params_.termColumn, last);
-  const bool relevant = MatchTermInCapitals(term_, params_.selectionTerm);
+  // Views into the line, or into the member strings for a field that cleaning
+  // changes: valid for this line only.
+  const std::string_view term = CleanField(fields, params_.termColumn, last, term_);
+  const bool relevant = MatchTermInCapitals(term, params_.selectionTerm);
 
   if (params_.sourceLine > 0 && lineNo == params_.sourceLine && params_.sourceColumn >= 0 &&
       params_.sourceColumn <= last) {
@@ -238,16 +241,13 @@ void LineSelector::Select(std::string_view text, int lineNo) {
 
   if (!relevant) return;
 
-  FieldInto(dateField_, fields, params_.dateColumn, last);
-  if (params_.timeColumn == params_.dateColumn)
-    timeField_.clear();
-  else
-    FieldInto(timeField_, fields, params_.timeColumn, last);
-  if (!seenDateTime_ || dateField_ != lastDateField_ || timeField_ != lastTimeField_) {
-    lastCurrent_ = LineDateTime(dateField_, timeField_, params_);
-    // Swapped, not copied: the next line fills both fields afresh.
-    std::swap(lastDateField_, dateField_);
-    std::swap(lastTimeField_, timeField_);
+  const std::string_view dateField = CleanField(fields, params_.dateColumn, last, dateField_);
+  const std::string_view timeField =
+      params_.timeColumn == params_.dateColumn ? std::string_view() : CleanField(fields, params_.timeColumn, last, timeField_);
+  if (!seenDateTime_ || dateField != lastDateField_ || timeField != lastTimeField_) {
+    lastCurrent_ = LineDateTime(dateField, timeField, params_);
+    lastDateField_.assign(dateField);
+    lastTimeField_.assign(timeField);
     lastKey_ = lastCurrent_.empty() ? 0 : DateTimeKey(lastCurrent_);
     seenDateTime_ = true;
   }
@@ -259,7 +259,7 @@ void LineSelector::Select(std::string_view text, int lineNo) {
   }
 
   const std::int64_t currentKey = lastKey_;
-  FieldInto(remark_, fields, params_.remarkColumn, last);
+  const std::string_view remark = CleanField(fields, params_.remarkColumn, last, remark_);
   takers_.clear();
   for (std::size_t i = 0; i < cond_.columns.size(); ++i) {
     // Upper case as UpperText gives it (a field is never longer than a short text).
@@ -289,9 +289,9 @@ void LineSelector::Select(std::string_view text, int lineNo) {
     es.last = currentKey;
     if (anyError) continue;
 
-    FieldInto(v_, fields, entry.valueColumn, last);
-    std::string shortened = ShortenNumberText(v_, 11);
-    if (!IsNumberText(v_) || (shortened != v_ && !IsNumberText(shortened))) {
+    const std::string_view value = CleanField(fields, entry.valueColumn, last, v_);
+    std::string shortened = ShortenNumberText(value, 11);
+    if (!IsNumberText(value) || (shortened != value && !IsNumberText(shortened))) {
       numberError = anyError = true;
       if (errorLine == 0) {
         errorLine = lineNo;
@@ -300,7 +300,7 @@ void LineSelector::Select(std::string_view text, int lineNo) {
     }
     const std::size_t at = handOver.size();
     handOver.append(current).append(1, '^').append(entryNumbers_[static_cast<std::size_t>(e)]).append(1, '^');
-    handOver.append(shortened).append(1, '^').append(remark_);
+    handOver.append(shortened).append(1, '^').append(remark);
     if (handOver.size() - at > kShortMax) handOver.resize(at + kShortMax);
     handOver += "\r\n";
     ++written;

@@ -106,14 +106,29 @@ TEST(FieldAt, CleansAndGuardsTheIndex) {
   EXPECT_EQ(FieldAt(fields, 3, 2), "");
   EXPECT_EQ(FieldAt({"^ 5 ^"}, 0, 0), "5");
 
-  // The same from views of the fields.
-  const std::vector<std::string_view> views(fields.begin(), fields.end());
-  std::string out = "alt";
-  for (int last : {4, 2})
-    for (int i = -1; i <= 5; ++i) {
+  // The same from views of the fields; CleanField points into the field where
+  // cleaning changes nothing and into its scratch string where it does.
+  const std::vector<std::string> more = {"a^b", "x\ty", " | ", "plain", "c" + std::string(1, '\xB3'),
+                                         "  trimmed  ", "^lead", "", std::string(300, 'w')};
+  const std::vector<std::string_view> views(more.begin(), more.end());
+  const int count = static_cast<int>(more.size());
+  std::string out = "alt", scratch = "alt";
+  for (int last : {count - 1, 2})
+    for (int i = -1; i <= count; ++i) {
+      const std::string expected = FieldAt(more, i, last);
       FieldInto(out, views, i, last);
-      EXPECT_EQ(out, FieldAt(fields, i, last)) << i << " " << last;
+      EXPECT_EQ(out, expected) << i << " " << last;
+      const std::string_view clean = CleanField(views, i, last, scratch);
+      EXPECT_EQ(clean, expected) << i << " " << last;
+      if (!clean.empty()) {
+        const std::string_view field = views[static_cast<std::size_t>(i)];
+        const bool inField = clean.data() >= field.data() && clean.data() < field.data() + field.size();
+        EXPECT_NE(inField, clean.data() == scratch.data()) << i;
+      }
     }
+  std::string unused;
+  EXPECT_EQ(CleanField(views, 3, count - 1, unused).data(), views[3].data());  // "plain": no copy
+  EXPECT_EQ(CleanField(views, 0, count - 1, unused).data(), unused.data());    // "a^b": cleaned copy
 }
 
 // --- column designations -----------------------------------------------------
