@@ -165,24 +165,36 @@ std::size_t CodeLineInto(char* dst, std::string_view text, int16_t lineNo, bool 
 #if defined(__SSE2__)
   const CodeMasks& masks = Masks();
   if (masks.usable) {
-    for (; j + 16 <= n; j += 16, k = (k + 16) % kKeyCycle) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
+    // Sixteen characters from position at, whose key is kk.
+    auto block = [&](std::size_t at, std::size_t kk) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
       __m128i out;
       if (NeedsTable(v, cleanFirst)) {
         alignas(16) uint8_t buf[16];
-        for (std::size_t i = 0, kk = k; i < 16; ++i, kk = kk + 1 == kKeyCycle ? 0 : kk + 1) buf[i] = codes[kk][src[j + i]];
+        for (std::size_t i = 0, key = kk; i < 16; ++i, key = key + 1 == kKeyCycle ? 0 : key + 1)
+          buf[i] = codes[key][src[at + i]];
         out = _mm_load_si128(reinterpret_cast<const __m128i*>(buf));
       } else {
-        auto mask = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.move[i] + k)); };
+        auto mask = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.move[i] + kk)); };
         // Masked bits never reach past their byte, so 16-bit shifts serve.
         out = _mm_and_si128(v, mask(2));
         out = _mm_or_si128(out, _mm_srli_epi16(_mm_and_si128(v, mask(0)), 2));
         out = _mm_or_si128(out, _mm_srli_epi16(_mm_and_si128(v, mask(1)), 1));
         out = _mm_or_si128(out, _mm_slli_epi16(_mm_and_si128(v, mask(3)), 1));
         out = _mm_or_si128(out, _mm_slli_epi16(_mm_and_si128(v, mask(4)), 2));
-        out = _mm_xor_si128(out, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.flip + k)));
+        out = _mm_xor_si128(out, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.flip + kk)));
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), out);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), out);
+    };
+    const std::size_t k0 = k;
+    for (; j + 16 <= n; j += 16, k = (k + 16) % kKeyCycle) block(j, k);
+    // The rest as the last sixteen characters, coded once more where they overlap
+    // the block before: a byte's code depends on its own character and key only,
+    // so the bytes coded twice come out the same (when the text is not dst).
+    const auto* out = reinterpret_cast<const uint8_t*>(dst);
+    if (j < n && n >= 16 && (out + n <= src || src + n <= out)) {
+      block(n - 16, (k0 + n - 16) % kKeyCycle);
+      j = n;
     }
   }
 #endif
