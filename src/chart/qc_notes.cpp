@@ -1,5 +1,7 @@
 #include "chart/qc_notes.h"
 
+#include <utility>
+
 #include "chart/chart_file.h"
 #include "chart/chart_view_data.h"
 #include "chart/qc_rules.h"
@@ -89,9 +91,9 @@ std::string NewValueLineText(const std::vector<std::string_view>& lines, const s
   return text;
 }
 
-void AddQcNotes(TransferLog& log, const std::vector<std::string>& notes, std::vector<int> fresh,
+void AddQcNotes(TransferLog& log, std::vector<std::string> noteLines, std::vector<int> fresh,
                 std::string newLineText) {
-  for (const std::string& note : notes) log.AddNote(note);
+  log.AddNoteLines(std::move(noteLines));
   log.SetNewValueText(std::move(fresh), std::move(newLineText));
 }
 

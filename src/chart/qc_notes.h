@@ -29,9 +29,9 @@ std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& 
 // The data lines of the new values at the entries fresh, trimmed, each followed by
 // "\n" (as the log keeps them).
 std::string NewValueLineText(const std::vector<std::string_view>& data, const std::vector<int>& fresh);
-// Appends the notes to the log and records the new values, with their lines, for
-// the entry begun last.
-void AddQcNotes(TransferLog& log, const std::vector<std::string>& notes, std::vector<int> fresh,
+// Appends the notes to the log, as TransferLog::NoteLine made them, and records the
+// new values, with their lines, for the entry begun last.
+void AddQcNotes(TransferLog& log, std::vector<std::string> noteLines, std::vector<int> fresh,
                 std::string newLineText);
 
 } // namespace quintrel

@@ -279,7 +279,9 @@ struct EntryWork {
   int taken = 0;
   int candidates = 0;
   std::vector<int> fresh;
-  std::vector<std::string> notes;  // the QC notes of the new values and limits
+  // The QC notes of the new values and limits, as the log's lines: made with the
+  // work, on the helper when it runs there.
+  std::vector<std::string> noteLines;
   std::string freshText;           // the lines of the new values, as the log keeps them
   std::string newBytes;  // not for a preview
   // Fingerprints of the bytes read and of newBytes, for the sink: worked out here
@@ -333,7 +335,8 @@ void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOve
   w.candidates = merged.candidates;
   w.fresh = std::move(merged.fresh);
   if (w.state.FirstNew > 0 && w.state.AutoLimits == 1) RecalcLimits(chart, w.data.lines, w.state);
-  w.notes = QcNoteTexts(w.before, chart, w.data.lines, w.state.ChartType, w.fresh);
+  for (const std::string& note : QcNoteTexts(w.before, chart, w.data.lines, w.state.ChartType, w.fresh))
+    w.noteLines.push_back(TransferLog::NoteLine(note));
   if (keepLines) w.freshText = NewValueLineText(w.data.lines, w.fresh);
   if (preview) {
     // A preview carries the chart on whole to a later entry that names it again.
@@ -416,7 +419,7 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
   if (preview) {
     input.sink->WouldWrite(chartName, charts);
     log.AddIndented(countLine);
-    AddQcNotes(log, work.notes, std::move(work.fresh), std::move(work.freshText));
+    AddQcNotes(log, std::move(work.noteLines), std::move(work.fresh), std::move(work.freshText));
     result.outcome = EntryOutcome::Written;
     return result;
   }
@@ -453,7 +456,7 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
     return result;
   }
   log.AddIndented(countLine);
-  AddQcNotes(log, work.notes, std::move(work.fresh), std::move(work.freshText));
+  AddQcNotes(log, std::move(work.noteLines), std::move(work.fresh), std::move(work.freshText));
   result.outcome = EntryOutcome::Written;
   return result;
 }

@@ -1,5 +1,7 @@
 #include "chart/transfer_log.h"
 
+#include <iterator>
+
 #include "core/cp1252.h"
 #include "core/text_util.h"
 
@@ -11,7 +13,13 @@ void TransferLog::AddIndented(const std::string& text) {
   Add(std::string(kIndent, ' ') + text);
 }
 
-void TransferLog::AddNote(const std::string& text) { Add(std::string(kNoteIndent, ' ') + text); }
+void TransferLog::AddNote(const std::string& text) { lines_.push_back(NoteLine(text)); }
+
+std::string TransferLog::NoteLine(const std::string& text) { return ShortText(std::string(kNoteIndent, ' ') + text); }
+
+void TransferLog::AddNoteLines(std::vector<std::string> lines) {
+  lines_.insert(lines_.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+}
 
 void TransferLog::BeginEntry(const std::string& chart) {
   LogEntryInfo e;

@@ -32,6 +32,10 @@ public:
   void AddIndented(const std::string& text);
   // Appends kNoteIndent blanks + text.
   void AddNote(const std::string& text);
+  // The line AddNote appends, made beforehand (as a helper thread does), and the
+  // lines so made appended.
+  static std::string NoteLine(const std::string& text);
+  void AddNoteLines(std::vector<std::string> lines);
 
   // The line just added is the entry line of an entry transferring into chart.
   void BeginEntry(const std::string& chart);
