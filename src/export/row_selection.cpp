@@ -166,7 +166,8 @@ struct EntryConditions {
 
 // The selection of lines, one after the other, with everything a line leaves for
 // the next: the entries' counts and last times, the first error, the hand-over lines.
-class LineSelector {
+// Two of them work side by side on two threads: each has cache lines of its own.
+class alignas(64) LineSelector {
 public:
   struct EntryState {
     int count = 0;
@@ -179,6 +180,9 @@ public:
       : params_(params), table_(table), cond_(conditions), entryCount_(entryCount),
         state_(static_cast<std::size_t>(entryCount)), conditionTexts_(conditions.columns.size()) {
     for (int k = 1; k <= entryCount; ++k) entryNumbers_.push_back(std::to_string(k));
+    // Made here, so a selector built for the helper does not grow them there.
+    views_.reserve(64);
+    takers_.reserve(static_cast<std::size_t>(entryCount));
   }
 
   // The line numbered lineNo (1-based). Lines after an error are not to be given.
@@ -368,6 +372,10 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
   std::vector<std::string_view> lines;  // into the reader's text
   HelperThread helper;
   int lineNo = 0;
+  // The hand-over lines of the helper's halves, in a buffer kept from turn to turn:
+  // grown afresh on the helper for every turn, it made the selection a third slower.
+  std::string secondBuffer;
+  secondBuffer.reserve(kHandOverPiece);
   while (!reader.AtEof && !selector.AnyError()) {
     lines.clear();
     while (!reader.AtEof && lines.size() < kLinesPerTurn) lines.push_back(reader.ReadLongLnView());
@@ -389,6 +397,7 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     } await{secondDone};
     if (half < lines.size()) {
       second.emplace(params, table, conditions, entryCount);
+      second->handOver.swap(secondBuffer);
       secondDone = RunOn(&helper, [&] {
         for (std::size_t i = half; i < lines.size() && !second->AnyError(); ++i)
           second->Select(lines[i], firstLine + static_cast<int>(i));
@@ -401,6 +410,10 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
       i = lines.size();
     }
     for (; i < lines.size() && !selector.AnyError(); ++i) selector.Select(lines[i], firstLine + static_cast<int>(i));
+    if (second) {
+      secondBuffer.swap(second->handOver);
+      secondBuffer.clear();
+    }
     lineNo = firstLine - 1 + static_cast<int>(lines.size());
     // Handed on in large pieces, so a large export is not held twice in memory.
     if (selector.handOver.size() >= kHandOverPiece) {
