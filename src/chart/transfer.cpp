@@ -346,10 +346,14 @@ void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOve
   }
 }
 
-// The hand-over values of the run, or of this entry alone, read now if not yet:
-// a file that cannot be read gives no values.
+// The hand-over values of the run, or own for this entry alone.
+HandOverValues& ValuesOf(const TransferInput& input, HandOverValues& own) {
+  return input.handOverValues != nullptr ? *input.handOverValues : own;
+}
+
+// The same, read now if not yet: a file that cannot be read gives no values.
 HandOverValues& EntryValues(const TransferInput& input, HandOverValues& own) {
-  HandOverValues& values = input.handOverValues != nullptr ? *input.handOverValues : own;
+  HandOverValues& values = ValuesOf(input, own);
   if (!values.Loaded()) values.Read(input.handOverFile);
   return values;
 }
@@ -488,7 +492,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   const bool keepLines = log.KeepsNewLines();
   const bool prints = input.sink != nullptr;
   HandOverValues own;
-  HandOverValues& values = input.handOverValues != nullptr ? *input.handOverValues : own;
+  HandOverValues& values = ValuesOf(input, own);
   // The helper's work reports nothing to the sink (only a preview listens there).
   TransferInput quiet = input;
   quiet.sink = nullptr;
@@ -505,6 +509,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   // What the entries before worked with, freed on the helper along with its next
   // work: a wake of the helper for it alone cost this thread more than the freeing.
   std::vector<std::shared_ptr<void>> spent;
+  auto freeSpent = [&] { worker.Post([freed = std::exchange(spent, {})]() mutable { freed.clear(); }); };
   // Reads the rows after r that are not in hand yet, in order, up to the first
   // whose lock is not free at once.
   auto readAhead = [&](int r) {
@@ -580,9 +585,9 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
     // So is what the entry worked with: the bytes read and written, the new lines.
     spent.push_back(std::make_shared<EntryInHand>(std::move(entry)));
     // Entries read in their turn post no work.
-    if (spent.size() > 2 * kAhead) worker.Post([freed = std::exchange(spent, {})]() mutable { freed.clear(); });
+    if (spent.size() > 2 * kAhead) freeSpent();
   }
-  if (!spent.empty()) worker.Post([freed = std::exchange(spent, {})]() mutable { freed.clear(); });
+  if (!spent.empty()) freeSpent();
 }
 
 } // namespace

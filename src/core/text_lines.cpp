@@ -9,9 +9,8 @@ namespace quintrel {
 
 namespace {
 
-// The reader's buffer and the longest piece it looks at in one step.
+// The reader's buffer.
 constexpr std::size_t kBlock = sizeof(TTxtRFile::Buf);
-constexpr std::size_t kPiece = detail::kReadPiece;
 
 } // namespace
 
@@ -43,7 +42,7 @@ void AssembleReadLine(std::string_view bytes, std::size_t& pos, std::size_t maxL
   assembled.clear();
   for (;;) {
     const std::size_t stop = std::min(end, (pos / kBlock + 1) * kBlock);
-    const std::size_t count = std::min(kPiece, stop - pos);
+    const std::size_t count = std::min(detail::kReadPiece, stop - pos);
     const char* piece = data + pos;
     const void* at = std::memchr(piece, '\n', count);
     std::size_t take = at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - piece) : count;

@@ -352,6 +352,35 @@ NumberParts ScanNumber(std::string_view s) {
   return p;
 }
 
+// The value of a number whose parts were found, as from_chars reads it; false when
+// it is too large for a double (one too small for a double is zero).
+bool ReadWithFromChars(std::string_view t, const NumberParts& parts, double& v) {
+  std::string s(t);
+  if (const std::size_t comma = s.find(','); comma != std::string::npos) s[comma] = '.';
+  const std::size_t n = s.size();
+  const std::size_t intStart = parts.intStart, point = parts.point, mantEnd = parts.mantEnd;
+  auto res = std::from_chars(s.data(), s.data() + n, v, std::chars_format::general);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Overflow is not a number; a value too small for a double is zero.
+    long long mag = 0;
+    std::size_t firstNonZero = std::string::npos;
+    for (std::size_t k = intStart; k < mantEnd; ++k)
+      if (IsDigit(s[k]) && s[k] != '0') { firstNonZero = k; break; }
+    if (firstNonZero != std::string::npos) {
+      if (point == std::string::npos || firstNonZero < point) {
+        std::size_t intEnd = point == std::string::npos ? mantEnd : point;
+        mag = static_cast<long long>(intEnd - firstNonZero) - 1;
+      } else {
+        mag = -static_cast<long long>(firstNonZero - point);
+      }
+    }
+    if (firstNonZero != std::string::npos && mag + parts.exp10 >= 0) return false;
+    v = s[0] == '-' ? -0.0 : 0.0;
+    return true;
+  }
+  return res.ec == std::errc() && res.ptr == s.data() + n && std::isfinite(v);
+}
+
 } // namespace
 
 bool IsNumberText(std::string_view text) {
@@ -374,56 +403,25 @@ ParsedNumber ParseNumber(std::string_view text) {
     r.status = kNumInvalid;
     return r;
   }
-  const std::size_t intStart = parts.intStart, point = parts.point, mantEnd = parts.mantEnd;
-  const std::size_t decimals = point == std::string::npos ? 0 : mantEnd - point - 1;
-  // Up to 15 digits and 22 decimals, digits over a power of ten are two exact
-  // doubles, and their quotient is the correctly rounded value: the same as
-  // from_chars gives, without a copy of the text.
-  const std::size_t digitCount = mantEnd - intStart - (point == std::string::npos ? 0 : 1);
+  const std::size_t point = parts.point;
+  const std::size_t decimals = point == std::string::npos ? 0 : parts.mantEnd - point - 1;
+  const std::size_t digitCount = parts.mantEnd - parts.intStart - (point == std::string::npos ? 0 : 1);
+  double v = 0.0;
   if (!parts.exponent && digitCount <= 15 && decimals <= 22) {
+    // Up to 15 digits and 22 decimals, digits over a power of ten are two exact
+    // doubles, and their quotient is the correctly rounded value: the same as
+    // from_chars gives, without a copy of the text.
     static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     std::int64_t digits = 0;
-    for (std::size_t k = intStart; k < mantEnd; ++k)
+    for (std::size_t k = parts.intStart; k < parts.mantEnd; ++k)
       if (k != point) digits = digits * 10 + (t[k] - '0');
     const double magnitude = static_cast<double>(digits) / kPow10[decimals];
-    const double v = t[0] == '-' ? -magnitude : magnitude;
-    r.value = v;
-    r.status = static_cast<int16_t>(decimals);
-    r.intValue = static_cast<int32_t>(RoundHalfEven(ClampReal(v, -2147483647.0, 2147483647.0)));
-    return r;
-  }
-  std::string s(t);
-  if (const std::size_t comma = s.find(','); comma != std::string::npos) s[comma] = '.';
-  const std::size_t n = s.size();
-  const long long exp10 = parts.exp10;
-
-  double v = 0.0;
-  auto res = std::from_chars(s.data(), s.data() + n, v, std::chars_format::general);
-  if (res.ec == std::errc::result_out_of_range) {
-    // Overflow is not a number; a value too small for a double is zero.
-    long long mag = 0;
-    std::size_t firstNonZero = std::string::npos;
-    for (std::size_t k = intStart; k < mantEnd; ++k)
-      if (IsDigit(s[k]) && s[k] != '0') { firstNonZero = k; break; }
-    if (firstNonZero != std::string::npos) {
-      if (point == std::string::npos || firstNonZero < point) {
-        std::size_t intEnd = point == std::string::npos ? mantEnd : point;
-        mag = static_cast<long long>(intEnd - firstNonZero) - 1;
-      } else {
-        mag = -static_cast<long long>(firstNonZero - point);
-      }
-    }
-    if (firstNonZero != std::string::npos && mag + exp10 >= 0) {
-      r.status = kNumInvalid;
-      return r;
-    }
-    v = s[0] == '-' ? -0.0 : 0.0;
-  } else if (res.ec != std::errc() || res.ptr != s.data() + n || !std::isfinite(v)) {
+    v = t[0] == '-' ? -magnitude : magnitude;
+  } else if (!ReadWithFromChars(t, parts, v)) {
     r.status = kNumInvalid;
     return r;
   }
-
   r.value = v;
   r.status = static_cast<int16_t>(decimals > 32767 ? 32767 : decimals);
   r.intValue = static_cast<int32_t>(RoundHalfEven(ClampReal(v, -2147483647.0, 2147483647.0)));

@@ -183,29 +183,27 @@ std::string_view TrimmedField(const std::vector<Field>& fields, int index, int l
   return f.substr(b, e - b);
 }
 
-// Field index of fields (strings or views) into out, cleaned.
-template <class Field>
-void CleanFieldInto(std::string& out, const std::vector<Field>& fields, int index, int last) {
-  out.assign(TrimmedField(fields, index, last));
+// The cleaned characters of a trimmed field into out.
+void AssignMapped(std::string& out, std::string_view trimmed) {
+  out.assign(trimmed);
   for (char& c : out) c = Mapped(c);
 }
 
 } // namespace
 
 void FieldInto(std::string& out, const std::vector<std::string>& fields, int index, int last) {
-  CleanFieldInto(out, fields, index, last);
+  AssignMapped(out, TrimmedField(fields, index, last));
 }
 
 void FieldInto(std::string& out, const std::vector<std::string_view>& fields, int index, int last) {
-  CleanFieldInto(out, fields, index, last);
+  AssignMapped(out, TrimmedField(fields, index, last));
 }
 
 std::string_view CleanField(const std::vector<std::string_view>& fields, int index, int last, std::string& scratch) {
   const std::string_view f = TrimmedField(fields, index, last);
   for (char c : f)
     if (Mapped(c) != c) {
-      scratch.assign(f);
-      for (char& s : scratch) s = Mapped(s);
+      AssignMapped(scratch, f);
       return scratch;
     }
   return f;
