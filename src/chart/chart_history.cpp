@@ -35,7 +35,9 @@ std::string StampText(const platform::LocalTime& t) {
 
 // Creates the folder levels that are missing; the top one is hidden where a dot
 // alone does not hide it. A new level's entry is made durable with its parent.
-bool MakeHistoryDir(const std::string& chart) {
+// created: the chart's own folder is new, so it holds no generation yet.
+bool MakeHistoryDir(const std::string& chart, bool& created) {
+  created = false;
   const std::string top = JoinPath(ExtractDir(chart), kHistoryFolder);
   if (!platform::DirExists(top)) {
     if (!platform::DirCreate(top)) return false;
@@ -46,18 +48,20 @@ bool MakeHistoryDir(const std::string& chart) {
   if (platform::DirExists(dir)) return true;
   if (!platform::DirCreate(dir)) return false;
   SyncDirectory(top);
+  created = true;
   return true;
 }
 
-// A free name for the newest generation, "" when none is found.
-std::string NewGenerationPath(const std::string& chart) {
+// A free name for the newest generation, "" when none is found; in a new folder
+// every name is free.
+std::string NewGenerationPath(const std::string& chart, bool newFolder) {
   const std::string ext = ExtensionOf(chart);
   const std::string stamp = StampText(platform::Now());
   const std::string dir = HistoryDir(chart);
   for (int n = 1; n < 100; ++n) {
     std::string name = stamp + (n > 1 ? "~" + std::to_string(n) : "") + (ext.empty() ? "" : "." + ext);
     std::string path = JoinPath(dir, name);
-    if (!platform::FileExists(path)) return path;
+    if (newFolder || !platform::FileExists(path)) return path;
   }
   return "";
 }
@@ -90,16 +94,18 @@ std::vector<std::string> Generations(const std::string& chart) {
 }
 
 std::string KeepGeneration(const std::string& chart, const std::string& bytes) {
-  if (chart.empty() || !MakeHistoryDir(chart)) return "";
-  const std::string path = NewGenerationPath(chart);
+  bool newFolder = false;
+  if (chart.empty() || !MakeHistoryDir(chart, newFolder)) return "";
+  const std::string path = NewGenerationPath(chart, newFolder);
   if (path.empty() || !WriteFileSafely(path, bytes)) return "";
-  DropOldGenerations(chart, path);
+  if (!newFolder) DropOldGenerations(chart, path);
   return path;
 }
 
 std::string KeepGenerationOfFile(const std::string& chart, const std::string& bytes) {
-  if (chart.empty() || !MakeHistoryDir(chart)) return "";
-  const std::string path = NewGenerationPath(chart);
+  bool newFolder = false;
+  if (chart.empty() || !MakeHistoryDir(chart, newFolder)) return "";
+  const std::string path = NewGenerationPath(chart, newFolder);
   if (path.empty()) return "";
   // The rewrite puts a new file in the chart's place, so the bytes under this
   // name never change afterwards (the backup relies on the same). A file that
@@ -117,7 +123,8 @@ std::string KeepGenerationOfFile(const std::string& chart, const std::string& by
   } else if (!WriteFileSafely(path, bytes)) {
     return "";
   }
-  DropOldGenerations(chart, path);
+  // A new folder holds this generation alone.
+  if (!newFolder) DropOldGenerations(chart, path);
   return path;
 }
 
