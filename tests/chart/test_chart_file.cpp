@@ -125,3 +125,33 @@ TEST(ChartKinds, ExtensionsAndTypeTexts) {
 }
 
 } // namespace
+
+// The fields of a caret-separated chart line: trimmed of blanks, cut to a short
+// text, empty past the line's last field.
+TEST(SplitCaretFields, FieldsTrimmedCutAndEmptyPastTheEnd) {
+  const std::string longField(300, 'x');
+  struct Case {
+    std::string line;
+    std::vector<std::string> fields;  // the first four
+  } cases[] = {
+      {"01.02.2026 08:15^12,5^ Bem ^X", {"01.02.2026 08:15", "12,5", "Bem", "X"}},
+      {"a^^b", {"a", "", "b", ""}},
+      {"", {"", "", "", ""}},
+      {"^", {"", "", "", ""}},
+      {"  ^  ^  ^  ^  ", {"", "", "", ""}},
+      {"a^b^c^d^e^f", {"a", "b", "c", "d"}},
+      {"only one", {"only one", "", "", ""}},
+      {longField + "^1", {longField.substr(0, 255), "1", "", ""}},
+      {"a\t^ b c ", {"a\t", "b c", "", ""}},
+  };
+  for (const Case& c : cases) {
+    std::string_view f[4];
+    SplitCaretFields(c.line, f, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(std::string(f[i]), c.fields[static_cast<std::size_t>(i)]) << c.line << " field " << i;
+  }
+  // Views point into the line: the caller keeps the line, not copies.
+  const std::string line = "x^ y ";
+  std::string_view f[2];
+  SplitCaretFields(line, f, 2);
+  EXPECT_EQ(f[1].data(), line.data() + 3);
+}
