@@ -66,8 +66,18 @@ std::string NewGenerationPath(const std::string& chart, bool newFolder) {
   return "";
 }
 
-// Drops the generations past the newest kHistoryKeep, never the one just kept.
-void DropOldGenerations(const std::string& chart, const std::string& kept) {
+// A name for the newest generation of chart, its folders made; "" when none is
+// found. newFolder: the chart's folder is new.
+std::string NewGeneration(const std::string& chart, bool& newFolder) {
+  newFolder = false;
+  if (chart.empty() || !MakeHistoryDir(chart, newFolder)) return "";
+  return NewGenerationPath(chart, newFolder);
+}
+
+// Drops the generations past the newest kHistoryKeep, never the one just kept; a
+// new folder holds that one alone.
+void DropOldGenerations(const std::string& chart, const std::string& kept, bool newFolder) {
+  if (newFolder) return;
   std::vector<std::string> all = Generations(chart);
   for (std::size_t i = 0; i + kHistoryKeep < all.size(); ++i)
     if (all[i] != kept) platform::FileDelete(all[i]);  // a clock set back must not cost the new one
@@ -95,17 +105,15 @@ std::vector<std::string> Generations(const std::string& chart) {
 
 std::string KeepGeneration(const std::string& chart, const std::string& bytes) {
   bool newFolder = false;
-  if (chart.empty() || !MakeHistoryDir(chart, newFolder)) return "";
-  const std::string path = NewGenerationPath(chart, newFolder);
+  const std::string path = NewGeneration(chart, newFolder);
   if (path.empty() || !WriteFileSafely(path, bytes)) return "";
-  if (!newFolder) DropOldGenerations(chart, path);
+  DropOldGenerations(chart, path, newFolder);
   return path;
 }
 
 std::string KeepGenerationOfFile(const std::string& chart, const std::string& bytes) {
   bool newFolder = false;
-  if (chart.empty() || !MakeHistoryDir(chart, newFolder)) return "";
-  const std::string path = NewGenerationPath(chart, newFolder);
+  const std::string path = NewGeneration(chart, newFolder);
   if (path.empty()) return "";
   // The rewrite puts a new file in the chart's place, so the bytes under this
   // name never change afterwards (the backup relies on the same). A file that
@@ -123,8 +131,7 @@ std::string KeepGenerationOfFile(const std::string& chart, const std::string& by
   } else if (!WriteFileSafely(path, bytes)) {
     return "";
   }
-  // A new folder holds this generation alone.
-  if (!newFolder) DropOldGenerations(chart, path);
+  DropOldGenerations(chart, path, newFolder);
   return path;
 }
 
