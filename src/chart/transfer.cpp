@@ -435,6 +435,11 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
     return refuse(EntryOutcome::ChangedOnDisk, LogChangedOnDisk());
   }
 
+  // The rewrite's temporary file is made before the syncs of the history and the
+  // journal start: made while they ran, it waited for them.
+  TTxtWFile writer;
+  writer.PrepareReplace(chartName);
+
   // The content read under the lock goes into the chart's history when the rewrite
   // changes it.
   const std::string& newBytes = work.newBytes;
@@ -450,7 +455,7 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
 
   // Rewritten whole with a backup of the old file; the count is logged only once the
   // chart really holds the values.
-  const bool written = charts.SaveImage(chartName, newBytes, 1);
+  const bool written = charts.SaveImage(chartName, newBytes, 1, writer);
   ReleaseLock(chartName);
   if (input.sink) input.sink->ChartReplaced(chartName, written);
   if (!written) {

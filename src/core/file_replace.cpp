@@ -27,16 +27,35 @@ std::string FileStamp(const std::string& name) {
 
 } // namespace
 
-void TTxtWFile::OpenReplace(const std::string& name, int share) {
+void TTxtWFile::PrepareReplace(const std::string& name) {
   Close();
+  Name = name;
+  const std::string target = platform::LinkTarget(Name);
+  pendingTemp_ = CreateUniqueFile(ExtractDir(target), "~" + ExtractName(target) + ".", ".tmp", &handle_);
+  preparedFor_ = target;
+  prepareFailed_ = pendingTemp_.empty();
+  if (prepareFailed_) {
+    handle_ = platform::kNoFile;
+    return;
+  }
+  Opened = 1;
+}
+
+void TTxtWFile::OpenReplace(const std::string& name, int share) {
+  // A file reached through a symbolic link is rewritten where the link points,
+  // so the link stays a link.
+  const std::string target = platform::LinkTarget(name);
+  // What was made ahead counts only for the same file: the temporary file, or the
+  // failure to make it.
+  const bool prepared = name == Name && target == preparedFor_ &&
+                        (prepareFailed_ ? pendingTemp_.empty() : Opened != 0 && !pendingTemp_.empty());
+  preparedFor_.clear();
+  if (!prepared) Close();
   Name = name;
   Mode = static_cast<int16_t>(share + platform::kAccessWrite);
   Failed = false;
   AtEof = false;
   IOErr = 0;
-  // A file reached through a symbolic link is rewritten where the link points,
-  // so the link stays a link.
-  const std::string target = platform::LinkTarget(Name);
   // Hold the old file with the share flag for the whole rewrite, so a file
   // another process has open exclusively is not replaced under it.
   if (platform::FileExists(target)) {
@@ -56,7 +75,8 @@ void TTxtWFile::OpenReplace(const std::string& name, int share) {
   heldStamp_ = FileStamp(target);
   // Named and noted in the run's record as every temporary file is, so a killed
   // run's leftover is cleared by the next start.
-  pendingTemp_ = CreateUniqueFile(ExtractDir(target), "~" + ExtractName(target) + ".", ".tmp", &handle_);
+  if (!prepared)
+    pendingTemp_ = CreateUniqueFile(ExtractDir(target), "~" + ExtractName(target) + ".", ".tmp", &handle_);
   if (!pendingTemp_.empty()) {
     Opened = 1;
     return;

@@ -120,6 +120,11 @@ public:
 class TTxtWFile : public TTxtOFile {
 public:
   void Open(const std::string& name, int share);
+  // Makes the temporary file of a replacement of name now, for the OpenReplace of
+  // the same name to take on: its creation then comes before other work on the
+  // disk that it would wait for (a sync under way). A creation that fails is
+  // reported by that OpenReplace, as if it had failed there.
+  void PrepareReplace(const std::string& name);
   void OpenReplace(const std::string& name, int share);
   // Only after OpenReplace. backup: keep the old content under the backup name.
   // Returns false (after a message) when anything failed; the old file is then
@@ -128,6 +133,10 @@ public:
 
   // The temporary file while a replacement is in progress, else "".
   const std::string& TempName() const { return pendingTemp_; }
+
+private:
+  std::string preparedFor_;  // the file PrepareReplace was for, "" when none
+  bool prepareFailed_ = false;
 };
 
 class HelperThread;

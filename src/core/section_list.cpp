@@ -230,9 +230,14 @@ bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool b
 }
 
 bool TSList::SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup) {
+  TTxtWFile writer;
+  return SaveImage(name, image, lockMode, writer, backup);
+}
+
+bool TSList::SaveImage(const std::string& name, const std::string& image, int lockMode, TTxtWFile& writer,
+                       bool backup) {
   OpenMode = lockMode != 0 ? kShareExclusive : kShareShared;
   Title = TrimText(Title, kTrimBoth);
-  TTxtWFile writer;
   writer.OpenReplace(name, OpenMode);
   // The whole file is handed over in one write.
   if (!writer.Failed && !image.empty()) writer.WriteBlock(image.data(), static_cast<int32_t>(image.size()));

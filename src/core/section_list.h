@@ -10,6 +10,8 @@
 
 namespace quintrel {
 
+class TTxtWFile;
+
 inline constexpr int kMaxSections = 30;
 
 // The lines of one section held apart from a TSList, as views: into one text for the
@@ -68,6 +70,10 @@ public:
   // FileImage with the lines of section n taken from held.
   std::string FileImage(int coded, int n, const HeldLines& held) const;
   bool SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup = true);
+  // The same through writer, which may hold the temporary file made ahead for name
+  // (TTxtWFile::PrepareReplace).
+  bool SaveImage(const std::string& name, const std::string& image, int lockMode, TTxtWFile& writer,
+                 bool backup = true);
 
   // Section number 1..SectCount (header compared without regard to case) and its
   // line count; 0 and 0 when absent.

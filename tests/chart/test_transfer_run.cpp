@@ -198,11 +198,12 @@ TEST_F(TransferRunTest, ChartThatCannotBeRewrittenKeepsItsContentAndGetsNoCount)
   Transfer();
   const int total = platform::MutatingOpCount();
   const int lockOps = LockOperations(dir.string());
-  // The chart's earlier content goes into its history before the rewrite.
+  // The new file is made right after the lock, before the chart's earlier content
+  // goes into its history.
   const int historyOps = HistoryOperations(dir.string());
   ASSERT_GT(total, lockOps + historyOps + 2);
 
-  for (int failAt : {lockOps + historyOps + 1, total - 1}) {
+  for (int failAt : {lockOps + 1, total - 1}) {
     SCOPED_TRACE(failAt);
     messages.Clear();
     std::string chart = Chart("karte.mwk");

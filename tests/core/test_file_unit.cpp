@@ -296,6 +296,65 @@ TEST(ReplaceWhole, DroppedWithoutCommitLeavesOldFile) {
   EXPECT_EQ(dir.Count(), 1);
 }
 
+TEST(ReplaceWhole, TemporaryFileMadeAhead) {
+  ScratchDir dir;
+  FakeMessages fake;
+  std::string f = dir.File("k.mwk");
+  std::string g = dir.File("andere.mwk");
+  WriteRaw(f, "alt\r\n");
+  WriteRaw(g, "g\r\n");
+  {
+    // Taken on by the replacement of the same file, which makes no second one.
+    TTxtWFile w;
+    w.PrepareReplace(f);
+    const std::string temp = w.TempName();
+    ASSERT_TRUE(std::filesystem::exists(temp));
+    platform::ClearFault();
+    w.OpenReplace(f, kShareExclusive);
+    EXPECT_EQ(platform::MutatingOpCount(), 0);
+    EXPECT_EQ(w.TempName(), temp);
+    w.WriteLn("neu");
+    ASSERT_TRUE(w.Commit());
+    EXPECT_EQ(ReadRaw(f), "neu\r\n");
+    EXPECT_EQ(dir.Count(), 3) << "the files and the backup, no temporary file";
+  }
+  {
+    // Made for another file: dropped, and a new one made.
+    TTxtWFile w;
+    w.PrepareReplace(g);
+    const std::string temp = w.TempName();
+    w.OpenReplace(f, kShareExclusive);
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_NE(w.TempName(), temp);
+    w.WriteLn("dritte");
+    ASSERT_TRUE(w.Commit());
+    EXPECT_EQ(ReadRaw(f), "dritte\r\n");
+    EXPECT_EQ(ReadRaw(g), "g\r\n");
+  }
+  {
+    // Made and never used: gone with the object.
+    TTxtWFile w;
+    w.PrepareReplace(f);
+  }
+  EXPECT_EQ(dir.Count(), 3);
+  EXPECT_TRUE(fake.dialogs.empty());
+  {
+    // A creation that failed ahead is reported by the replacement, which does not
+    // try again; the old file stays.
+    TTxtWFile w;
+    platform::SetFault(1, platform::FaultMode::Fail);
+    w.PrepareReplace(f);
+    EXPECT_TRUE(w.TempName().empty());
+    platform::ClearFault();
+    w.OpenReplace(f, kShareExclusive);
+    EXPECT_EQ(platform::MutatingOpCount(), 0);
+    EXPECT_TRUE(w.Failed);
+    EXPECT_EQ(fake.LastText(), f + ": Datei kann nicht geöffnet werden!");
+  }
+  EXPECT_EQ(ReadRaw(f), "dritte\r\n");
+  EXPECT_EQ(dir.Count(), 3);
+}
+
 // --- names and small helpers -------------------------------------------------
 
 // Written with "/" and held in the platform's form: the rules about extensions,
