@@ -436,7 +436,7 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
   }
 
   // The rewrite's temporary file is made before the syncs of the history and the
-  // journal start: made while they ran, it waited for them.
+  // journal start: made while they ran, the run took longer.
   TTxtWFile writer;
   writer.PrepareReplace(chartName);
 

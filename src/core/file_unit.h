@@ -121,8 +121,8 @@ class TTxtWFile : public TTxtOFile {
 public:
   void Open(const std::string& name, int share);
   // Makes the temporary file of a replacement of name now, for the OpenReplace of
-  // the same name to take on: its creation then comes before other work on the
-  // disk that it would wait for (a sync under way). A creation that fails is
+  // the same name to take on: its creation then does not run beside other work on
+  // the disk (a sync under way), which slowed both. A creation that fails is
   // reported by that OpenReplace, as if it had failed there.
   void PrepareReplace(const std::string& name);
   void OpenReplace(const std::string& name, int share);
