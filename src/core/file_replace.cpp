@@ -25,20 +25,25 @@ std::string FileStamp(const std::string& name) {
   return buf;
 }
 
+// The temporary file of a replacement of target, beside it and open in file; ""
+// (and no file) when it cannot be made. Named and noted in the run's record as every temporary
+// file is, so a killed run's leftover is cleared by the next start.
+std::string MakeReplacement(const std::string& target, platform::FileHandle& file) {
+  const std::string name = CreateUniqueFile(ExtractDir(target), "~" + ExtractName(target) + ".", ".tmp", &file);
+  if (name.empty()) file = platform::kNoFile;
+  return name;
+}
+
 } // namespace
 
 void TTxtWFile::PrepareReplace(const std::string& name) {
   Close();
   Name = name;
   const std::string target = platform::LinkTarget(Name);
-  pendingTemp_ = CreateUniqueFile(ExtractDir(target), "~" + ExtractName(target) + ".", ".tmp", &handle_);
+  pendingTemp_ = MakeReplacement(target, handle_);
   preparedFor_ = target;
   prepareFailed_ = pendingTemp_.empty();
-  if (prepareFailed_) {
-    handle_ = platform::kNoFile;
-    return;
-  }
-  Opened = 1;
+  if (!prepareFailed_) Opened = 1;
 }
 
 void TTxtWFile::OpenReplace(const std::string& name, int share) {
@@ -73,15 +78,11 @@ void TTxtWFile::OpenReplace(const std::string& name, int share) {
     }
   }
   heldStamp_ = FileStamp(target);
-  // Named and noted in the run's record as every temporary file is, so a killed
-  // run's leftover is cleared by the next start.
-  if (!prepared)
-    pendingTemp_ = CreateUniqueFile(ExtractDir(target), "~" + ExtractName(target) + ".", ".tmp", &handle_);
+  if (!prepared) pendingTemp_ = MakeReplacement(target, handle_);
   if (!pendingTemp_.empty()) {
     Opened = 1;
     return;
   }
-  handle_ = platform::kNoFile;
   IOErr = -1;  // the creation's own code is not kept
   Error(Ansi("Datei kann nicht geöffnet werden!"));
 }
