@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "chart/transfer_log.h"
 #include "core/background_work.h"
@@ -221,29 +223,45 @@ void JournalSink::ChartReplacing(const std::string& chart, const std::string& ol
                                  const std::string& oldPrint, const std::string& newPrint,
                                  const std::string& generation) {
   auto it = std::find_if(run_.charts.begin(), run_.charts.end(), [&](const JournalChart& c) { return c.chart == chart; });
-  pendingNew_ = it == run_.charts.end();
-  pendingAdded_ = false;
-  if (pendingNew_) {
+  Pending& pending = pending_.emplace_back();
+  pending.chart = chart;
+  pending.isNew = it == run_.charts.end();
+  if (pending.isNew) {
     // A rewrite with the same bytes changes nothing to undo.
     if (oldBytes == newBytes) return;
     run_.charts.push_back({chart, generation, oldPrint, {newPrint}});
   } else {
     if (it->written.back() == newPrint) return;
     it->written.push_back(newPrint);
-    pendingAdded_ = true;
+    pending.added = true;
   }
   // Recorded before the chart is written: a run killed right after the write can
   // still be undone.
-  Save();
+  if (holding_)
+    held_ = true;
+  else
+    Save();
+}
+
+void JournalSink::HoldRecords() { holding_ = true; }
+
+void JournalSink::ReleaseRecords() {
+  holding_ = false;
+  if (std::exchange(held_, false)) Save();
 }
 
 void JournalSink::ChartReplaced(const std::string& chart, bool written) {
+  // The latest replacement of the chart.
+  const auto p = std::find_if(pending_.rbegin(), pending_.rend(), [&](const Pending& e) { return e.chart == chart; });
+  if (p == pending_.rend()) return;
+  const Pending pending = *p;
+  pending_.erase(std::next(p).base());
   if (written) return;
   auto it = std::find_if(run_.charts.begin(), run_.charts.end(), [&](const JournalChart& c) { return c.chart == chart; });
   if (it == run_.charts.end()) return;
-  if (pendingNew_) {
+  if (pending.isNew) {
     run_.charts.erase(it);
-  } else if (pendingAdded_) {
+  } else if (pending.added) {
     it->written.pop_back();
   } else {
     return;

@@ -66,6 +66,9 @@ public:
                       const std::string& oldPrint, const std::string& newPrint,
                       const std::string& generation) override;
   void ChartReplaced(const std::string& chart, bool written) override;
+  // The records of charts replaced together are saved once, with one sync.
+  void HoldRecords() override;
+  void ReleaseRecords() override;
   // Marks the run finished; a journal that could not be written gets a log line.
   void RunDone(TransferLog& log) override;
 
@@ -82,9 +85,15 @@ private:
   // The sync of the record appended last, which runs while the chart is written.
   SyncAhead appended_;
   bool saveFailed_ = false;
-  // The chart being replaced: its record was new, or got a fingerprint more.
-  bool pendingNew_ = false;
-  bool pendingAdded_ = false;
+  // The charts being replaced: the record of each was new, or got a fingerprint more.
+  struct Pending {
+    std::string chart;
+    bool isNew = false;
+    bool added = false;
+  };
+  std::vector<Pending> pending_;
+  bool holding_ = false;  // between HoldRecords and ReleaseRecords
+  bool held_ = false;     // a record waits for ReleaseRecords
 };
 
 // The log line of a run that could not be recorded.

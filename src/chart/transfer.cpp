@@ -5,6 +5,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -358,12 +359,60 @@ HandOverValues& EntryValues(const TransferInput& input, HandOverValues& own) {
   return values;
 }
 
-// The entry's log lines, the chart's rewrite and the result, once the chart was
-// read and the work done. The settings of the chart go into state.
-// checked: the chart was found unchanged since the read just before.
-EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const EntryRead& read, EntryWork& work,
-                        TransferState& state, bool checked = false) {
-  EntryResult result;
+// An entry's log lines as it writes them, or held back (hold) while the entry
+// before is replaced, to follow its lines.
+class EntryLog {
+public:
+  EntryLog(TransferLog& log, bool hold) : log_(log), hold_(hold) {}
+  void Add(const std::string& line) { Put(Kind::Line, line); }
+  void BeginEntry(const std::string& chart) { Put(Kind::Begin, chart); }
+  void AddIndented(const std::string& text) { Put(Kind::Indented, text); }
+  // The lines held back, into the log.
+  void Release() {
+    hold_ = false;
+    for (auto& [kind, text] : held_) Put(kind, text);
+    held_.clear();
+  }
+
+private:
+  enum class Kind { Line, Begin, Indented };
+  void Put(Kind kind, const std::string& text) {
+    if (hold_)
+      held_.emplace_back(kind, text);
+    else if (kind == Kind::Line)
+      log_.Add(text);
+    else if (kind == Kind::Begin)
+      log_.BeginEntry(text);
+    else
+      log_.AddIndented(text);
+  }
+
+  TransferLog& log_;
+  bool hold_;
+  std::vector<std::pair<Kind, std::string>> held_;
+};
+
+// An entry from its first log line up to its chart's replacement.
+struct EntryWrite {
+  explicit EntryWrite(TransferLog& log, bool hold = false) : log(log, hold) {}
+  EntryLog log;
+  TTxtWFile writer;
+  bool pending = false;  // up to the replacement: ReplaceEntry finishes the entry
+  bool wrote = false;    // the new content is written beside the chart
+  EntryResult result;    // the result, when not pending
+  std::string countLine;
+};
+
+// The entry's log lines, its chart's history and the record of the replacement, and
+// the new content written beside the chart: all of an entry but the replacement,
+// once the chart was read and the work done. The settings of the chart go into
+// state. checked: the chart was found unchanged since the read just before.
+// charts: where the chart goes, input.charts or (for an entry written while the one
+// before waits for its replacement) the work's own.
+void WriteEntry(const TransferInput& input, const EntryRead& read, EntryWork& work, TransferState& state,
+                bool checked, TSList* charts, EntryWrite& w) {
+  EntryResult& result = w.result;
+  EntryLog& log = w.log;
   const int r = read.row;
   const std::string& chartName = read.chartName;
   const StringGrid& grid = *input.grid;
@@ -372,24 +421,22 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
   log.Add(" " + grid.Cell(fsgValue, r) + condition + "   ---> " + chartName);
   log.BeginEntry(chartName);
 
-  if (input.charts == nullptr) {
+  if (charts == nullptr) {
     log.AddIndented(LogNoAccess());
-    return result;
+    return;
   }
-  TSList& charts = *input.charts;
   result.chart = chartName;
   if (!read.access) {
-    charts.Clear();
+    charts->Clear();
     log.AddIndented(LogNoAccess());
-    return result;
+    return;
   }
   const bool preview = IsPreview(input);
   auto refuse = [&](EntryOutcome outcome, const std::string& text) {
     log.AddIndented(text);
     if (!preview) ReleaseLock(chartName);
-    charts.Clear();
+    charts->Clear();
     result.outcome = outcome;
-    return result;
   };
   if (work.settingsRead) {
     state.AutoLimits = work.state.AutoLimits;
@@ -418,14 +465,12 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
   }
   result.taken = work.taken;
   result.candidates = work.candidates;
-  const std::string countLine = result.taken > 0 ? LogTaken(result.taken, result.candidates) : LogNoneTaken();
-  charts = std::move(work.chart);
+  w.countLine = result.taken > 0 ? LogTaken(result.taken, result.candidates) : LogNoneTaken();
+  if (charts != &work.chart) *charts = std::move(work.chart);
   if (preview) {
-    input.sink->WouldWrite(chartName, charts);
-    log.AddIndented(countLine);
-    AddQcNotes(log, std::move(work.noteLines), std::move(work.fresh), std::move(work.freshText));
-    result.outcome = EntryOutcome::Written;
-    return result;
+    input.sink->WouldWrite(chartName, *charts);
+    w.pending = true;
+    return;
   }
 
   // Someone who ignores the lock files may have written the chart meanwhile; their
@@ -437,8 +482,7 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
 
   // The rewrite's temporary file is made before the syncs of the history and the
   // journal start: made while they ran, the run took longer.
-  TTxtWFile writer;
-  writer.PrepareReplace(chartName);
+  w.writer.PrepareReplace(chartName);
 
   // The content read under the lock goes into the chart's history when the rewrite
   // changes it.
@@ -453,9 +497,25 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
     input.sink->ChartReplacing(chartName, read.loaded.content, newBytes, work.oldPrint, work.newPrint, generation);
   }
 
-  // Rewritten whole with a backup of the old file; the count is logged only once the
-  // chart really holds the values.
-  const bool written = charts.SaveImage(chartName, newBytes, 1, writer);
+  // Rewritten whole with a backup of the old file (by ReplaceEntry).
+  w.wrote = charts->WriteImage(chartName, newBytes, 1, w.writer);
+  w.pending = true;
+}
+
+// The rest of an entry WriteEntry left pending: the chart's replacement, and the
+// log lines after it (with those held back before them). The count is logged only
+// once the chart really holds the values.
+EntryResult ReplaceEntry(TransferLog& log, const TransferInput& input, const std::string& chartName,
+                         EntryWork& work, EntryWrite& w) {
+  w.log.Release();
+  EntryResult result = w.result;
+  if (IsPreview(input)) {
+    log.AddIndented(w.countLine);
+    AddQcNotes(log, std::move(work.noteLines), std::move(work.fresh), std::move(work.freshText));
+    result.outcome = EntryOutcome::Written;
+    return result;
+  }
+  const bool written = w.wrote && w.writer.Commit();
   ReleaseLock(chartName);
   if (input.sink) input.sink->ChartReplaced(chartName, written);
   if (!written) {
@@ -464,10 +524,19 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
     result.taken = 0;
     return result;
   }
-  log.AddIndented(countLine);
+  log.AddIndented(w.countLine);
   AddQcNotes(log, std::move(work.noteLines), std::move(work.fresh), std::move(work.freshText));
   result.outcome = EntryOutcome::Written;
   return result;
+}
+
+// An entry's log lines, the chart's rewrite and the result, once the chart was read
+// and the work done.
+EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const EntryRead& read, EntryWork& work,
+                        TransferState& state, bool checked = false) {
+  EntryWrite w(log);
+  WriteEntry(input, read, work, state, checked, input.charts, w);
+  return w.pending ? ReplaceEntry(log, input, read.chartName, work, w) : w.result;
 }
 
 // Reads the entry's chart in its turn and works it out here.
@@ -501,20 +570,25 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   // The helper's work reports nothing to the sink (only a preview listens there).
   TransferInput quiet = input;
   quiet.sink = nullptr;
-  // The entries read ahead: those of the rows right after the current one.
-  constexpr std::size_t kAhead = 2;
+  // The entries read ahead: those of the rows right after the current one. Three,
+  // so that the helper has worked out an entry's partner (below) before its turn.
+  constexpr std::size_t kAhead = 3;
   std::deque<EntryInHand> ahead;
-  // Goes first, finishing its work, should an entry end the loop by an exception.
-  HelperThread worker;
+  // Go first, finishing their work, should an entry end the loop by an exception.
+  // Two, taking the entries in turn: while the charts are synced this thread has
+  // little to do, and one helper could not keep up with the writing.
+  HelperThread workers[2];
+  std::size_t turn = 0;
+  auto nextWorker = [&]() -> HelperThread& { return workers[turn++ % 2]; };
   // The hand-over file is read here, with its messages; its lines are sorted by
-  // entry on the helper, before its other work, while the first chart is read.
-  std::future<void> sorted;
+  // entry on a helper, before the entries' work, while the first chart is read.
+  std::shared_future<void> sorted;
   if (!values.Loaded() && values.ReadFile(input.handOverFile))
-    sorted = RunOn(&worker, [&values] { values.SortLines(); });
+    sorted = RunOn(&workers[0], [&values] { values.SortLines(); }).share();
   // What the entries before worked with, freed on the helper along with its next
   // work: a wake of the helper for it alone cost this thread more than the freeing.
   std::vector<std::shared_ptr<void>> spent;
-  auto freeSpent = [&] { worker.Post([freed = std::exchange(spent, {})]() mutable { freed.clear(); }); };
+  auto freeSpent = [&] { nextWorker().Post([freed = std::exchange(spent, {})]() mutable { freed.clear(); }); };
   // Reads the rows after r that are not in hand yet, in order, up to the first
   // whose lock is not free at once.
   auto readAhead = [&](int r) {
@@ -526,11 +600,12 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       next.read = std::move(read);
       EntryWork* work = next.work.get();
       const std::string* content = &next.read.loaded.content;
-      next.worked = RunOn(&worker, [work, content, &quiet, &values, row, keepLines, prints,
-                                    freed = std::exchange(spent, {})]() mutable {
+      next.worked = RunOn(&nextWorker(), [work, content, &quiet, &values, row, keepLines, prints, sorted,
+                                          freed = std::exchange(spent, {})]() mutable {
         freed.clear();
         work->chart.LoadFromBytes(*content, 1, kDataSection, work->data);
         work->dataHeld = true;
+        if (sorted.valid()) sorted.wait();
         WorkOutEntry(*work, quiet, row, values, false, keepLines);
         // Hashing both contents took the writing thread a tenth of its time.
         if (prints && !work->newBytes.empty()) {
@@ -542,6 +617,34 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   };
   // The chart of an entry read ahead as it is in the entry's turn.
   ChartFingerprint now;
+  // Two entries whose charts are replaced together: the second's content is written
+  // before the first's replacement, and the two syncs (with the journal's one for
+  // both records) run side by side, in about the time of one.
+  std::unique_ptr<HelperThread> syncer;
+  // The entry read ahead that can be replaced together with entry, whose turn
+  // it is: worked out without a refusal or a message, another file, and
+  // unchanged since it was read. Its work is waited for.
+  auto partnerOf = [&](const EntryInHand& entry) -> bool {
+    if (preview || input.charts == nullptr || !entry.read.access || ahead.empty()) return false;
+    EntryInHand& next = ahead.front();
+    if (next.read.row != entry.read.row + 1 || !next.read.access) return false;
+    next.worked.wait();
+    const EntryWork& work = *next.work;
+    if (!work.merged || work.refusal != EntryOutcome::Written || work.over3000) return false;
+    platform::FileId one, other;
+    if (!platform::FileIdentity(entry.read.chartName, one) || !platform::FileIdentity(next.read.chartName, other) ||
+        one == other)
+      return false;
+    TakeFingerprint(next.read.chartName, now);
+    return now == next.read.loaded;
+  };
+  // What follows an entry's result.
+  auto entryDone = [&](const EntryResult& result, EntryInHand& entry) {
+    if (result.outcome != EntryOutcome::Written) log.CountRefused();
+    if (input.sink) input.sink->EntryDone(entry.read.row, result, log);
+    // So is what the entry worked with: the bytes read and written, the new lines.
+    spent.push_back(std::make_shared<EntryInHand>(std::move(entry)));
+  };
   // Lets go of the entries read ahead, to be read again in their turns.
   auto dropAhead = [&] {
     for (EntryInHand& e : ahead) {
@@ -584,11 +687,40 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       spent.push_back(std::make_shared<TSList>(std::move(*input.charts)));
       input.charts->Clear();
     }
-    const EntryResult result = FinishEntry(log, input, entry.read, *entry.work, state, checked);
-    if (result.outcome != EntryOutcome::Written) log.CountRefused();
-    if (input.sink) input.sink->EntryDone(r, result, log);
-    // So is what the entry worked with: the bytes read and written, the new lines.
-    spent.push_back(std::make_shared<EntryInHand>(std::move(entry)));
+    if (!partnerOf(entry)) {
+      entryDone(FinishEntry(log, input, entry.read, *entry.work, state, checked), entry);
+    } else {
+      // The records of both are saved together, before either chart is replaced.
+      if (input.sink) input.sink->HoldRecords();
+      EntryWrite first(log);
+      WriteEntry(input, entry.read, *entry.work, state, checked, input.charts, first);
+      // An entry ended before its write (refused) is replaced alone: the next one
+      // keeps its turn.
+      std::optional<EntryInHand> second;
+      EntryWrite secondWrite(log, true);
+      if (first.pending) {
+        second.emplace(std::move(ahead.front()));
+        ahead.pop_front();
+        second->worked.get();
+        WriteEntry(input, second->read, *second->work, state, true, &second->work->chart, secondWrite);
+      }
+      if (input.sink) input.sink->ReleaseRecords();
+      if (secondWrite.wrote) {
+        if (!syncer) syncer = std::make_unique<HelperThread>();
+        secondWrite.writer.StartSync(*syncer);
+      }
+      entryDone(first.pending ? ReplaceEntry(log, input, entry.read.chartName, *entry.work, first) : first.result,
+                entry);
+      if (second) {
+        ++r;
+        spent.push_back(std::make_shared<TSList>(std::move(*input.charts)));
+        *input.charts = std::move(second->work->chart);
+        entryDone(secondWrite.pending
+                      ? ReplaceEntry(log, input, second->read.chartName, *second->work, secondWrite)
+                      : secondWrite.result,
+                  *second);
+      }
+    }
     // Entries read in their turn post no work.
     if (spent.size() > 2 * kAhead) freeSpent();
   }

@@ -38,6 +38,10 @@ public:
                               const std::string& /*newPrint*/, const std::string& /*generation*/) {}
   // After the replacement: written or not (the chart then holds its old content).
   virtual void ChartReplaced(const std::string& /*chart*/, bool /*written*/) {}
+  // Charts replaced together: what ChartReplacing records between these two calls
+  // may wait for ReleaseRecords, which records it before any of them is replaced.
+  virtual void HoldRecords() {}
+  virtual void ReleaseRecords() {}
 
   // An entry is done; its log lines are the last lines of log.
   virtual void EntryDone(int /*row*/, const EntryResult& /*result*/, const TransferLog& /*log*/) {}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "core/background_work.h"
 #include "core/cp1252.h"
@@ -35,6 +36,28 @@ std::string MakeReplacement(const std::string& target, platform::FileHandle& fil
 }
 
 } // namespace
+
+TTxtWFile::TTxtWFile() = default;
+
+TTxtWFile::~TTxtWFile() { EndSyncAhead(); }
+
+std::optional<int> TTxtWFile::EndSyncAhead() {
+  if (!synced_) return std::nullopt;
+  const int result = synced_->Wait();
+  synced_.reset();
+  return result;
+}
+
+void TTxtWFile::Close() {
+  EndSyncAhead();
+  TGFile::Close();
+}
+
+void TTxtWFile::StartSync(HelperThread& on) {
+  if (Failed || !Opened || pendingTemp_.empty()) return;
+  if (!synced_) synced_ = std::make_unique<SyncAhead>();
+  synced_->Start(handle_, on);
+}
 
 void TTxtWFile::PrepareReplace(const std::string& name) {
   Close();
@@ -88,6 +111,8 @@ void TTxtWFile::OpenReplace(const std::string& name, int share) {
 }
 
 bool TTxtWFile::Commit(bool backup) {
+  // A sync started ahead ends before anything closes the file.
+  const std::optional<int> syncedAhead = EndSyncAhead();
   if (Failed) {
     Close();
     return false;
@@ -96,7 +121,7 @@ bool TTxtWFile::Commit(bool backup) {
     Error(Ansi("Datei ist nicht geöffnet!"));
     return false;
   }
-  IOErr = platform::FileSync(handle_);
+  IOErr = syncedAhead ? *syncedAhead : platform::FileSync(handle_);
   if (IOErr != 0) {
     Error(Ansi("Schreibfehler!"));
     return false;

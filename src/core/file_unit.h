@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,13 @@ public:
 // go before the rename (Windows replaces no open file) and refuses with "Datei
 // kann nicht ersetzt werden!" when its size or time changed. Close (or destruction)
 // without a successful Commit removes the temporary file and leaves the old one.
+class SyncAhead;
+class HelperThread;
+
 class TTxtWFile : public TTxtOFile {
 public:
+  TTxtWFile();
+  ~TTxtWFile();
   void Open(const std::string& name, int share);
   // Makes the temporary file of a replacement of name now, for the OpenReplace of
   // the same name to take on: its creation then does not run beside other work on
@@ -130,6 +136,12 @@ public:
   // Returns false (after a message) when anything failed; the old file is then
   // untouched and the temporary file removed. Closes the object in any case.
   bool Commit(bool backup = true);
+  // After the last write of a replacement: its sync starts now on the helper, and
+  // Commit waits for it instead of syncing. Files replaced together are then synced
+  // side by side, which the disk does in about the time of one.
+  void StartSync(HelperThread& on);
+  // As TGFile::Close, after a sync started ahead has ended.
+  void Close();
 
   // The temporary file while a replacement is in progress, else "".
   const std::string& TempName() const { return pendingTemp_; }
@@ -137,9 +149,11 @@ public:
 private:
   std::string preparedFor_;  // the file PrepareReplace was for, "" when none
   bool prepareFailed_ = false;
+  // Started by StartSync; waited for before the file is closed.
+  std::unique_ptr<SyncAhead> synced_;
+  // Waits for it: its result, none when no sync was started ahead.
+  std::optional<int> EndSyncAhead();
 };
-
-class HelperThread;
 
 // While a DirSyncGroup lives, the sync of a directory after a file in it was
 // replaced (TTxtWFile::Commit) waits for the end of the group, which syncs every

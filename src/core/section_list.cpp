@@ -236,19 +236,20 @@ bool TSList::SaveImage(const std::string& name, const std::string& image, int lo
 
 bool TSList::SaveImage(const std::string& name, const std::string& image, int lockMode, TTxtWFile& writer,
                        bool backup) {
+  const bool ok = WriteImage(name, image, lockMode, writer) && writer.Commit(backup);
+  if (lockMode == 2) ReleaseLock(name);
+  return ok;
+}
+
+bool TSList::WriteImage(const std::string& name, const std::string& image, int lockMode, TTxtWFile& writer) {
   OpenMode = lockMode != 0 ? kShareExclusive : kShareShared;
   Title = TrimText(Title, kTrimBoth);
   writer.OpenReplace(name, OpenMode);
   // The whole file is handed over in one write.
   if (!writer.Failed && !image.empty()) writer.WriteBlock(image.data(), static_cast<int32_t>(image.size()));
-  bool ok = false;
-  if (writer.Failed) {
-    writer.Close();
-  } else {
-    ok = writer.Commit(backup);
-  }
-  if (lockMode == 2) ReleaseLock(name);
-  return ok;
+  if (!writer.Failed) return true;
+  writer.Close();
+  return false;
 }
 
 void TSList::FindSection(const std::string& text, int& sectNo, int& lineCount) const {

@@ -74,6 +74,10 @@ public:
   // (TTxtWFile::PrepareReplace).
   bool SaveImage(const std::string& name, const std::string& image, int lockMode, TTxtWFile& writer,
                  bool backup = true);
+  // Its first half: the image written beside the file, for writer.Commit to put in
+  // its place (false, with writer closed, after a reported failure). Only for
+  // lockMode 0 and 1: the lock of mode 2 is let go by SaveImage.
+  bool WriteImage(const std::string& name, const std::string& image, int lockMode, TTxtWFile& writer);
 
   // Section number 1..SectCount (header compared without regard to case) and its
   // line count; 0 and 0 when absent.

@@ -16,11 +16,15 @@ std::vector<SyncAhead*>& Running() {
 
 } // namespace
 
-void SyncAhead::Start(platform::FileHandle file) {
+void SyncAhead::Start(platform::FileHandle file) { StartOn(file, BackgroundWork::OpenHelper()); }
+
+void SyncAhead::Start(platform::FileHandle file, HelperThread& on) { StartOn(file, &on); }
+
+void SyncAhead::StartOn(platform::FileHandle file, HelperThread* on) {
   Wait();
   error_ = platform::FileSyncStart();
   if (error_ != 0) return;
-  running_ = RunBeside([file] { return platform::FileSyncData(file); });
+  running_ = RunOn(on, [file] { return platform::FileSyncData(file); });
   Running().push_back(this);
 }
 

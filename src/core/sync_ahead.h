@@ -8,6 +8,8 @@
 
 namespace quintrel {
 
+class HelperThread;
+
 // The sync of one written file, started now and waited for later: on the helper
 // of the BackgroundWork that is open, else at once. No file is
 // replaced while it runs (TTxtWFile::Commit waits with AwaitSyncsAhead), so what
@@ -24,10 +26,14 @@ public:
   // Starts the sync of file, which must stay open until Wait; a sync still running
   // is waited for first.
   void Start(platform::FileHandle file);
+  // The same on the given helper, beside the syncs of the open BackgroundWork.
+  void Start(platform::FileHandle file, HelperThread& on);
   // Waits for the sync started last: 0, or its error (0 when none was started).
   int Wait();
 
 private:
+  void StartOn(platform::FileHandle file, HelperThread* on);
+
   std::future<int> running_;
   int error_ = 0;
 };

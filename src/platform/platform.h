@@ -97,6 +97,14 @@ std::int64_t FileSize(const std::string& name); // -1 when missing
 bool FileSizeAndModified(const std::string& name, std::int64_t& size, LocalTime& time);
 // Size of an open file; -1 when it cannot be told.
 std::int64_t OpenFileSize(FileHandle handle);
+// Which file a name stands for (links followed): two names with equal ids are one
+// file. False when the file cannot be looked at.
+struct FileId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileId&) const = default;
+};
+bool FileIdentity(const std::string& name, FileId& id);
 // Last-modification time in local time; false when it cannot be read.
 bool FileModified(const std::string& name, LocalTime& time);
 // Sets the last-modification time (local time); for tests and tools.

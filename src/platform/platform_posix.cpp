@@ -277,6 +277,14 @@ std::int64_t OpenFileSize(FileHandle handle) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+bool FileIdentity(const std::string& name, FileId& id) {
+  struct stat st {};
+  if (!StatOf(name, st)) return false;
+  id.volume = static_cast<std::uint64_t>(st.st_dev);
+  id.index = static_cast<std::uint64_t>(st.st_ino);
+  return true;
+}
+
 bool FileModified(const std::string& name, LocalTime& time) {
   struct stat st {};
   if (!StatOf(name, st)) return false;

@@ -339,6 +339,20 @@ std::int64_t OpenFileSize(FileHandle handle) {
   return static_cast<std::int64_t>(size.QuadPart);
 }
 
+bool FileIdentity(const std::string& name, FileId& id) {
+  // Opened without access: the file's sharing does not stand in the way.
+  HANDLE h = ::CreateFileW(Os(name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                           nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = ::GetFileInformationByHandle(h, &info) != 0;
+  ::CloseHandle(h);
+  if (!ok) return false;
+  id.volume = info.dwVolumeSerialNumber;
+  id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
 bool FileModified(const std::string& name, LocalTime& time) {
   WIN32_FILE_ATTRIBUTE_DATA d;
   return FileData(name, d) && ToLocal(d.ftLastWriteTime, time);

@@ -154,6 +154,51 @@ TEST(TransferJournal, ARunAppendsItsRecordAndTheLastCompleteOneHolds) {
   EXPECT_TRUE(saved.finished);
 }
 
+TEST(TransferJournal, ChartsReplacedTogetherAreRecordedOnceAndForgottenOneByOne) {
+  ScratchDir dir;
+  JournalSink sink(dir.Dir(), "Berger", "f.xfl", "e.csv");
+  auto records = [&] {
+    std::string bytes;
+    if (!ReadFileBytes(sink.Run().file, bytes, kShareShared)) return std::size_t{0};
+    std::size_t n = 0;
+    for (std::size_t p = 0; (p = bytes.find("QUINTREL-JOURNAL", p)) != std::string::npos; ++p) ++n;
+    return n;
+  };
+  sink.ChartReplacing("/k/a.mwk", "a", "a2", Fingerprint("a"), Fingerprint("a2"), "/gen/a");
+  sink.ChartReplaced("/k/a.mwk", true);
+  EXPECT_EQ(records(), 1u);
+
+  // Held: nothing is saved until the records are let go, then both in one record.
+  sink.HoldRecords();
+  sink.ChartReplacing("/k/b.mwk", "b", "b2", Fingerprint("b"), Fingerprint("b2"), "/gen/b");
+  sink.ChartReplacing("/k/a.mwk", "a2", "a3", Fingerprint("a2"), Fingerprint("a3"), "/gen/a2");
+  EXPECT_EQ(records(), 1u);
+  sink.ReleaseRecords();
+  EXPECT_EQ(records(), 2u);
+  JournalRun saved;
+  ASSERT_EQ(LastJournalRun(dir.Dir(), saved), JournalFind::Found);
+  ASSERT_EQ(saved.charts.size(), 2u);
+  EXPECT_EQ(saved.charts[0].written, (std::vector<std::string>{Fingerprint("a2"), Fingerprint("a3")}));
+
+  // Each failed write takes back its own chart's part, whatever came after it.
+  sink.ChartReplaced("/k/b.mwk", false);
+  sink.ChartReplaced("/k/a.mwk", false);
+  ASSERT_EQ(sink.Run().charts.size(), 1u);
+  EXPECT_EQ(sink.Run().charts[0].chart, "/k/a.mwk");
+  EXPECT_EQ(sink.Run().charts[0].written, std::vector<std::string>{Fingerprint("a2")});
+  ASSERT_EQ(LastJournalRun(dir.Dir(), saved), JournalFind::Found);
+  EXPECT_EQ(JournalText(saved), JournalText(sink.Run()));
+
+  // Held without a record to save: nothing is written.
+  sink.HoldRecords();
+  sink.ChartReplacing("/k/c.mwk", "c", "c", Fingerprint("c"), Fingerprint("c"), "");
+  const std::size_t before = records();
+  sink.ReleaseRecords();
+  EXPECT_EQ(records(), before);
+  sink.ChartReplaced("/k/c.mwk", true);
+  EXPECT_EQ(sink.Run().charts.size(), 1u);
+}
+
 TEST(Fingerprint, TellsContentsApartAndStillReadsTheOlderForm) {
   EXPECT_TRUE(MatchesFingerprint("alt", Fingerprint("alt")));
   EXPECT_FALSE(MatchesFingerprint("alT", Fingerprint("alt")));

@@ -157,6 +157,109 @@ TEST_F(TransferRunTest, ChartsReadAheadAfterOneReadAgainAreLetGoAndReadAgainToo)
   for (const std::string& chart : {a, b, link}) EXPECT_FALSE(FileExists(LockFileName(chart)));
 }
 
+// The replacements of a run in their order; at a chart's ChartReplacing it may do
+// what another program would.
+struct ReplacementOrder : TransferSink {
+  void ChartReplacing(const std::string& chart, const std::string&, const std::string&, const std::string&,
+                      const std::string&, const std::string&) override {
+    calls.push_back("replacing " + ExtractName(chart));
+    if (atReplacing) atReplacing(chart);
+  }
+  void ChartReplaced(const std::string& chart, bool written) override {
+    calls.push_back((written ? "replaced " : "kept ") + ExtractName(chart));
+  }
+  void HoldRecords() override { calls.push_back("hold"); }
+  void ReleaseRecords() override { calls.push_back("release"); }
+  std::vector<std::string> calls;
+  std::function<void(const std::string&)> atReplacing;
+};
+
+TEST_F(TransferRunTest, ChartsOfNeighbouringEntriesAreReplacedTogether) {
+  // Entry 4 names entry 1's chart again: it is read once entry 1 let it go.
+  std::string a = Chart("a.mwk", 1);
+  std::string b = Chart("b.mwk", 1);
+  std::string c = Chart("c.mwk", 1);
+  const std::string charts[] = {a, b, c, a, b};
+  for (int r = 1; r <= 5; ++r) Entry(r, " D", "", charts[r - 1]);
+  HandOver({Ho("05.01.24  08:00", 1, "5"), Ho("06.01.24  08:00", 2, "6"), Ho("07.01.24  08:00", 3, "7"),
+            Ho("08.01.24  08:00", 4, "8"), Ho("09.01.24  08:00", 5, "9")});
+  ReplacementOrder order;
+  in.sink = &order;
+  TransferLog log = RunTransfer(in, &view);
+  EXPECT_EQ(order.calls, (std::vector<std::string>{
+                             "hold", "replacing a.mwk", "replacing b.mwk", "release", "replaced a.mwk",
+                             "replaced b.mwk", "hold", "replacing c.mwk", "replacing a.mwk", "release",
+                             "replaced c.mwk", "replaced a.mwk", "replacing b.mwk", "replaced b.mwk"}));
+  for (int r = 1; r <= 5; ++r) {
+    EXPECT_EQ(log.Lines()[static_cast<std::size_t>(2 + 2 * r)], "  D   ---> " + charts[r - 1]);
+    EXPECT_EQ(log.Lines()[static_cast<std::size_t>(3 + 2 * r)], Indented(Ansi("1 von 1 Werten übernommen")));
+  }
+  EXPECT_EQ(Values(a), (std::vector<std::string>{"1.0", "5", "8"}));
+  EXPECT_EQ(Values(b), (std::vector<std::string>{"1.0", "6", "9"}));
+  EXPECT_EQ(Values(c), (std::vector<std::string>{"1.0", "7"}));
+  for (const std::string& chart : {a, b, c}) EXPECT_FALSE(FileExists(LockFileName(chart)));
+}
+
+TEST_F(TransferRunTest, EachOfTwoChartsReplacedTogetherFailsOnItsOwn) {
+  // The second chart's write starts while the first waits for its replacement;
+  // either failure leaves the other entry's result and keeps the order of the log.
+  struct Case {
+    const char* what;
+    bool firstWritten;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the second chart is held by another program", true, ": Datei kann nicht geöffnet werden!"},
+      {"the first chart is changed behind its lock", false, ": Datei kann nicht ersetzt werden!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.Clear();
+    std::string a = Chart("a.mwk", 1);
+    std::string b = Chart("b.mwk", 1);
+    Entry(1, " D", "", a);
+    Entry(2, " E", "", b);
+    HandOver({Ho("05.01.24  08:00", 1, "5"), Ho("06.01.24  08:00", 2, "6")});
+    platform::FileHandle held = platform::kNoFile;
+    const std::string intruded = ReadRaw(a) + ReadRaw(a).substr(0, 20);
+    ReplacementOrder order;
+    order.atReplacing = [&](const std::string& chart) {
+      if (chart != b) return;
+      if (c.firstWritten) {
+        ASSERT_EQ(platform::FileOpen(b, platform::kAccessRead | kShareExclusive, held), 0);
+      } else {
+        std::ofstream(a, std::ios::binary | std::ios::trunc) << intruded;
+      }
+    };
+    in.sink = &order;
+    const std::string bBefore = ReadRaw(b);
+    TransferLog log = RunTransfer(in, &view);
+    if (held != platform::kNoFile) platform::FileClose(held);
+    const std::string taken = Indented(Ansi("1 von 1 Werten übernommen"));
+    const std::string failed =
+        Indented(Ansi("Kontrollkarte konnte nicht geschrieben werden. Keine Werte übernommen!"));
+    const std::vector<std::string> entries(log.Lines().begin() + 4, log.Lines().end() - 1);
+    EXPECT_EQ(entries, (std::vector<std::string>{"  D   ---> " + a, c.firstWritten ? taken : failed,
+                                                 "  E   ---> " + b, c.firstWritten ? failed : taken}));
+    EXPECT_EQ(order.calls, (std::vector<std::string>{"hold", "replacing a.mwk", "replacing b.mwk", "release",
+                                                     c.firstWritten ? "replaced a.mwk" : "kept a.mwk",
+                                                     c.firstWritten ? "kept b.mwk" : "replaced b.mwk"}));
+    if (c.firstWritten) {
+      EXPECT_EQ(Values(a), (std::vector<std::string>{"1.0", "5"}));
+      EXPECT_EQ(ReadRaw(b), bBefore);
+    } else {
+      EXPECT_EQ(ReadRaw(a), intruded);
+      EXPECT_EQ(Values(b), (std::vector<std::string>{"1.0", "6"}));
+    }
+    ASSERT_EQ(messages.dialogs.size(), 1u);
+    EXPECT_EQ(messages.LastText(), (c.firstWritten ? b : a) + c.message);
+    for (const std::string& chart : {a, b}) EXPECT_FALSE(FileExists(LockFileName(chart)));
+    int temporary = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) temporary += e.path().extension() == ".tmp";
+    EXPECT_EQ(temporary, 0);
+  }
+}
+
 // Counts the file operations the lock takes, so a fault can be aimed at the rewrite.
 int LockOperations(const std::string& dir) {
   std::string probe = dir + "/probe.mwk";

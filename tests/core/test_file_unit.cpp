@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/background_work.h"
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/text_util.h"
@@ -353,6 +354,51 @@ TEST(ReplaceWhole, TemporaryFileMadeAhead) {
   }
   EXPECT_EQ(ReadRaw(f), "dritte\r\n");
   EXPECT_EQ(dir.Count(), 3);
+}
+
+TEST(ReplaceWhole, SyncStartedAheadIsWaitedFor) {
+  ScratchDir dir;
+  FakeMessages fake;
+  HelperThread syncer;
+  std::string f = dir.File("k.mwk");
+  WriteRaw(f, "alt\r\n");
+  // The same operations as a sync in Commit, counted where the sync starts.
+  auto replace = [&](const std::string& text, bool ahead) {
+    TTxtWFile w;
+    w.OpenReplace(f, kShareExclusive);
+    w.WriteLn(text);
+    platform::ClearFault();
+    if (ahead) w.StartSync(syncer);
+    EXPECT_TRUE(w.Commit());
+    return platform::MutatingOpCount();
+  };
+  const int inCommit = replace("eins", false);
+  EXPECT_EQ(replace("zwei", true), inCommit);
+  EXPECT_EQ(ReadRaw(f), "zwei\r\n");
+  EXPECT_EQ(ReadRaw(BackupName(f)), "eins\r\n");
+  {
+    // A sync that fails ahead fails the replacement as one in Commit does.
+    TTxtWFile w;
+    w.OpenReplace(f, kShareExclusive);
+    w.WriteLn("drei");
+    platform::SetFault(1, platform::FaultMode::Fail);
+    w.StartSync(syncer);
+    platform::ClearFault();
+    EXPECT_FALSE(w.Commit());
+    EXPECT_EQ(fake.LastText(), f + ": Schreibfehler!");
+  }
+  {
+    // Dropped or closed without Commit: the sync ends before the file goes.
+    TTxtWFile dropped, closed;
+    for (TTxtWFile* w : {&dropped, &closed}) {
+      w->OpenReplace(f, kShareExclusive);
+      w->WriteLn("vier");
+      w->StartSync(syncer);
+    }
+    closed.Close();
+  }
+  EXPECT_EQ(ReadRaw(f), "zwei\r\n");
+  EXPECT_EQ(dir.Count(), 2) << "the file and its backup, no temporary file";
 }
 
 // --- names and small helpers -------------------------------------------------
