@@ -574,21 +574,19 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   // so that the helper has worked out an entry's partner (below) before its turn.
   constexpr std::size_t kAhead = 3;
   std::deque<EntryInHand> ahead;
-  // Go first, finishing their work, should an entry end the loop by an exception.
-  // Two, taking the entries in turn: while the charts are synced this thread has
-  // little to do, and one helper could not keep up with the writing.
-  HelperThread workers[2];
-  std::size_t turn = 0;
-  auto nextWorker = [&]() -> HelperThread& { return workers[turn++ % 2]; };
+  // Goes first, finishing its work, should an entry end the loop by an exception.
+  // (A second helper, taking every other entry, made the run slower: the two
+  // processors are busy enough.)
+  HelperThread worker;
   // The hand-over file is read here, with its messages; its lines are sorted by
-  // entry on a helper, before the entries' work, while the first chart is read.
-  std::shared_future<void> sorted;
+  // entry on the helper, before its other work, while the first chart is read.
+  std::future<void> sorted;
   if (!values.Loaded() && values.ReadFile(input.handOverFile))
-    sorted = RunOn(&workers[0], [&values] { values.SortLines(); }).share();
+    sorted = RunOn(&worker, [&values] { values.SortLines(); });
   // What the entries before worked with, freed on the helper along with its next
   // work: a wake of the helper for it alone cost this thread more than the freeing.
   std::vector<std::shared_ptr<void>> spent;
-  auto freeSpent = [&] { nextWorker().Post([freed = std::exchange(spent, {})]() mutable { freed.clear(); }); };
+  auto freeSpent = [&] { worker.Post([freed = std::exchange(spent, {})]() mutable { freed.clear(); }); };
   // Reads the rows after r that are not in hand yet, in order, up to the first
   // whose lock is not free at once.
   auto readAhead = [&](int r) {
@@ -600,12 +598,11 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       next.read = std::move(read);
       EntryWork* work = next.work.get();
       const std::string* content = &next.read.loaded.content;
-      next.worked = RunOn(&nextWorker(), [work, content, &quiet, &values, row, keepLines, prints, sorted,
-                                          freed = std::exchange(spent, {})]() mutable {
+      next.worked = RunOn(&worker, [work, content, &quiet, &values, row, keepLines, prints,
+                                    freed = std::exchange(spent, {})]() mutable {
         freed.clear();
         work->chart.LoadFromBytes(*content, 1, kDataSection, work->data);
         work->dataHeld = true;
-        if (sorted.valid()) sorted.wait();
         WorkOutEntry(*work, quiet, row, values, false, keepLines);
         // Hashing both contents took the writing thread a tenth of its time.
         if (prints && !work->newBytes.empty()) {
