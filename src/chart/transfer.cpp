@@ -555,10 +555,11 @@ struct EntryInHand {
 };
 
 // The entries of the list in their order. While an entry is written, the charts of
-// the next two are read (when their locks are free at once) and worked out on a
+// the next three are read (when their locks are free at once) and worked out on a
 // helper thread: the work overlaps the waits for the disk, and is done before its
-// turn comes. Everything that touches a file, a lock or the log stays on this
-// thread, in the order of the entries.
+// turn comes. Two neighbouring entries are replaced together where they can be.
+// Everything that touches a file, a lock or the log stays on this thread, and each
+// entry's log lines follow those of the entry before.
 void TransferEntries(TransferLog& log, const TransferInput& input, TransferState& state) {
   const StringGrid& grid = *input.grid;
   auto listed = [&](int r) { return r < grid.rowCount && !TrimText(grid.Cell(fsgValue, r), kTrimBoth).empty(); };
@@ -570,13 +571,13 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   // The helper's work reports nothing to the sink (only a preview listens there).
   TransferInput quiet = input;
   quiet.sink = nullptr;
-  // The entries read ahead: those of the rows right after the current one. Three,
-  // so that the helper has worked out an entry's partner (below) before its turn.
+  // The entries read ahead: those of the rows right after the current one. Three:
+  // with two, an entry's partner (below) was often still being worked out when
+  // its turn came, and the run took a fifth longer.
   constexpr std::size_t kAhead = 3;
   std::deque<EntryInHand> ahead;
   // Goes first, finishing its work, should an entry end the loop by an exception.
-  // (A second helper, taking every other entry, made the run slower: the two
-  // processors are busy enough.)
+  // (A second helper, taking every other entry, made the run slower.)
   HelperThread worker;
   // The hand-over file is read here, with its messages; its lines are sorted by
   // entry on the helper, before its other work, while the first chart is read.
