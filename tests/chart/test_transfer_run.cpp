@@ -201,58 +201,42 @@ TEST_F(TransferRunTest, ChartsOfNeighbouringEntriesAreReplacedTogether) {
 }
 
 TEST_F(TransferRunTest, EachOfTwoChartsReplacedTogetherFailsOnItsOwn) {
-  // The second chart's write starts while the first waits for its replacement;
-  // either failure leaves the other entry's result and keeps the order of the log.
-  struct Case {
-    const char* what;
-    bool firstWritten;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"the second chart is held by another program", true, ": Datei kann nicht geöffnet werden!"},
-      {"the first chart is changed behind its lock", false, ": Datei kann nicht ersetzt werden!"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  // Another program takes hold of one of the two charts just before its new content
+  // is written: that entry fails, the other one is written, and the log keeps the
+  // order of the entries.
+  for (bool firstFails : {true, false}) {
+    SCOPED_TRACE(firstFails ? "the first chart fails" : "the second chart fails");
     messages.Clear();
     std::string a = Chart("a.mwk", 1);
     std::string b = Chart("b.mwk", 1);
+    const std::string failing = firstFails ? a : b;
     Entry(1, " D", "", a);
     Entry(2, " E", "", b);
     HandOver({Ho("05.01.24  08:00", 1, "5"), Ho("06.01.24  08:00", 2, "6")});
     platform::FileHandle held = platform::kNoFile;
-    const std::string intruded = ReadRaw(a) + ReadRaw(a).substr(0, 20);
     ReplacementOrder order;
     order.atReplacing = [&](const std::string& chart) {
-      if (chart != b) return;
-      if (c.firstWritten) {
-        ASSERT_EQ(platform::FileOpen(b, platform::kAccessRead | kShareExclusive, held), 0);
-      } else {
-        std::ofstream(a, std::ios::binary | std::ios::trunc) << intruded;
+      if (chart == failing) {
+        ASSERT_EQ(platform::FileOpen(chart, platform::kAccessRead | kShareExclusive, held), 0);
       }
     };
     in.sink = &order;
-    const std::string bBefore = ReadRaw(b);
+    const std::string before = ReadRaw(failing);
     TransferLog log = RunTransfer(in, &view);
-    if (held != platform::kNoFile) platform::FileClose(held);
+    platform::FileClose(held);
     const std::string taken = Indented(Ansi("1 von 1 Werten übernommen"));
     const std::string failed =
         Indented(Ansi("Kontrollkarte konnte nicht geschrieben werden. Keine Werte übernommen!"));
     const std::vector<std::string> entries(log.Lines().begin() + 4, log.Lines().end() - 1);
-    EXPECT_EQ(entries, (std::vector<std::string>{"  D   ---> " + a, c.firstWritten ? taken : failed,
-                                                 "  E   ---> " + b, c.firstWritten ? failed : taken}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"  D   ---> " + a, firstFails ? failed : taken,
+                                                 "  E   ---> " + b, firstFails ? taken : failed}));
     EXPECT_EQ(order.calls, (std::vector<std::string>{"hold", "replacing a.mwk", "replacing b.mwk", "release",
-                                                     c.firstWritten ? "replaced a.mwk" : "kept a.mwk",
-                                                     c.firstWritten ? "kept b.mwk" : "replaced b.mwk"}));
-    if (c.firstWritten) {
-      EXPECT_EQ(Values(a), (std::vector<std::string>{"1.0", "5"}));
-      EXPECT_EQ(ReadRaw(b), bBefore);
-    } else {
-      EXPECT_EQ(ReadRaw(a), intruded);
-      EXPECT_EQ(Values(b), (std::vector<std::string>{"1.0", "6"}));
-    }
+                                                     firstFails ? "kept a.mwk" : "replaced a.mwk",
+                                                     firstFails ? "replaced b.mwk" : "kept b.mwk"}));
+    EXPECT_EQ(ReadRaw(failing), before);
+    EXPECT_EQ(Values(firstFails ? b : a), (std::vector<std::string>{"1.0", firstFails ? "6" : "5"}));
     ASSERT_EQ(messages.dialogs.size(), 1u);
-    EXPECT_EQ(messages.LastText(), (c.firstWritten ? b : a) + c.message);
+    EXPECT_EQ(messages.LastText(), failing + ": Datei kann nicht geöffnet werden!");
     for (const std::string& chart : {a, b}) EXPECT_FALSE(FileExists(LockFileName(chart)));
     int temporary = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) temporary += e.path().extension() == ".tmp";
