@@ -104,6 +104,9 @@ public:
   int32_t Written = 0;
 };
 
+class SyncAhead;
+class HelperThread;
+
 // Creates or overwrites a file.
 //
 // Open: the file is emptied at once and written line by line, as before.
@@ -118,9 +121,6 @@ public:
 // go before the rename (Windows replaces no open file) and refuses with "Datei
 // kann nicht ersetzt werden!" when its size or time changed. Close (or destruction)
 // without a successful Commit removes the temporary file and leaves the old one.
-class SyncAhead;
-class HelperThread;
-
 class TTxtWFile : public TTxtOFile {
 public:
   TTxtWFile();
