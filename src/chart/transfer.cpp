@@ -636,6 +636,12 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
     TakeFingerprint(next.read.chartName, now);
     return now == next.read.loaded;
   };
+  // The chart the entry before left in input.charts is freed on the helper: freeing
+  // its thousands of lines took a tenth of this thread's time.
+  auto spendChart = [&] {
+    spent.push_back(std::make_shared<TSList>(std::move(*input.charts)));
+    input.charts->Clear();
+  };
   // What follows an entry's result.
   auto entryDone = [&](const EntryResult& result, EntryInHand& entry) {
     if (result.outcome != EntryOutcome::Written) log.CountRefused();
@@ -679,12 +685,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
     // next ones.
     if (sorted.valid()) sorted.get();
     if (workHere) WorkOutEntry(*entry.work, input, r, values, preview, keepLines);
-    // The chart of the entry before is freed on the helper: freeing its thousands of
-    // lines took a tenth of this thread's time.
-    if (input.charts != nullptr) {
-      spent.push_back(std::make_shared<TSList>(std::move(*input.charts)));
-      input.charts->Clear();
-    }
+    if (input.charts != nullptr) spendChart();
     if (!partnerOf(entry)) {
       entryDone(FinishEntry(log, input, entry.read, *entry.work, state, checked), entry);
     } else {
@@ -711,7 +712,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
                 entry);
       if (second) {
         ++r;
-        spent.push_back(std::make_shared<TSList>(std::move(*input.charts)));
+        spendChart();
         *input.charts = std::move(second->work->chart);
         entryDone(secondWrite.pending
                       ? ReplaceEntry(log, input, second->read.chartName, *second->work, secondWrite)

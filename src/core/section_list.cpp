@@ -231,11 +231,6 @@ bool TSList::SaveToFile(const std::string& name, int coded, int lockMode, bool b
 
 bool TSList::SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup) {
   TTxtWFile writer;
-  return SaveImage(name, image, lockMode, writer, backup);
-}
-
-bool TSList::SaveImage(const std::string& name, const std::string& image, int lockMode, TTxtWFile& writer,
-                       bool backup) {
   const bool ok = WriteImage(name, image, lockMode, writer) && writer.Commit(backup);
   if (lockMode == 2) ReleaseLock(name);
   return ok;

@@ -70,13 +70,10 @@ public:
   // FileImage with the lines of section n taken from held.
   std::string FileImage(int coded, int n, const HeldLines& held) const;
   bool SaveImage(const std::string& name, const std::string& image, int lockMode, bool backup = true);
-  // The same through writer, which may hold the temporary file made ahead for name
-  // (TTxtWFile::PrepareReplace).
-  bool SaveImage(const std::string& name, const std::string& image, int lockMode, TTxtWFile& writer,
-                 bool backup = true);
-  // Its first half: the image written beside the file, for writer.Commit to put in
-  // its place (false, with writer closed, after a reported failure). Only for
-  // lockMode 0 and 1: the lock of mode 2 is let go by SaveImage.
+  // Its first half: the image written beside the file through writer (which may hold
+  // the temporary file made ahead for name, TTxtWFile::PrepareReplace), for
+  // writer.Commit to put in its place; false, with writer closed, after a reported
+  // failure. Only for lockMode 0 and 1: the lock of mode 2 is let go by SaveImage.
   bool WriteImage(const std::string& name, const std::string& image, int lockMode, TTxtWFile& writer);
 
   // Section number 1..SectCount (header compared without regard to case) and its
