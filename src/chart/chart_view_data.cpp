@@ -26,10 +26,19 @@ const ChartLimits* ChartViewData::LimitsAt(int entry) const {
 }
 
 std::string ShortDateTime(const std::string& dateTime) {
-  const std::string t = TrimText(dateTime, kTrimBoth);
+  std::string out;
+  AppendShortDateTime(out, dateTime);
+  return out;
+}
+
+void AppendShortDateTime(std::string& out, std::string_view dateTime) {
+  const std::string_view t = TrimmedView(dateTime);
   const std::size_t blank = t.find(' ');
-  if (blank == std::string::npos) return t;
-  return t.substr(0, blank) + " " + TrimText(t.substr(blank), kTrimBoth);
+  if (blank == std::string_view::npos) {
+    out.append(t);
+    return;
+  }
+  out.append(t.substr(0, blank)).append(1, ' ').append(TrimmedView(t.substr(blank)));
 }
 
 std::string ChartKindName(const std::string& fileName, int chartType) {
@@ -44,7 +53,7 @@ std::string ChartKindName(const std::string& fileName, int chartType) {
   return chartType >= 4 ? "Spannweitenkarte" : "Einzelwertkarte";
 }
 
-ChartLimits ParseLimitsLine(std::string_view line) {
+ChartLimits ParseLimitsLine(std::string_view line, bool texts) {
   ChartLimits l;
   // The start entry stands in the first four characters, as the transfer reads it.
   l.startEntry = ParseNumber(line.substr(0, std::min<std::size_t>(4, line.size()))).intValue;
@@ -70,7 +79,7 @@ ChartLimits ParseLimitsLine(std::string_view line) {
   l.periodLen = ParseNumber(f[8]).intValue;
   l.meanText = f[0];
   l.sText = f[1];
-  l.texts.assign(std::begin(f), std::end(f));
+  if (texts) l.texts.assign(std::begin(f), std::end(f));
   return l;
 }
 
@@ -109,7 +118,7 @@ namespace {
 // The limits lines; with first above 1 only those that can be in force from first
 // on (the one in force at first and every later start), as a long chart holds
 // hundreds of periods.
-void ReadLimits(const TSList& chart, ChartViewData& v, int first = 1) {
+void ReadLimits(const TSList& chart, ChartViewData& v, bool texts, int first = 1) {
   int limits = 0, count = 0;
   chart.FindSection(kLimitsSection, limits, count);
   std::vector<int> wanted;
@@ -120,7 +129,7 @@ void ReadLimits(const TSList& chart, ChartViewData& v, int first = 1) {
         std::string_view(chart.Sections[static_cast<std::size_t>(limits - 1)][static_cast<std::size_t>(i)]).substr(0, kShortMax);
     if (line.find_first_not_of(' ') == std::string_view::npos) continue;
     if (first <= 1) {
-      v.limits.push_back(ParseLimitsLine(line));
+      v.limits.push_back(ParseLimitsLine(line, texts));
       continue;
     }
     // The start entry as ParseLimitsLine reads it.
@@ -137,7 +146,7 @@ void ReadLimits(const TSList& chart, ChartViewData& v, int first = 1) {
   const auto& lines = chart.Sections[static_cast<std::size_t>(limits - 1)];
   // As GetLine gives it: cut to the short-text limit.
   for (int i : wanted)
-    v.limits.push_back(ParseLimitsLine(std::string_view(lines[static_cast<std::size_t>(i)]).substr(0, kShortMax)));
+    v.limits.push_back(ParseLimitsLine(std::string_view(lines[static_cast<std::size_t>(i)]).substr(0, kShortMax), texts));
 }
 
 template <class Lines>
@@ -184,7 +193,7 @@ ChartViewData ChartViewFromSections(const TSList& chart, const std::string& file
   v.head.chartType = ReadChartSettings(chart).ChartType;
   v.head.kind = ChartKindName(fileName, v.head.chartType);
   v.rangeChart = v.head.chartType >= 4;
-  ReadLimits(chart, v);
+  ReadLimits(chart, v, true);
   ReadPoints(chart.SectionLines(kDataSection), v, 1, true);
   return v;
 }
@@ -194,7 +203,8 @@ ChartViewData ChartJudgingView(const TSList& chart, const std::vector<std::strin
   ChartViewData v;
   v.head.chartType = chartType;
   v.rangeChart = chartType >= 4;
-  ReadLimits(chart, v, first);
+  // The rules judge by the numbers alone.
+  ReadLimits(chart, v, false, first);
   ReadPoints(data, v, first, false);
   return v;
 }

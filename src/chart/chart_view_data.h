@@ -59,6 +59,8 @@ struct ChartViewData {
 // Date part and time part of a canonical date-time text, joined by one blank
 // ("05.03.24 08:05"); the date alone when there is no time.
 std::string ShortDateTime(const std::string& dateTime);
+// The same, appended to out.
+void AppendShortDateTime(std::string& out, std::string_view dateTime);
 
 // Reads a chart already loaded into sections.
 ChartViewData ChartViewFromSections(const TSList& chart, const std::string& fileName);
@@ -85,7 +87,8 @@ std::string ChartKindName(const std::string& fileName, int chartType);
 // (Windows-1252): "ab Eintrag 16: Mittelwert 25.06, s 0.324698, obere Warngrenze ...".
 std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, int last);
 
-// One [LIMITS] line read as display limits.
-ChartLimits ParseLimitsLine(std::string_view line);
+// One [LIMITS] line read as display limits. Without texts, the nine fields as
+// stored are left out (meanText and sText are always read).
+ChartLimits ParseLimitsLine(std::string_view line, bool texts = true);
 
 } // namespace quintrel

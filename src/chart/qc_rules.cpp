@@ -1,6 +1,7 @@
 #include "chart/qc_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <cmath>
@@ -24,7 +25,9 @@ std::string QcRuleName(QcRule rule) {
   return "";
 }
 
-std::string QcRuleText(QcRule rule) {
+namespace {
+
+std::string RuleTextOf(QcRule rule) {
   const char* text = "";
   switch (rule) {
     case QcRule::Warn2s: text = "außerhalb der Warngrenzen"; break;
@@ -38,6 +41,22 @@ std::string QcRuleText(QcRule rule) {
   }
   return Ansi(text) + " (" + QcRuleName(rule) + ")";
 }
+
+constexpr int kRuleCount = static_cast<int>(QcRule::RangeControl) + 1;
+
+// Made once: a transfer names a rule for every finding.
+const std::string& RuleText(QcRule rule) {
+  static const auto texts = [] {
+    std::array<std::string, kRuleCount> t;
+    for (int i = 0; i < kRuleCount; ++i) t[static_cast<std::size_t>(i)] = RuleTextOf(static_cast<QcRule>(i));
+    return t;
+  }();
+  return texts[static_cast<std::size_t>(rule)];
+}
+
+} // namespace
+
+std::string QcRuleText(QcRule rule) { return RuleText(rule); }
 
 namespace {
 
@@ -99,8 +118,13 @@ std::vector<QcFinding> CheckQcRules(const ChartViewData& chart, int fromEntry) {
   std::vector<QcFinding> findings;
   auto add = [&](const ChartPoint& p, QcRule rule, bool out) {
     if (p.entry < fromEntry) return;
-    findings.push_back({p.entry, rule, out,
-                        "Wert " + p.valueText + " vom " + ShortDateTime(p.dateTime) + ": " + QcRuleText(rule)});
+    const std::string& ruleText = RuleText(rule);
+    std::string text;
+    text.reserve(17 + p.valueText.size() + p.dateTime.size() + ruleText.size());
+    text.append("Wert ").append(p.valueText).append(" vom ");
+    AppendShortDateTime(text, p.dateTime);
+    text.append(": ").append(ruleText);
+    findings.push_back({p.entry, rule, out, std::move(text)});
   };
 
   // Runs: above/below the warning limits, the 1s lines and the mean; alternation
