@@ -44,9 +44,9 @@ std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& 
   if (!fresh.empty()) {
     const ChartViewData view = ChartJudgingView(chart, lines, chartType, JudgingStart(lines, fresh.front()));
     std::size_t k = 0;
-    for (const QcFinding& f : CheckQcRules(view, fresh.front())) {
+    for (QcFinding& f : CheckQcRules(view, fresh.front())) {
       while (k < fresh.size() && fresh[k] < f.entry) ++k;
-      if (k < fresh.size() && fresh[k] == f.entry) notes.push_back(f.text);
+      if (k < fresh.size() && fresh[k] == f.entry) notes.push_back(std::move(f.text));
     }
   }
 

@@ -15,7 +15,13 @@ void TransferLog::AddIndented(const std::string& text) {
 
 void TransferLog::AddNote(const std::string& text) { lines_.push_back(NoteLine(text)); }
 
-std::string TransferLog::NoteLine(const std::string& text) { return ShortText(std::string(kNoteIndent, ' ') + text); }
+std::string TransferLog::NoteLine(const std::string& text) {
+  // Built in place: a transfer writes a note line for every rule break.
+  static_assert(static_cast<std::size_t>(kNoteIndent) < kShortMax);
+  std::string line(kNoteIndent, ' ');
+  line.append(std::string_view(text).substr(0, kShortMax - static_cast<std::size_t>(kNoteIndent)));
+  return line;
+}
 
 void TransferLog::AddNoteLines(std::vector<std::string> lines) {
   lines_.insert(lines_.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));

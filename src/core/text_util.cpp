@@ -160,12 +160,6 @@ std::string StripChar(std::string_view text, char c, int mode) {
 
 std::string TrimText(std::string_view text, int mode) { return StripChar(text, ' ', mode); }
 
-std::string_view TrimmedView(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return CutView(text, kShortMax);
-}
-
 int FirstOtherChar(char c, std::string_view text, int start) {
   std::size_t i = start < 1 ? 0 : static_cast<std::size_t>(start) - 1;
   for (; i < text.size(); ++i)

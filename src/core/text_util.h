@@ -33,7 +33,12 @@ constexpr int kTrimEnd = 1;
 // Removes blanks (only 0x20) at the start (-1), both ends (0) or the end (+1).
 std::string TrimText(std::string_view text, int mode);
 // TrimText(text, kTrimBoth) as a view into text (cut to the short-text limit).
-std::string_view TrimmedView(std::string_view text);
+// Inline: the transfer trims every line of a chart.
+inline std::string_view TrimmedView(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text.size() > kShortMax ? text.substr(0, kShortMax) : text;
+}
 // As TrimText for any character, e.g. '+' or '0'.
 std::string StripChar(std::string_view text, char c, int mode);
 // First 1-based position >= start whose character differs from c; 0 if none.

@@ -26,7 +26,9 @@ TEST(DateTimeKey, OrdersLikeCompareDateTimeAlsoForOddTexts) {
       "01.02.24", "01.01.80", "31.12.79  23:59", "31.12.50  00:00", "31.12.99", "01.01.00",
       // not canonical: short parts, blanks, signs, letters, a decimal point, too short
       "1.1.24", " 1.01.24", "01.01.24 08:15", "01.01.24  8:15", "-1.01.24", "+5.03.24", "ab.cd.ef  gh:ij",
-      ".5.01.24", "01.01.2", "01.01.24  08", "01.01.24  08:1", "01.01.24  08:15:30", "99.99.99  99:99"});
+      ".5.01.24", "01.01.2", "01.01.24  08", "01.01.24  08:1", "01.01.24  08:15:30", "99.99.99  99:99",
+      // full length, but one part not two digits, or other separators
+      "0a.01.24  08:15", "01.01.24  08:1\xE4", "01.01.24 -8:15", "01x01x24yy08z15", "01.01.24  08:15 "});
 }
 
 TEST(DateTimeKey, OrdersLikeCompareDateTimeOnRandomCanonicalTexts) {
