@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include "core/print_chars.h"
@@ -33,11 +34,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // A finite double as its shortest decimal digits: value = 0.d1d2d3... * 10^(exp + 1),
 // i.e. digit i (from 0) weighs 10^(exp - i). Rounding works on these digits, so a
 // value is rounded as it is written (2.675 to two decimals is 2.68), half away from
-// zero, the way a lab rounds.
+// zero, the way a lab rounds. Held in place: the transfer writes eight numbers for
+// every limits line.
 struct Decimal {
   bool negative = false;
-  std::string digits;  // no leading zero, empty for 0
+  char digits[32];  // no leading zero; none for 0 (at most 17, one more by rounding)
+  int count = 0;
   int exp = 0;
+
+  char Digit(long i) const { return i >= 0 && i < count ? digits[i] : '0'; }
 };
 
 Decimal ToDecimal(double value) {
@@ -45,38 +50,40 @@ Decimal ToDecimal(double value) {
   d.negative = std::signbit(value);
   if (value == 0.0) return d;
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
-  std::string s(buf, res.ptr);
-  std::size_t e = s.find('e');
-  for (std::size_t i = 0; i < e; ++i)
-    if (IsDigit(s[i])) d.digits += s[i];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+  const char* e = buf;
+  while (e < res.ptr && *e != 'e') ++e;
+  for (const char* c = buf; c < e; ++c)
+    if (IsDigit(*c)) d.digits[d.count++] = *c;
   int exp = 0;
-  std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exp);
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), res.ptr, exp);
   d.exp = exp;
-  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
   return d;
 }
 
 // Keeps the first `keep` digits, rounding half away from zero on the next one.
 void RoundDigits(Decimal& d, long keep) {
-  if (keep >= static_cast<long>(d.digits.size())) return;
+  if (keep >= d.count) return;
   if (keep < 0) {
-    d.digits.clear();
+    d.count = 0;
     return;
   }
-  bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-  d.digits.resize(static_cast<std::size_t>(keep));
+  const bool up = d.digits[keep] >= '5';
+  d.count = static_cast<int>(keep);
   if (up) {
     long i = keep - 1;
-    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') d.digits[static_cast<std::size_t>(i--)] = '0';
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
     if (i >= 0) {
-      ++d.digits[static_cast<std::size_t>(i)];
+      ++d.digits[i];
     } else {
-      d.digits.insert(d.digits.begin(), '1');
+      std::memmove(d.digits + 1, d.digits, static_cast<std::size_t>(d.count));
+      d.digits[0] = '1';
+      ++d.count;
       ++d.exp;
     }
   }
-  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
 }
 
 std::string NonFinite(double value) {
@@ -91,29 +98,26 @@ std::string FixedText(double value, int decimals) {
   if (prec > 400) prec = 400;
   Decimal d = ToDecimal(value);
   RoundDigits(d, static_cast<long>(d.exp) + prec + 1);
-  std::string s;
-  if (d.digits.empty()) {
-    s = "0";
-  } else if (d.exp < 0) {
-    s = "0";
+  // A sign, up to 309 integer digits, the point and 400 decimals.
+  char out[720];
+  char* p = out;
+  // A value that rounds to zero is written without a sign.
+  if (d.negative && d.count > 0) *p++ = '-';
+  if (d.count == 0 || d.exp < 0) {
+    *p++ = '0';
   } else {
-    for (int i = 0; i <= d.exp; ++i)
-      s += static_cast<std::size_t>(i) < d.digits.size() ? d.digits[static_cast<std::size_t>(i)] : '0';
+    for (int i = 0; i <= d.exp; ++i) *p++ = d.Digit(i);
   }
   if (prec > 0) {
-    s += '.';
-    for (int k = 1; k <= prec; ++k) {
-      long i = static_cast<long>(d.exp) + k;  // digit index of 10^-k
-      s += (i >= 0 && i < static_cast<long>(d.digits.size())) ? d.digits[static_cast<std::size_t>(i)] : '0';
+    char* const point = p;
+    *p++ = '.';
+    for (int k = 1; k <= prec; ++k) *p++ = d.Digit(static_cast<long>(d.exp) + k);  // the digit of 10^-k
+    if (decimals < 0) {
+      while (p[-1] == '0') --p;
+      if (p - 1 == point) --p;
     }
   }
-  if (decimals < 0 && s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  // A value that rounds to zero is written without a sign.
-  if (d.negative && !d.digits.empty()) s.insert(s.begin(), '-');
-  return s;
+  return std::string(out, p);
 }
 
 // d.ddd...E+dddd exactly `width` characters wide (sign only for negative values).
@@ -125,13 +129,12 @@ std::string ScientificText(double value, int width) {
   Decimal d = ToDecimal(value);
   RoundDigits(d, digits + 1L);
   std::string s;
-  if (d.negative && !d.digits.empty()) s += '-';
-  if (d.digits.empty()) d.exp = 0;
-  s += d.digits.empty() ? '0' : d.digits[0];
+  if (d.negative && d.count > 0) s += '-';
+  if (d.count == 0) d.exp = 0;
+  s += d.Digit(0);
   if (digits > 0) {
     s += '.';
-    for (int i = 1; i <= digits; ++i)
-      s += static_cast<std::size_t>(i) < d.digits.size() ? d.digits[static_cast<std::size_t>(i)] : '0';
+    for (int i = 1; i <= digits; ++i) s += d.Digit(i);
   }
   s += 'E';
   s += d.exp < 0 ? '-' : '+';
