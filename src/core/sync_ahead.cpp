@@ -22,7 +22,7 @@ void SyncAhead::Start(platform::FileHandle file, HelperThread& on) { StartOn(fil
 
 void SyncAhead::StartOn(platform::FileHandle file, HelperThread* on) {
   Wait();
-  error_ = platform::FileSyncStart();
+  error_ = platform::FileSyncStart(operation_);
   if (error_ != 0) return;
   running_ = RunOn(on, [file] { return platform::FileSyncData(file); });
   Running().push_back(this);
@@ -33,7 +33,7 @@ int SyncAhead::Wait() {
   auto& running = Running();
   running.erase(std::remove(running.begin(), running.end(), this), running.end());
   error_ = running_.get();
-  if (error_ == 0) platform::FileSyncDone();
+  if (error_ == 0) platform::FileSyncDone(operation_);
   return error_;
 }
 

@@ -36,6 +36,7 @@ private:
 
   std::future<int> running_;
   int error_ = 0;
+  int operation_ = 0;  // the sync's number among the counted file operations
 };
 
 // Waits for every sync that is still running.

@@ -2,6 +2,7 @@
 // itself differs (KillThisProcess in each platform file).
 #include "platform/fault_injection.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,8 +15,12 @@ struct FaultState {
   bool initialised = false;
   int failAt = 0;  // 0 = off
   FaultMode mode = FaultMode::Fail;
-  int count = 0;
+  // Operations run on several threads at once (syncs, the journal): each takes its
+  // own number, and its thread remembers it between FaultBefore and FaultAfter.
+  std::atomic<int> count{0};
 };
+
+thread_local int thisOperation = 0;
 
 FaultState& Fault() {
   static FaultState state;
@@ -46,16 +51,20 @@ void NoteDirSync(const std::string& dir) {
   if (DirSyncObserver()) DirSyncObserver()(dir);
 }
 
-bool FaultBefore() {
+bool FaultBefore(int& operation) {
   FaultState& f = Fault();
-  ++f.count;
-  return f.failAt > 0 && f.count == f.failAt && f.mode == FaultMode::Fail;
+  operation = ++f.count;
+  return f.failAt > 0 && operation == f.failAt && f.mode == FaultMode::Fail;
 }
 
-void FaultAfter() {
+void FaultAfterOf(int operation) {
   FaultState& f = Fault();
-  if (f.failAt > 0 && f.count == f.failAt && f.mode == FaultMode::Kill) KillThisProcess();
+  if (f.failAt > 0 && operation == f.failAt && f.mode == FaultMode::Kill) KillThisProcess();
 }
+
+bool FaultBefore() { return FaultBefore(thisOperation); }
+
+void FaultAfter() { FaultAfterOf(thisOperation); }
 
 } // namespace detail
 

@@ -10,6 +10,10 @@ namespace quintrel::platform::detail {
 bool FaultBefore();
 // Called after a mutating operation has been done: ends the process in kill mode.
 void FaultAfter();
+// The same for an operation that ends later, after other operations of its thread
+// (a sync started ahead): FaultBefore gives its number, FaultAfterOf takes it.
+bool FaultBefore(int& operation);
+void FaultAfterOf(int operation);
 // Ends this process at once, as a power cut would: nothing is flushed or closed.
 [[noreturn]] void KillThisProcess();
 // Tells the observer of SetDirSyncObserver, if any, of a directory's sync.

@@ -67,12 +67,12 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
 // the file's times may follow later.
 int FileSync(FileHandle handle);
 // FileSync in three steps, for a sync that runs on another thread beside other
-// writes: FileSyncStart counts it as an operation on the calling thread (nonzero:
-// it fails, as FileSync would); FileSyncData syncs, on any thread; FileSyncDone,
-// back on the calling thread after a good sync, ends the count.
-int FileSyncStart();
+// writes: FileSyncStart counts it as an operation (nonzero: it fails, as FileSync
+// would) and gives its number; FileSyncData syncs, on any thread; FileSyncDone,
+// after a good sync, ends that operation.
+int FileSyncStart(int& operation);
 int FileSyncData(FileHandle handle);
-void FileSyncDone();
+void FileSyncDone(int operation);
 // Reserves room on the disk for the file up to size bytes without changing its size:
 // what is appended later lies in one stretch, which takes less time to free. Only a
 // hint, where the system has one; nothing is promised, no error told.

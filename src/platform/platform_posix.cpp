@@ -27,6 +27,7 @@ namespace quintrel::platform {
 namespace {
 
 using detail::FaultAfter;
+using detail::FaultAfterOf;
 using detail::FaultBefore;
 
 std::string Os(const std::string& name) { return Utf8(name); }
@@ -155,7 +156,7 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
   return 0;
 }
 
-int FileSyncStart() { return FaultBefore() ? EIO : 0; }
+int FileSyncStart(int& operation) { return FaultBefore(operation) ? EIO : 0; }
 
 int FileSyncData(FileHandle handle) {
   // The data and what reading it back needs (size, blocks); the file's times are
@@ -163,7 +164,7 @@ int FileSyncData(FileHandle handle) {
   return ::fdatasync(Fd(handle)) != 0 ? errno : 0;
 }
 
-void FileSyncDone() { FaultAfter(); }
+void FileSyncDone(int operation) { FaultAfterOf(operation); }
 
 void FileReserve(FileHandle handle, std::int64_t size) {
 #ifdef __linux__
@@ -175,9 +176,10 @@ void FileReserve(FileHandle handle, std::int64_t size) {
 }
 
 int FileSync(FileHandle handle) {
-  if (int e = FileSyncStart()) return e;
+  int operation = 0;
+  if (int e = FileSyncStart(operation)) return e;
   if (int e = FileSyncData(handle)) return e;
-  FileSyncDone();
+  FileSyncDone(operation);
   return 0;
 }
 

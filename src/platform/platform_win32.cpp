@@ -27,6 +27,7 @@ namespace quintrel::platform {
 namespace {
 
 using detail::FaultAfter;
+using detail::FaultAfterOf;
 using detail::FaultBefore;
 
 // Paths from this length on get the \\?\ form, which lifts the old limit of 260
@@ -222,19 +223,20 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
   return 0;
 }
 
-int FileSyncStart() { return FaultBefore() ? ERROR_WRITE_FAULT : 0; }
+int FileSyncStart(int& operation) { return FaultBefore(operation) ? ERROR_WRITE_FAULT : 0; }
 
 int FileSyncData(FileHandle handle) { return ::FlushFileBuffers(Handle(handle)) ? 0 : LastError(); }
 
-void FileSyncDone() { FaultAfter(); }
+void FileSyncDone(int operation) { FaultAfterOf(operation); }
 
 // NTFS keeps a growing file together well enough; nothing to ask for.
 void FileReserve(FileHandle, std::int64_t) {}
 
 int FileSync(FileHandle handle) {
-  if (int e = FileSyncStart()) return e;
+  int operation = 0;
+  if (int e = FileSyncStart(operation)) return e;
   if (int e = FileSyncData(handle)) return e;
-  FileSyncDone();
+  FileSyncDone(operation);
   return 0;
 }
 
