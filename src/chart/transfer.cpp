@@ -555,9 +555,9 @@ struct EntryInHand {
 };
 
 // The entries of the list in their order. While an entry is written, the charts of
-// the next three are read (when their locks are free at once) and worked out on a
+// the next seven are read (when their locks are free at once) and worked out on a
 // helper thread: the work overlaps the waits for the disk, and is done before its
-// turn comes. Two neighbouring entries are replaced together where they can be.
+// turn comes. Up to four neighbouring entries are replaced together where they can be.
 // Everything that touches a file, a lock or the log stays on this thread, and each
 // entry's log lines follow those of the entry before.
 void TransferEntries(TransferLog& log, const TransferInput& input, TransferState& state) {
@@ -571,10 +571,13 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   // The helper's work reports nothing to the sink (only a preview listens there).
   TransferInput quiet = input;
   quiet.sink = nullptr;
-  // The entries read ahead: those of the rows right after the current one. Three:
-  // with two, an entry's partner (below) was often still being worked out when
-  // its turn came, and the run took a fifth longer.
-  constexpr std::size_t kAhead = 3;
+  // Entries replaced together (below): four took a tenth less time than two, and
+  // five no less than four.
+  constexpr std::size_t kGroup = 4;
+  // The entries read ahead: those of the rows right after the current one. A group
+  // takes three of them, and the helper works on the next meanwhile: with fewer
+  // (six), the run took longer, and with only the group's, a fifth longer.
+  constexpr std::size_t kAhead = 7;
   std::deque<EntryInHand> ahead;
   // Goes first, finishing its work, should an entry end the loop by an exception.
   // (A second helper, taking every other entry, made the run slower.)
@@ -615,26 +618,35 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   };
   // The chart of an entry read ahead as it is in the entry's turn.
   ChartFingerprint now;
-  // Two entries whose charts are replaced together: the second's content is written
-  // before the first's replacement, and the two syncs (with the journal's one for
-  // both records) run side by side, in about the time of one.
-  std::unique_ptr<HelperThread> syncer;
-  // The entry read ahead that can be replaced together with entry, whose turn
-  // it is: worked out without a refusal or a message, another file, and
-  // unchanged since it was read. Its work is waited for.
-  auto partnerOf = [&](const EntryInHand& entry) -> bool {
-    if (preview || input.charts == nullptr || !entry.read.access || ahead.empty()) return false;
-    EntryInHand& next = ahead.front();
-    if (next.read.row != entry.read.row + 1 || !next.read.access) return false;
-    next.worked.wait();
-    const EntryWork& work = *next.work;
-    if (!work.merged || work.refusal != EntryOutcome::Written || work.over3000) return false;
-    platform::FileId one, other;
-    if (!platform::FileIdentity(entry.read.chartName, one) || !platform::FileIdentity(next.read.chartName, other) ||
-        one == other)
-      return false;
-    TakeFingerprint(next.read.chartName, now);
-    return now == next.read.loaded;
+  // Neighbouring entries whose charts are replaced together, up to kGroup of them:
+  // the contents of the later ones are written before the first's replacement,
+  // and their syncs (with the journal's one for all their records) run side by
+  // side, in about the time of one.
+  std::vector<std::unique_ptr<HelperThread>> syncers;
+  // How many of the entries read ahead are replaced together with entry, whose
+  // turn it is: each the next row, worked out without a refusal or a message,
+  // another file than the others, and unchanged since it was read. Their work is
+  // waited for.
+  auto partnersOf = [&](const EntryInHand& entry) -> std::size_t {
+    if (preview || input.charts == nullptr || !entry.read.access) return 0;
+    std::vector<platform::FileId> files(1);
+    if (!platform::FileIdentity(entry.read.chartName, files.front())) return 0;
+    std::size_t n = 0;
+    for (; n + 1 < kGroup && n < ahead.size(); ++n) {
+      EntryInHand& next = ahead[n];
+      if (next.read.row != entry.read.row + 1 + static_cast<int>(n) || !next.read.access) break;
+      next.worked.wait();
+      const EntryWork& work = *next.work;
+      if (!work.merged || work.refusal != EntryOutcome::Written || work.over3000) break;
+      platform::FileId file;
+      if (!platform::FileIdentity(next.read.chartName, file) ||
+          std::find(files.begin(), files.end(), file) != files.end())
+        break;
+      TakeFingerprint(next.read.chartName, now);
+      if (!(now == next.read.loaded)) break;
+      files.push_back(file);
+    }
+    return n;
   };
   // The chart the entry before left in input.charts is freed on the helper: freeing
   // its thousands of lines took a tenth of this thread's time.
@@ -686,38 +698,41 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
     if (sorted.valid()) sorted.get();
     if (workHere) WorkOutEntry(*entry.work, input, r, values, preview, keepLines);
     if (input.charts != nullptr) spendChart();
-    if (!partnerOf(entry)) {
+    const std::size_t partners = partnersOf(entry);
+    if (partners == 0) {
       entryDone(FinishEntry(log, input, entry.read, *entry.work, state, checked), entry);
     } else {
-      // The records of both are saved together, before either chart is replaced.
+      // The records of all are saved together, before any chart is replaced.
       if (input.sink) input.sink->HoldRecords();
       EntryWrite first(log);
       WriteEntry(input, entry.read, *entry.work, state, checked, input.charts, first);
-      // An entry ended before its write (refused) is replaced alone: the next one
-      // keeps its turn.
-      std::optional<EntryInHand> second;
-      EntryWrite secondWrite(log, true);
-      if (first.pending) {
-        second.emplace(std::move(ahead.front()));
+      // An entry ended before its write (refused) is replaced alone: the next ones
+      // keep their turns. The later ones' log lines wait for those before them.
+      std::deque<EntryInHand> later;
+      std::deque<EntryWrite> laterWrites;
+      for (std::size_t k = 0; first.pending && k < partners; ++k) {
+        EntryInHand& next = later.emplace_back(std::move(ahead.front()));
         ahead.pop_front();
-        second->worked.get();
-        WriteEntry(input, second->read, *second->work, state, true, &second->work->chart, secondWrite);
+        next.worked.get();
+        EntryWrite& write = laterWrites.emplace_back(log, true);
+        WriteEntry(input, next.read, *next.work, state, true, &next.work->chart, write);
       }
       if (input.sink) input.sink->ReleaseRecords();
-      if (secondWrite.wrote) {
-        if (!syncer) syncer = std::make_unique<HelperThread>();
-        secondWrite.writer.StartSync(*syncer);
+      for (std::size_t k = 0; k < laterWrites.size(); ++k) {
+        if (!laterWrites[k].wrote) continue;
+        while (syncers.size() <= k) syncers.push_back(std::make_unique<HelperThread>());
+        laterWrites[k].writer.StartSync(*syncers[k]);
       }
       entryDone(first.pending ? ReplaceEntry(log, input, entry.read.chartName, *entry.work, first) : first.result,
                 entry);
-      if (second) {
+      for (std::size_t k = 0; k < later.size(); ++k) {
         ++r;
         spendChart();
-        *input.charts = std::move(second->work->chart);
-        entryDone(secondWrite.pending
-                      ? ReplaceEntry(log, input, second->read.chartName, *second->work, secondWrite)
-                      : secondWrite.result,
-                  *second);
+        EntryInHand& next = later[k];
+        EntryWrite& write = laterWrites[k];
+        *input.charts = std::move(next.work->chart);
+        entryDone(write.pending ? ReplaceEntry(log, input, next.read.chartName, *next.work, write) : write.result,
+                  next);
       }
     }
     // Entries read in their turn post no work.

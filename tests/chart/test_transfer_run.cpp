@@ -187,9 +187,9 @@ TEST_F(TransferRunTest, ChartsOfNeighbouringEntriesAreReplacedTogether) {
   in.sink = &order;
   TransferLog log = RunTransfer(in, &view);
   EXPECT_EQ(order.calls, (std::vector<std::string>{
-                             "hold", "replacing a.mwk", "replacing b.mwk", "release", "replaced a.mwk",
-                             "replaced b.mwk", "hold", "replacing c.mwk", "replacing a.mwk", "release",
-                             "replaced c.mwk", "replaced a.mwk", "replacing b.mwk", "replaced b.mwk"}));
+                             "hold", "replacing a.mwk", "replacing b.mwk", "replacing c.mwk", "release",
+                             "replaced a.mwk", "replaced b.mwk", "replaced c.mwk", "hold", "replacing a.mwk",
+                             "replacing b.mwk", "release", "replaced a.mwk", "replaced b.mwk"}));
   for (int r = 1; r <= 5; ++r) {
     EXPECT_EQ(log.Lines()[static_cast<std::size_t>(2 + 2 * r)], "  D   ---> " + charts[r - 1]);
     EXPECT_EQ(log.Lines()[static_cast<std::size_t>(3 + 2 * r)], Indented(Ansi("1 von 1 Werten übernommen")));
@@ -198,6 +198,32 @@ TEST_F(TransferRunTest, ChartsOfNeighbouringEntriesAreReplacedTogether) {
   EXPECT_EQ(Values(b), (std::vector<std::string>{"1.0", "6", "9"}));
   EXPECT_EQ(Values(c), (std::vector<std::string>{"1.0", "7"}));
   for (const std::string& chart : {a, b, c}) EXPECT_FALSE(FileExists(LockFileName(chart)));
+}
+
+TEST_F(TransferRunTest, AtMostFourChartsAreReplacedTogether) {
+  const std::vector<std::string> names = {"a.mwk", "b.mwk", "c.mwk", "d.mwk", "e.mwk", "f.mwk"};
+  std::vector<std::string> charts;
+  std::vector<std::string> values;
+  for (int r = 1; r <= 6; ++r) {
+    charts.push_back(Chart(names[static_cast<std::size_t>(r - 1)], 1));
+    Entry(r, " D", "", charts.back());
+    values.push_back(Ho("0" + std::to_string(r + 3) + ".01.24  08:00", r, std::to_string(r + 4)));
+  }
+  HandOver(values);
+  ReplacementOrder order;
+  in.sink = &order;
+  TransferLog log = RunTransfer(in, &view);
+  EXPECT_EQ(order.calls, (std::vector<std::string>{"hold", "replacing a.mwk", "replacing b.mwk", "replacing c.mwk",
+                                                   "replacing d.mwk", "release", "replaced a.mwk", "replaced b.mwk",
+                                                   "replaced c.mwk", "replaced d.mwk", "hold", "replacing e.mwk",
+                                                   "replacing f.mwk", "release", "replaced e.mwk", "replaced f.mwk"}));
+  for (int r = 1; r <= 6; ++r) {
+    const std::string& chart = charts[static_cast<std::size_t>(r - 1)];
+    EXPECT_EQ(log.Lines()[static_cast<std::size_t>(2 + 2 * r)], "  D   ---> " + chart);
+    EXPECT_EQ(log.Lines()[static_cast<std::size_t>(3 + 2 * r)], Indented(Ansi("1 von 1 Werten übernommen")));
+    EXPECT_EQ(Values(chart), (std::vector<std::string>{"1.0", std::to_string(r + 4)}));
+    EXPECT_FALSE(FileExists(LockFileName(chart)));
+  }
 }
 
 TEST_F(TransferRunTest, EachOfTwoChartsReplacedTogetherFailsOnItsOwn) {
@@ -242,6 +268,41 @@ TEST_F(TransferRunTest, EachOfTwoChartsReplacedTogetherFailsOnItsOwn) {
     for (const auto& e : std::filesystem::directory_iterator(dir)) temporary += e.path().extension() == ".tmp";
     EXPECT_EQ(temporary, 0);
   }
+}
+
+TEST_F(TransferRunTest, AChartInTheMiddleOfAGroupFailsAlone) {
+  // The group's second chart is held by another program: the third one is still
+  // synced and replaced.
+  std::string a = Chart("a.mwk", 1);
+  std::string b = Chart("b.mwk", 1);
+  std::string c = Chart("c.mwk", 1);
+  Entry(1, " D", "", a);
+  Entry(2, " E", "", b);
+  Entry(3, " F", "", c);
+  HandOver({Ho("05.01.24  08:00", 1, "5"), Ho("06.01.24  08:00", 2, "6"), Ho("07.01.24  08:00", 3, "7")});
+  platform::FileHandle held = platform::kNoFile;
+  ReplacementOrder order;
+  order.atReplacing = [&](const std::string& chart) {
+    if (chart == b) {
+      ASSERT_EQ(platform::FileOpen(chart, platform::kAccessRead | kShareExclusive, held), 0);
+    }
+  };
+  in.sink = &order;
+  const std::string before = ReadRaw(b);
+  TransferLog log = RunTransfer(in, &view);
+  platform::FileClose(held);
+  const std::string taken = Indented(Ansi("1 von 1 Werten übernommen"));
+  const std::vector<std::string> entries(log.Lines().begin() + 4, log.Lines().end() - 1);
+  EXPECT_EQ(entries, (std::vector<std::string>{
+                         "  D   ---> " + a, taken, "  E   ---> " + b,
+                         Indented(Ansi("Kontrollkarte konnte nicht geschrieben werden. Keine Werte übernommen!")),
+                         "  F   ---> " + c, taken}));
+  EXPECT_EQ(order.calls, (std::vector<std::string>{"hold", "replacing a.mwk", "replacing b.mwk", "replacing c.mwk",
+                                                   "release", "replaced a.mwk", "kept b.mwk", "replaced c.mwk"}));
+  EXPECT_EQ(ReadRaw(b), before);
+  EXPECT_EQ(Values(a), (std::vector<std::string>{"1.0", "5"}));
+  EXPECT_EQ(Values(c), (std::vector<std::string>{"1.0", "7"}));
+  for (const std::string& chart : {a, b, c}) EXPECT_FALSE(FileExists(LockFileName(chart)));
 }
 
 // Counts the file operations the lock takes, so a fault can be aimed at the rewrite.
