@@ -731,6 +731,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
         EntryInHand& next = later[k];
         EntryWrite& write = laterWrites[k];
         *input.charts = std::move(next.work->chart);
+        if (!write.pending) write.log.Release();
         entryDone(write.pending ? ReplaceEntry(log, input, next.read.chartName, *next.work, write) : write.result,
                   next);
       }
