@@ -168,6 +168,14 @@ struct ReplacementOrder : TransferSink {
   void ChartReplaced(const std::string& chart, bool written) override {
     calls.push_back((written ? "replaced " : "kept ") + ExtractName(chart));
   }
+  // Another program opens target exclusively just before its new content is written.
+  void HoldWhenReplacing(const std::string& target, platform::FileHandle& held) {
+    atReplacing = [target, &held](const std::string& chart) {
+      if (chart == target) {
+        ASSERT_EQ(platform::FileOpen(chart, platform::kAccessRead | kShareExclusive, held), 0);
+      }
+    };
+  }
   void HoldRecords() override { calls.push_back("hold"); }
   void ReleaseRecords() override { calls.push_back("release"); }
   std::vector<std::string> calls;
@@ -241,11 +249,7 @@ TEST_F(TransferRunTest, EachOfTwoChartsReplacedTogetherFailsOnItsOwn) {
     HandOver({Ho("05.01.24  08:00", 1, "5"), Ho("06.01.24  08:00", 2, "6")});
     platform::FileHandle held = platform::kNoFile;
     ReplacementOrder order;
-    order.atReplacing = [&](const std::string& chart) {
-      if (chart == failing) {
-        ASSERT_EQ(platform::FileOpen(chart, platform::kAccessRead | kShareExclusive, held), 0);
-      }
-    };
+    order.HoldWhenReplacing(failing, held);
     in.sink = &order;
     const std::string before = ReadRaw(failing);
     TransferLog log = RunTransfer(in, &view);
@@ -282,11 +286,7 @@ TEST_F(TransferRunTest, AChartInTheMiddleOfAGroupFailsAlone) {
   HandOver({Ho("05.01.24  08:00", 1, "5"), Ho("06.01.24  08:00", 2, "6"), Ho("07.01.24  08:00", 3, "7")});
   platform::FileHandle held = platform::kNoFile;
   ReplacementOrder order;
-  order.atReplacing = [&](const std::string& chart) {
-    if (chart == b) {
-      ASSERT_EQ(platform::FileOpen(chart, platform::kAccessRead | kShareExclusive, held), 0);
-    }
-  };
+  order.HoldWhenReplacing(b, held);
   in.sink = &order;
   const std::string before = ReadRaw(b);
   TransferLog log = RunTransfer(in, &view);
