@@ -5,7 +5,6 @@
 #include <deque>
 #include <future>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -530,13 +529,22 @@ EntryResult ReplaceEntry(TransferLog& log, const TransferInput& input, const std
   return result;
 }
 
+// The end of an entry after WriteEntry: its replacement when pending, else the
+// result WriteEntry gave (with any lines held back).
+EntryResult EndEntry(TransferLog& log, const TransferInput& input, const std::string& chartName, EntryWork& work,
+                     EntryWrite& w) {
+  if (w.pending) return ReplaceEntry(log, input, chartName, work, w);
+  w.log.Release();
+  return w.result;
+}
+
 // An entry's log lines, the chart's rewrite and the result, once the chart was read
 // and the work done.
 EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const EntryRead& read, EntryWork& work,
                         TransferState& state, bool checked = false) {
   EntryWrite w(log);
   WriteEntry(input, read, work, state, checked, input.charts, w);
-  return w.pending ? ReplaceEntry(log, input, read.chartName, work, w) : w.result;
+  return EndEntry(log, input, read.chartName, work, w);
 }
 
 // Reads the entry's chart in its turn and works it out here.
@@ -708,32 +716,30 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       WriteEntry(input, entry.read, *entry.work, state, checked, input.charts, first);
       // An entry ended before its write (refused) is replaced alone: the next ones
       // keep their turns. The later ones' log lines wait for those before them.
-      std::deque<EntryInHand> later;
-      std::deque<EntryWrite> laterWrites;
+      struct Later {
+        Later(EntryInHand&& e, TransferLog& log) : entry(std::move(e)), write(log, true) {}
+        EntryInHand entry;
+        EntryWrite write;
+      };
+      std::deque<Later> later;
       for (std::size_t k = 0; first.pending && k < partners; ++k) {
-        EntryInHand& next = later.emplace_back(std::move(ahead.front()));
+        Later& next = later.emplace_back(std::move(ahead.front()), log);
         ahead.pop_front();
-        next.worked.get();
-        EntryWrite& write = laterWrites.emplace_back(log, true);
-        WriteEntry(input, next.read, *next.work, state, true, &next.work->chart, write);
+        next.entry.worked.get();
+        WriteEntry(input, next.entry.read, *next.entry.work, state, true, &next.entry.work->chart, next.write);
       }
       if (input.sink) input.sink->ReleaseRecords();
-      for (std::size_t k = 0; k < laterWrites.size(); ++k) {
-        if (!laterWrites[k].wrote) continue;
-        while (syncers.size() <= k) syncers.push_back(std::make_unique<HelperThread>());
-        laterWrites[k].writer.StartSync(*syncers[k]);
-      }
-      entryDone(first.pending ? ReplaceEntry(log, input, entry.read.chartName, *entry.work, first) : first.result,
-                entry);
       for (std::size_t k = 0; k < later.size(); ++k) {
+        if (!later[k].write.wrote) continue;
+        while (syncers.size() <= k) syncers.push_back(std::make_unique<HelperThread>());
+        later[k].write.writer.StartSync(*syncers[k]);
+      }
+      entryDone(EndEntry(log, input, entry.read.chartName, *entry.work, first), entry);
+      for (Later& next : later) {
         ++r;
         spendChart();
-        EntryInHand& next = later[k];
-        EntryWrite& write = laterWrites[k];
-        *input.charts = std::move(next.work->chart);
-        if (!write.pending) write.log.Release();
-        entryDone(write.pending ? ReplaceEntry(log, input, next.read.chartName, *next.work, write) : write.result,
-                  next);
+        *input.charts = std::move(next.entry.work->chart);
+        entryDone(EndEntry(log, input, next.entry.read.chartName, *next.entry.work, next.write), next.entry);
       }
     }
     // Entries read in their turn post no work.

@@ -12,8 +12,7 @@ namespace {
 int Part(std::string_view text, int pos) {
   const std::size_t i = static_cast<std::size_t>(pos - 1);
   if (i + 1 < text.size()) {
-    const char a = text[i], b = text[i + 1];
-    if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return (a - '0') * 10 + (b - '0');
+    if (const int digits = detail::TwoDigits(text.data(), i); digits >= 0) return digits;
   }
   return NumberFromText(text, pos, 2).intValue;
 }
