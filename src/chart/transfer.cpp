@@ -279,8 +279,9 @@ struct EntryWork {
   int taken = 0;
   int candidates = 0;
   std::vector<int> fresh;
+  bool notesDue = false;  // the notes are still to be made (MakeNoteLines)
   // The QC notes of the new values and limits, as the log's lines: made with the
-  // work, on the helper when it runs there.
+  // work for a preview, else by MakeNoteLines while the new content is synced.
   std::vector<std::string> noteLines;
   std::string freshText;           // the lines of the new values, as the log keeps them
   std::string newBytes;  // not for a preview
@@ -288,6 +289,13 @@ struct EntryWork {
   // when the work ran on the helper, else in the entry's turn.
   std::string oldPrint, newPrint;
 };
+
+// The QC notes of the work on chart, the chart as merged and with its limits.
+void MakeNoteLines(EntryWork& w, const TSList& chart) {
+  w.notesDue = false;
+  for (const std::string& note : QcNoteTexts(w.before, chart, w.data.lines, w.state.ChartType, w.fresh))
+    w.noteLines.push_back(TransferLog::NoteLine(note));
+}
 
 // values must be loaded already (reading them is the caller's). keepLines: the log
 // keeps the lines of the new values.
@@ -335,13 +343,13 @@ void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOve
   w.candidates = merged.candidates;
   w.fresh = std::move(merged.fresh);
   if (w.state.FirstNew > 0 && w.state.AutoLimits == 1) RecalcLimits(chart, w.data.lines, w.state);
-  for (const std::string& note : QcNoteTexts(w.before, chart, w.data.lines, w.state.ChartType, w.fresh))
-    w.noteLines.push_back(TransferLog::NoteLine(note));
   if (keepLines) w.freshText = NewValueLineText(w.data.lines, w.fresh);
   if (preview) {
+    MakeNoteLines(w, chart);
     // A preview carries the chart on whole to a later entry that names it again.
     chart.ReturnSection(data, w.data);
   } else {
+    w.notesDue = true;
     w.newBytes = chart.FileImage(1, data, w.data);
   }
 }
@@ -514,6 +522,8 @@ EntryResult ReplaceEntry(TransferLog& log, const TransferInput& input, const std
     result.outcome = EntryOutcome::Written;
     return result;
   }
+  // Unless made while the sync ran ahead. The chart is in input.charts by now.
+  if (w.wrote && work.notesDue) MakeNoteLines(work, *input.charts);
   const bool written = w.wrote && w.writer.Commit();
   ReleaseLock(chartName);
   if (input.sink) input.sink->ChartReplaced(chartName, written);
@@ -610,7 +620,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       next.read = std::move(read);
       EntryWork* work = next.work.get();
       const std::string* content = &next.read.loaded.content;
-      next.worked = RunOn(&worker, [work, content, &quiet, &values, row, keepLines, prints,
+      next.worked = RunOn(&worker, [work, content, &quiet, &values, row, keepLines, prints, &worker,
                                     freed = std::exchange(spent, {})]() mutable {
         freed.clear();
         work->chart.LoadFromBytes(*content, 1, kDataSection, work->data);
@@ -621,6 +631,8 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
           work->oldPrint = Fingerprint(*content);
           work->newPrint = Fingerprint(work->newBytes);
         }
+        // The notes too, when no other work waits: else the writing thread makes them.
+        if (work->notesDue && worker.Idle()) MakeNoteLines(*work, work->chart);
       });
     }
   };
@@ -631,6 +643,18 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   // and their syncs (with the journal's one for all their records) run side by
   // side, in about the time of one.
   std::vector<std::unique_ptr<HelperThread>> syncers;
+  // Starts the sync of an entry's new content on syncer k, and makes the entry's
+  // notes meanwhile: made on the helper with the rest of the work, they left this
+  // thread waiting for it.
+  auto startSync = [&](EntryWrite& w, std::size_t k) {
+    if (!w.wrote) return;
+    while (syncers.size() <= k) syncers.push_back(std::make_unique<HelperThread>());
+    w.writer.StartSync(*syncers[k]);
+  };
+  auto syncAndNote = [&](EntryWrite& w, EntryWork& work, const TSList& chart, std::size_t k) {
+    startSync(w, k);
+    if (w.wrote && work.notesDue) MakeNoteLines(work, chart);
+  };
   // How many of the entries read ahead are replaced together with entry, whose
   // turn it is: each the next row, worked out without a refusal or a message,
   // another file than the others, and unchanged since it was read. Their work is
@@ -708,7 +732,10 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
     if (input.charts != nullptr) spendChart();
     const std::size_t partners = partnersOf(entry);
     if (partners == 0) {
-      entryDone(FinishEntry(log, input, entry.read, *entry.work, state, checked), entry);
+      EntryWrite w(log);
+      WriteEntry(input, entry.read, *entry.work, state, checked, input.charts, w);
+      syncAndNote(w, *entry.work, *input.charts, 0);
+      entryDone(EndEntry(log, input, entry.read.chartName, *entry.work, w), entry);
     } else {
       // The records of all are saved together, before any chart is replaced.
       if (input.sink) input.sink->HoldRecords();
@@ -729,11 +756,11 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
         WriteEntry(input, next.entry.read, *next.entry.work, state, true, &next.entry.work->chart, next.write);
       }
       if (input.sink) input.sink->ReleaseRecords();
-      for (std::size_t k = 0; k < later.size(); ++k) {
-        if (!later[k].write.wrote) continue;
-        while (syncers.size() <= k) syncers.push_back(std::make_unique<HelperThread>());
-        later[k].write.writer.StartSync(*syncers[k]);
-      }
+      startSync(first, 0);
+      for (std::size_t k = 0; k < later.size(); ++k) startSync(later[k].write, k + 1);
+      if (first.wrote && entry.work->notesDue) MakeNoteLines(*entry.work, *input.charts);
+      for (Later& next : later)
+        if (next.write.wrote && next.entry.work->notesDue) MakeNoteLines(*next.entry.work, next.entry.work->chart);
       entryDone(EndEntry(log, input, entry.read.chartName, *entry.work, first), entry);
       for (Later& next : later) {
         ++r;

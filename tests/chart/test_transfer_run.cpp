@@ -234,6 +234,31 @@ TEST_F(TransferRunTest, AtMostFourChartsAreReplacedTogether) {
   }
 }
 
+TEST_F(TransferRunTest, EachEntryOfAGroupKeepsItsOwnQcNotes) {
+  // Each entry inserts a value of its own day before its chart's last one: the
+  // note of each follows its own count line, wherever the notes were made.
+  std::vector<std::string> charts;
+  std::vector<std::string> values;
+  for (int r = 1; r <= 6; ++r) {
+    charts.push_back(Chart(std::string(1, static_cast<char>('a' + r - 1)) + ".mwk", 3));
+    Entry(r, " D", "", charts.back());
+    values.push_back(Ho("02.01.24  0" + std::to_string(r) + ":00", r, std::to_string(r + 4)));
+  }
+  HandOver(values);
+  TransferLog log = RunTransfer(in, &view);
+  for (int r = 1; r <= 6; ++r) {
+    SCOPED_TRACE(r);
+    const std::size_t at = static_cast<std::size_t>(3 * r + 1);
+    ASSERT_GT(log.Lines().size(), at + 2);
+    EXPECT_EQ(log.Lines()[at], "  D   ---> " + charts[static_cast<std::size_t>(r - 1)]);
+    EXPECT_EQ(log.Lines()[at + 1], Indented(Ansi("1 von 1 Werten übernommen")));
+    EXPECT_EQ(log.Lines()[at + 2], std::string(36, ' ') +
+                                       Ansi("1 Wert vor dem letzten vorhandenen Eintrag eingefügt, "
+                                            "frühestes Datum 02.01.24 0") +
+                                       std::to_string(r) + ":00");
+  }
+}
+
 TEST_F(TransferRunTest, EachOfTwoChartsReplacedTogetherFailsOnItsOwn) {
   // Another program takes hold of one of the two charts just before its new content
   // is written: that entry fails, the other one is written, and the log keeps the
