@@ -154,38 +154,19 @@ struct ChartFingerprint {
   platform::LocalTime modified;
   std::string content;  // the bytes read, also for the chart's history
 
-  // The bytes are compared whole: as fast as hashing them, and no two contents
-  // are ever taken for one.
-  bool operator==(const ChartFingerprint& o) const {
+  // The file holds what was loaded: the same time, and the same bytes, compared
+  // whole as they are read (as fast as hashing them, and no two contents are ever
+  // taken for one).
+  bool StillIn(const std::string& name) const {
+    std::int64_t size = 0;
+    platform::LocalTime now;
+    if (!readable || name.empty() || !platform::FileSizeAndModified(name, size, now)) return false;
     const auto& a = modified;
-    const auto& b = o.modified;
-    return readable && o.readable && a.year == b.year && a.month == b.month && a.day == b.day &&
-           a.hour == b.hour && a.minute == b.minute && a.second == b.second && a.millisecond == b.millisecond &&
-           content == o.content;
+    return a.year == now.year && a.month == now.month && a.day == now.day && a.hour == now.hour &&
+           a.minute == now.minute && a.second == now.second && a.millisecond == now.millisecond &&
+           size == static_cast<std::int64_t>(content.size()) && FileHoldsBytes(name, content, kShareShared);
   }
 };
-
-// The file's fingerprint now, into fp (whose buffer is used again: a check of every
-// entry then needs no new memory).
-void TakeFingerprint(const std::string& name, ChartFingerprint& fp) {
-  fp.readable = false;
-  fp.content.clear();
-  if (name.empty()) return;
-  // A read that does not give the size seen before it caught a write under way.
-  std::int64_t size = 0;
-  if (!platform::FileSizeAndModified(name, size, fp.modified)) return;
-  if (!ReadFileBytes(name, fp.content, kShareShared) || static_cast<std::int64_t>(fp.content.size()) != size) {
-    fp.content.clear();
-    return;
-  }
-  fp.readable = true;
-}
-
-ChartFingerprint TakeFingerprint(const std::string& name) {
-  ChartFingerprint fp;
-  TakeFingerprint(name, fp);
-  return fp;
-}
 
 // The fingerprint of content as just read from the file: its bytes, and
 // the file's time taken after the read. A change after the read shows in the time
@@ -482,7 +463,7 @@ void WriteEntry(const TransferInput& input, const EntryRead& read, EntryWork& wo
 
   // Someone who ignores the lock files may have written the chart meanwhile; their
   // content is kept rather than overwritten with a merge of the older one.
-  if (!checked && !(TakeFingerprint(chartName) == read.loaded)) {
+  if (!checked && !read.loaded.StillIn(chartName)) {
     result.taken = 0;
     return refuse(EntryOutcome::ChangedOnDisk, LogChangedOnDisk());
   }
@@ -636,8 +617,6 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       });
     }
   };
-  // The chart of an entry read ahead as it is in the entry's turn.
-  ChartFingerprint now;
   // Neighbouring entries whose charts are replaced together, up to kGroup of them:
   // the contents of the later ones are written before the first's replacement,
   // and their syncs (with the journal's one for all their records) run side by
@@ -674,8 +653,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       if (!platform::FileIdentity(next.read.chartName, file) ||
           std::find(files.begin(), files.end(), file) != files.end())
         break;
-      TakeFingerprint(next.read.chartName, now);
-      if (!(now == next.read.loaded)) break;
+      if (!next.read.loaded.StillIn(next.read.chartName)) break;
       files.push_back(file);
     }
     return n;
@@ -711,8 +689,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       // Read before the entries before were written: that may have been this chart
       // under another name. Then it is read again in its turn, without any lock of
       // a later entry held while it waits for its own.
-      TakeFingerprint(entry.read.chartName, now);
-      checked = now == entry.read.loaded;
+      checked = entry.read.loaded.StillIn(entry.read.chartName);
       if (!checked) {
         ReleaseLock(entry.read.chartName);
         entry = EntryInHand{};

@@ -34,6 +34,30 @@ bool ReadFileBytes(const std::string& name, std::string& bytes, int share) {
   return ok;
 }
 
+bool FileHoldsBytes(const std::string& name, std::string_view bytes, int share) {
+  if (name.empty()) return false;
+  platform::FileHandle h = platform::kNoFile;
+  if (platform::FileOpen(name, platform::kAccessRead | (share & kShareExclusive), h) != 0) return false;
+  bool same = true;
+  std::size_t at = 0;
+  char block[65536];
+  for (;;) {
+    std::size_t done = 0;
+    if (platform::FileRead(h, block, sizeof block, done) != 0) {
+      same = false;
+      break;
+    }
+    if (done == 0) break;
+    if (done > bytes.size() - at || std::memcmp(block, bytes.data() + at, done) != 0) {
+      same = false;
+      break;
+    }
+    at += done;
+  }
+  if (platform::FileClose(h) != 0) same = false;
+  return same && at == bytes.size();
+}
+
 bool WriteFileSafely(const std::string& name, const std::string& bytes) {
   const std::string dir = ExtractDir(name);
   // The temporary name is taken by creating it and noted in the run's record, so a

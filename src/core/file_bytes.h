@@ -4,12 +4,17 @@
 // renamed over it), and a fingerprint that tells two contents apart. Nothing here
 // shows a dialog; callers say in their own words what failed.
 #include <string>
+#include <string_view>
 
 namespace quintrel {
 
 // All bytes of the file; share: kShareShared or kShareExclusive. False when the file
 // cannot be opened or read (bytes is then empty).
 bool ReadFileBytes(const std::string& name, std::string& bytes, int share);
+
+// The file holds exactly bytes: read in blocks and compared as they come, without a
+// buffer of its size. False also when it cannot be opened or read.
+bool FileHoldsBytes(const std::string& name, std::string_view bytes, int share);
 
 // Replaces (or creates) name with bytes: at every moment the path holds the old
 // content or the complete new one. False when anything failed; the old file is then

@@ -99,5 +99,32 @@ TEST(FileBytes, WrittenSafelyReadBackAndFingerprinted) {
   EXPECT_EQ(Fingerprint("").substr(0, 2), "0:");
 }
 
+TEST(FileBytes, FileHoldsExactlyTheBytesComparedBlockByBlock) {
+  ScratchDir dir;
+  const std::string f = dir.File("a.bin");
+  // Longer than one block of the comparison, so its last byte is in the second.
+  std::string big(70000, 'x');
+  big[100] = '\0';
+  struct Case {
+    const char* what;
+    std::string file, bytes;
+    bool holds;
+  } cases[] = {
+      {"same", big, big, true},
+      {"last byte differs", big, big.substr(0, big.size() - 1) + "y", false},
+      {"first byte differs", big, "y" + big.substr(1), false},
+      {"file longer", big + "z", big, false},
+      {"file shorter", big.substr(0, 65536), big, false},
+      {"both empty", "", "", true},
+      {"empty file", "", "x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFileSafely(f, c.file));
+    EXPECT_EQ(FileHoldsBytes(f, c.bytes, kShareShared), c.holds);
+  }
+  EXPECT_FALSE(FileHoldsBytes(dir.File("fehlt"), "", kShareShared));
+}
+
 } // namespace
 } // namespace quintrel::test
