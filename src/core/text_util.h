@@ -57,8 +57,25 @@ std::string BlankFill(std::string_view text, int from);
 void ClearText(std::string& text);
 // Last character, '\0' for an empty text.
 char LastChar(std::string_view text);
-// Windows-1252 upper case of one character (umlauts included; ß and µ stay).
-char UpCaseChar(char c);
+namespace detail {
+constexpr std::array<char, 256> MakeUpCaseTable() {
+  std::array<char, 256> t{};
+  for (int u = 0; u < 256; ++u) {
+    int up = u;
+    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) up = u - 32;
+    if (u == 0x9A) up = 0x8A;  // š
+    if (u == 0x9C) up = 0x8C;  // œ
+    if (u == 0x9E) up = 0x8E;  // ž
+    if (u == 0xFF) up = 0x9F;  // ÿ
+    t[static_cast<std::size_t>(u)] = static_cast<char>(up);
+  }
+  return t;
+}
+inline constexpr std::array<char, 256> kUpCaseTable = MakeUpCaseTable();
+} // namespace detail
+// Windows-1252 upper case of one character (umlauts included; ß and µ stay). A
+// table: every line of an export file is matched in capitals.
+inline char UpCaseChar(char c) { return detail::kUpCaseTable[static_cast<unsigned char>(c)]; }
 // Windows-1252 lower case of one character.
 char LowCaseChar(char c);
 // The text in Windows-1252 upper / lower case.

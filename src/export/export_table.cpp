@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/print_chars.h"
 #include "core/text_util.h"
 #include "export/export_reader.h"
 
@@ -79,10 +85,33 @@ namespace {
 // The unquoted field that starts at p, trimmed and cut; p moves behind its
 // separator (beyond the end when the line is done).
 std::string_view PlainField(std::string_view line, std::size_t& p, char separator) {
-  // Fields are short: a loop of its own finds their end sooner than a search call.
+  // Fields are short: sixteen characters compared at once, the rest of the line in a
+  // loop, find their end sooner than a search call.
   const char* d = line.data();
   const std::size_t n = line.size();
   std::size_t q = p;
+#if defined(__SSE2__)
+  const __m128i sep = _mm_set1_epi8(separator);
+  auto found = [&](std::size_t at) {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)), sep)));
+  };
+  for (;;) {
+    if (q + 16 <= n) {
+      const unsigned f = found(q);
+      if (f == 0) {
+        q += 16;
+        continue;
+      }
+      q += static_cast<std::size_t>(std::countr_zero(f));
+    } else if (q < n && n >= 16) {
+      // The rest as the line's last sixteen characters, those before q left out.
+      const unsigned f = found(n - 16) >> (q - (n - 16));
+      q = f != 0 ? q + static_cast<std::size_t>(std::countr_zero(f)) : n;
+    }
+    break;
+  }
+#endif
   while (q < n && d[q] != separator) ++q;
   // As TrimmedView of its first kFieldMax characters.
   std::size_t b = p, e = std::min(q, p + kFieldMax);
@@ -207,6 +236,30 @@ std::string_view CleanField(const std::vector<std::string_view>& fields, int ind
       return scratch;
     }
   return f;
+}
+
+bool CleaningChangesLine(std::string_view line, char separator) {
+  const char* d = line.data();
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Below 32 (but the separator), carets and rules; the other print-markup
+  // characters are above 127, which most lines never reach.
+  const __m128i sep = _mm_set1_epi8(separator);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i special = _mm_andnot_si128(_mm_cmpeq_epi8(v, sep), _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v));
+    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('^')));
+    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8(kPmRule)));
+    if (_mm_movemask_epi8(special) != 0) return true;
+    if (_mm_movemask_epi8(v) != 0)
+      for (std::size_t k = i; k < i + 16; ++k)
+        if (d[k] != separator && Mapped(d[k]) != d[k]) return true;
+  }
+#endif
+  for (; i < n; ++i)
+    if (d[i] != separator && Mapped(d[i]) != d[i]) return true;
+  return false;
 }
 
 void ConvertDayNumbers(std::vector<std::string>& fields, int last, int dateFormat,

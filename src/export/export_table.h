@@ -75,6 +75,10 @@ void FieldInto(std::string& out, const std::vector<std::string_view>& fields, in
 // field, else into scratch, which then holds the cleaned field.
 std::string_view CleanField(const std::vector<std::string_view>& fields, int index, int last, std::string& scratch);
 
+// True when cleaning changes a character of line other than the separator: else the
+// fields SplitPlainFields gives are already clean (CleanField gives them as they are).
+bool CleaningChangesLine(std::string_view line, char separator);
+
 // Only with the day-number date format: the date field (and the time field) of a
 // line become readable texts - "1.1.2024 18:00" when date and time share a column,
 // else "1.1.2024" and "18:00". Fields that are no number stay as they are.

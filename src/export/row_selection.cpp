@@ -223,18 +223,28 @@ private:
 };
 
 void LineSelector::Select(std::string_view text, int lineNo) {
+  bool split = true;
   if (params_.dateFormat == dfDayNumber || !SplitPlainFields(text, views_, params_.separator)) {
     SplitFields(text, fields_, params_.separator);
     ConvertDayNumbers(fields_, static_cast<int>(fields_.size()) - 1, params_.dateFormat, params_.dateColumn,
                       params_.timeColumn);
     views_.assign(fields_.begin(), fields_.end());
+    split = false;
   }
   const std::vector<std::string_view>& fields = views_;
   const int last = static_cast<int>(fields.size()) - 1;
 
   // Views into the line, or into the member strings for a field that cleaning
-  // changes: valid for this line only.
-  const std::string_view term = CleanField(fields, params_.termColumn, last, term_);
+  // changes: valid for this line only. Most lines hold no character that cleaning
+  // changes; their fields are clean as split.
+  const bool clean = split && !CleaningChangesLine(text, params_.separator);
+  auto asSplit = [&](int index) {
+    return index >= 0 && index <= last ? fields[static_cast<std::size_t>(index)] : std::string_view();
+  };
+  auto field = [&](int index, std::string& scratch) {
+    return clean ? asSplit(index) : CleanField(fields, index, last, scratch);
+  };
+  const std::string_view term = field(params_.termColumn, term_);
   const bool relevant = MatchTermInCapitals(term, params_.selectionTerm);
 
   if (params_.sourceLine > 0 && lineNo == params_.sourceLine && params_.sourceColumn >= 0 &&
@@ -245,9 +255,9 @@ void LineSelector::Select(std::string_view text, int lineNo) {
 
   if (!relevant) return;
 
-  const std::string_view dateField = CleanField(fields, params_.dateColumn, last, dateField_);
+  const std::string_view dateField = field(params_.dateColumn, dateField_);
   const std::string_view timeField =
-      params_.timeColumn == params_.dateColumn ? std::string_view() : CleanField(fields, params_.timeColumn, last, timeField_);
+      params_.timeColumn == params_.dateColumn ? std::string_view() : field(params_.timeColumn, timeField_);
   if (!seenDateTime_ || dateField != lastDateField_ || timeField != lastTimeField_) {
     lastCurrent_ = LineDateTime(dateField, timeField, params_);
     lastDateField_.assign(dateField);
@@ -263,11 +273,14 @@ void LineSelector::Select(std::string_view text, int lineNo) {
   }
 
   const std::int64_t currentKey = lastKey_;
-  const std::string_view remark = CleanField(fields, params_.remarkColumn, last, remark_);
+  const std::string_view remark = field(params_.remarkColumn, remark_);
   takers_.clear();
   for (std::size_t i = 0; i < cond_.columns.size(); ++i) {
     // Upper case as UpperText gives it (a field is never longer than a short text).
-    FieldInto(conditionTexts_[i], fields, cond_.columns[i], last);
+    if (clean)
+      conditionTexts_[i].assign(asSplit(cond_.columns[i]));
+    else
+      FieldInto(conditionTexts_[i], fields, cond_.columns[i], last);
     for (char& c : conditionTexts_[i]) c = UpCaseChar(c);
     const auto found = cond_.exactEntries[i].find(conditionTexts_[i]);
     if (found != cond_.exactEntries[i].end()) takers_.insert(takers_.end(), found->second.begin(), found->second.end());
@@ -293,7 +306,7 @@ void LineSelector::Select(std::string_view text, int lineNo) {
     es.last = currentKey;
     if (anyError) continue;
 
-    const std::string_view value = CleanField(fields, entry.valueColumn, last, v_);
+    const std::string_view value = field(entry.valueColumn, v_);
     std::string shortened = ShortenNumberText(value, 11);
     if (!IsNumberText(value) || (shortened != value && !IsNumberText(shortened))) {
       numberError = anyError = true;

@@ -80,6 +80,56 @@ TEST(SplitFields, PlainLinesAsViews) {
   EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), Split(longLine, ','));
 }
 
+// Generated lines of every length around the sixteen characters the split and the
+// cleaning check look at together: the split against a plain reading of the rules,
+// and a line the check passes as clean has fields that cleaning leaves as they are.
+TEST(SplitFields, GeneratedPlainLinesAgainstTheRules) {
+  auto reference = [](std::string_view line, char sep) {
+    std::vector<std::string> fields;
+    std::size_t p = 0;
+    while (p < line.size()) {
+      std::size_t q = line.find(sep, p);
+      if (q == std::string_view::npos) q = line.size();
+      std::string_view f = line.substr(p, std::min<std::size_t>(q - p, 255));
+      while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+      while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+      fields.emplace_back(f);
+      p = q + 1;
+    }
+    return fields;
+  };
+  const std::string alphabet = std::string("ab 7,;\t^|\x01\xB3\xE4\xBC.") + std::string(1, '\0');
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  std::vector<std::string_view> views;
+  std::string scratch;
+  int clean = 0;
+  for (char sep : {',', ';', '\t'}) {
+    for (int round = 0; round < 600; ++round) {
+      const std::size_t length = next() % 90;
+      std::string line;
+      // Mostly plain characters, so many lines pass the check.
+      for (std::size_t i = 0; i < length; ++i)
+        line += next() % 4 != 0 ? "xy 5,;\t"[next() % 7] : alphabet[next() % alphabet.size()];
+      if (next() % 8 == 0) line += std::string(260, 'z') + sep;
+      SCOPED_TRACE(::testing::PrintToString(line));
+      ASSERT_TRUE(SplitPlainFields(line, views, sep));
+      EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), reference(line, sep));
+      bool changes = false;
+      for (char c : line) changes = changes || (c != sep && (c == '^' || CleanChar(c) != c));
+      EXPECT_EQ(CleaningChangesLine(line, sep), changes);
+      if (changes) continue;
+      ++clean;
+      const int last = static_cast<int>(views.size()) - 1;
+      for (int i = 0; i <= last; ++i) EXPECT_EQ(CleanField(views, i, last, scratch), views[static_cast<std::size_t>(i)]);
+    }
+  }
+  EXPECT_GT(clean, 100) << "too few clean lines to check";
+}
+
 TEST(SplitFields, FieldsAreCutTo255Characters) {
   const std::string longText(300, 'x');
   auto fields = Split(longText + ",b", ',');
