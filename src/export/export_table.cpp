@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -82,6 +83,15 @@ int ColumnNumber(std::string_view designation) {
 
 namespace {
 
+// The unquoted field from p up to q (its separator or the line's end), as
+// TrimmedView of its first kFieldMax characters, cut.
+std::string_view TrimmedPlain(const char* d, std::size_t p, std::size_t q) {
+  std::size_t b = p, e = std::min(q, p + kFieldMax);
+  while (b < e && d[b] == ' ') ++b;
+  while (e > b && d[e - 1] == ' ') --e;
+  return std::string_view(d + b, std::min(e - b, kShortMax));
+}
+
 // The unquoted field that starts at p, trimmed and cut; p moves behind its
 // separator (beyond the end when the line is done).
 std::string_view PlainField(std::string_view line, std::size_t& p, char separator) {
@@ -113,12 +123,9 @@ std::string_view PlainField(std::string_view line, std::size_t& p, char separato
   }
 #endif
   while (q < n && d[q] != separator) ++q;
-  // As TrimmedView of its first kFieldMax characters.
-  std::size_t b = p, e = std::min(q, p + kFieldMax);
-  while (b < e && d[b] == ' ') ++b;
-  while (e > b && d[e - 1] == ' ') --e;
+  const std::size_t start = p;
   p = q + 1;
-  return std::string_view(d + b, std::min(e - b, kShortMax));
+  return TrimmedPlain(d, start, q);
 }
 
 } // namespace
@@ -175,6 +182,32 @@ std::string FieldAt(const std::vector<std::string>& fields, int index, int last)
 
 bool SplitPlainFields(std::string_view line, std::vector<std::string_view>& fields, char separator) {
   fields.clear();
+#if defined(__SSE2__)
+  const std::size_t n = line.size();
+  if (n >= 16 && n <= 64) {
+    // The separators of a short line as one mask, found sixteen characters at a
+    // time (the last sixteen for the rest): each field's end is its next bit.
+    const char* d = line.data();
+    const __m128i sep = _mm_set1_epi8(separator);
+    auto bits = [&](std::size_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, sep)))) << at;
+    };
+    std::uint64_t mask = bits(n - 16);
+    for (std::size_t at = 0; at + 16 < n; at += 16) mask |= bits(at);
+    for (std::size_t p = 0; p < n;) {
+      if (d[p] == '"') {
+        fields.clear();
+        return false;
+      }
+      const std::uint64_t rest = mask >> p;
+      const std::size_t q = rest != 0 ? p + static_cast<std::size_t>(std::countr_zero(rest)) : n;
+      fields.push_back(TrimmedPlain(d, p, q));
+      p = q + 1;
+    }
+    return true;
+  }
+#endif
   std::size_t p = 0;
   while (p < line.size()) {
     // Only a quote that opens a field makes it more than its characters.
