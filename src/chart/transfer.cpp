@@ -490,6 +490,12 @@ void WriteEntry(const TransferInput& input, const EntryRead& read, EntryWork& wo
   w.pending = true;
 }
 
+// The entry's notes once its new content is written beside the chart, unless made
+// already: made while its sync runs, out of the helper's way.
+void NoteWritten(const EntryWrite& w, EntryWork& work, const TSList& chart) {
+  if (w.wrote && work.notesDue) MakeNoteLines(work, chart);
+}
+
 // The rest of an entry WriteEntry left pending: the chart's replacement, and the
 // log lines after it (with those held back before them). The count is logged only
 // once the chart really holds the values.
@@ -503,8 +509,8 @@ EntryResult ReplaceEntry(TransferLog& log, const TransferInput& input, const std
     result.outcome = EntryOutcome::Written;
     return result;
   }
-  // Unless made while the sync ran ahead. The chart is in input.charts by now.
-  if (w.wrote && work.notesDue) MakeNoteLines(work, *input.charts);
+  // The chart is in input.charts by now.
+  NoteWritten(w, work, *input.charts);
   const bool written = w.wrote && w.writer.Commit();
   ReleaseLock(chartName);
   if (input.sink) input.sink->ChartReplaced(chartName, written);
@@ -622,17 +628,13 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   // and their syncs (with the journal's one for all their records) run side by
   // side, in about the time of one.
   std::vector<std::unique_ptr<HelperThread>> syncers;
-  // Starts the sync of an entry's new content on syncer k, and makes the entry's
-  // notes meanwhile: made on the helper with the rest of the work, they left this
-  // thread waiting for it.
+  // Starts the sync of an entry's new content on syncer k: this thread makes the
+  // entries' notes meanwhile (NoteWritten). Made on the helper with the rest of the
+  // work, they left this thread waiting for it.
   auto startSync = [&](EntryWrite& w, std::size_t k) {
     if (!w.wrote) return;
     while (syncers.size() <= k) syncers.push_back(std::make_unique<HelperThread>());
     w.writer.StartSync(*syncers[k]);
-  };
-  auto syncAndNote = [&](EntryWrite& w, EntryWork& work, const TSList& chart, std::size_t k) {
-    startSync(w, k);
-    if (w.wrote && work.notesDue) MakeNoteLines(work, chart);
   };
   // How many of the entries read ahead are replaced together with entry, whose
   // turn it is: each the next row, worked out without a refusal or a message,
@@ -711,7 +713,8 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
     if (partners == 0) {
       EntryWrite w(log);
       WriteEntry(input, entry.read, *entry.work, state, checked, input.charts, w);
-      syncAndNote(w, *entry.work, *input.charts, 0);
+      startSync(w, 0);
+      NoteWritten(w, *entry.work, *input.charts);
       entryDone(EndEntry(log, input, entry.read.chartName, *entry.work, w), entry);
     } else {
       // The records of all are saved together, before any chart is replaced.
@@ -735,9 +738,8 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       if (input.sink) input.sink->ReleaseRecords();
       startSync(first, 0);
       for (std::size_t k = 0; k < later.size(); ++k) startSync(later[k].write, k + 1);
-      if (first.wrote && entry.work->notesDue) MakeNoteLines(*entry.work, *input.charts);
-      for (Later& next : later)
-        if (next.write.wrote && next.entry.work->notesDue) MakeNoteLines(*next.entry.work, next.entry.work->chart);
+      NoteWritten(first, *entry.work, *input.charts);
+      for (Later& next : later) NoteWritten(next.write, *next.entry.work, next.entry.work->chart);
       entryDone(EndEntry(log, input, entry.read.chartName, *entry.work, first), entry);
       for (Later& next : later) {
         ++r;
