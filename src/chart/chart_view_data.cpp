@@ -53,13 +53,20 @@ std::string ChartKindName(const std::string& fileName, int chartType) {
   return chartType >= 4 ? "Spannweitenkarte" : "Einzelwertkarte";
 }
 
+LimitsLineFields SplitLimitsLine(std::string_view line) {
+  LimitsLineFields split;
+  // The start entry stands in the first four characters, as the transfer reads it.
+  split.startEntry = ParseNumber(line.substr(0, std::min<std::size_t>(4, line.size()))).intValue;
+  // The nine fields after it, as SplitText gives them.
+  SplitCaretFields(line.size() > 4 ? line.substr(4) : std::string_view(), split.fields, 9);
+  return split;
+}
+
 ChartLimits ParseLimitsLine(std::string_view line, bool texts) {
   ChartLimits l;
-  // The start entry stands in the first four characters, as the transfer reads it.
-  l.startEntry = ParseNumber(line.substr(0, std::min<std::size_t>(4, line.size()))).intValue;
-  // The nine fields after it, as SplitText gives them.
-  std::string_view f[9];
-  SplitCaretFields(line.size() > 4 ? line.substr(4) : std::string_view(), f, 9);
+  const LimitsLineFields split = SplitLimitsLine(line);
+  l.startEntry = split.startEntry;
+  const std::string_view* f = split.fields;
   auto num = [&](int i, bool& ok) {
     const ParsedNumber p = ParseNumber(f[i]);
     ok = ok && p.status >= 0;
@@ -79,7 +86,7 @@ ChartLimits ParseLimitsLine(std::string_view line, bool texts) {
   l.periodLen = ParseNumber(f[8]).intValue;
   l.meanText = f[0];
   l.sText = f[1];
-  if (texts) l.texts.assign(std::begin(f), std::end(f));
+  if (texts) l.texts.assign(f, f + 9);
   return l;
 }
 

@@ -91,4 +91,12 @@ std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, in
 // stored are left out (meanText and sText are always read).
 ChartLimits ParseLimitsLine(std::string_view line, bool texts = true);
 
+// The start entry and the nine fields of a [LIMITS] line as ParseLimitsLine reads
+// them, without reading the numbers (views into line).
+struct LimitsLineFields {
+  int startEntry = 0;
+  std::string_view fields[9];
+};
+LimitsLineFields SplitLimitsLine(std::string_view line);
+
 } // namespace quintrel

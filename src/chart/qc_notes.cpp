@@ -72,9 +72,10 @@ std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& 
   const std::vector<std::string>& limits = chart.SectionLines(kLimitsSection);
   while (same < limits.size() && same < before.limits.size() && limits[same] == before.limits[same]) ++same;
   for (std::size_t i = same; i < limits.size(); ++i) {
-    const ChartLimits l = ParseLimitsLine(limits[i], false);
+    // The texts as the chart holds them; the numbers are not needed.
+    const LimitsLineFields l = SplitLimitsLine(limits[i]);
     notes.push_back("Grenzen ab Eintrag " + std::to_string(l.startEntry) + " neu berechnet: Mittelwert " +
-                    l.meanText + ", s " + l.sText);
+                    std::string(l.fields[0]) + ", s " + std::string(l.fields[1]));
   }
   return notes;
 }
