@@ -160,7 +160,9 @@ std::size_t CodeLineInto(char* dst, std::string_view text, int16_t lineNo, bool 
   const CodeTable& codes = Codes(cleanFirst);
   const std::size_t n = text.size() > 255 ? 255 : text.size();
   const auto* src = reinterpret_cast<const uint8_t*>(text.data());
-  std::size_t k = static_cast<std::size_t>(Mod(lineNo + 1, kKeyCycle));  // key of position 1
+  // The key of position 1, as Mod gives it, with one division.
+  const int first = (lineNo + 1) % kKeyCycle;
+  std::size_t k = static_cast<std::size_t>(first < 0 ? first + kKeyCycle : first);
   std::size_t j = 0;
 #if defined(__SSE2__)
   const CodeMasks& masks = Masks();
@@ -187,7 +189,11 @@ std::size_t CodeLineInto(char* dst, std::string_view text, int16_t lineNo, bool 
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), out);
     };
     const std::size_t k0 = k;
-    for (; j + 16 <= n; j += 16, k = (k + 16) % kKeyCycle) block(j, k);
+    for (; j + 16 <= n; j += 16) {
+      block(j, k);
+      k += 16;
+      if (k >= kKeyCycle) k -= kKeyCycle;
+    }
     // The rest as the last sixteen characters, coded once more where they overlap
     // the block before: a byte's code depends on its own character and key only,
     // so the bytes coded twice come out the same (when the text is not dst).
