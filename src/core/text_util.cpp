@@ -303,7 +303,6 @@ struct NumberParts {
 // as the point.
 NumberParts ScanNumber(std::string_view s) {
   NumberParts p;
-  const std::size_t comma = s.find(',');
   const std::size_t n = s.size();
   std::size_t i = 0;
   if (n > 0 && (s[i] == '+' || s[i] == '-')) ++i;
@@ -311,7 +310,8 @@ NumberParts ScanNumber(std::string_view s) {
   while (i < n && IsDigit(s[i])) ++i;
   const std::size_t intDigits = i - p.intStart;
   std::size_t fracDigits = 0;
-  if (i < n && (s[i] == '.' || i == comma)) {
+  // Only a sign and digits stand before i, so a comma here is the first.
+  if (i < n && (s[i] == '.' || s[i] == ',')) {
     p.point = i++;
     const std::size_t f = i;
     while (i < n && IsDigit(s[i])) ++i;
