@@ -1,5 +1,6 @@
 #include "chart/chart_file.h"
 
+#include <bit>
 #include <limits>
 
 #include "core/file_unit.h"
@@ -51,6 +52,24 @@ ChartSettings ReadChartSettings(const TSList& chart) {
 }
 
 void SplitCaretFields(std::string_view line, std::string_view* f, std::size_t count) {
+  const std::size_t n = line.size();
+  if (n >= 16 && n <= 64) {
+    // The carets of a short line (a data line) as one mask: each field's end is its
+    // next bit; after the last field, the fields are empty.
+    const std::uint64_t mask = CharMask(line, '^');
+    std::size_t p = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (p > n) {
+        f[i] = {};
+        continue;
+      }
+      const std::uint64_t rest = p < 64 ? mask >> p : 0;
+      const std::size_t q = rest != 0 ? p + static_cast<std::size_t>(std::countr_zero(rest)) : n;
+      f[i] = TrimmedView(line.substr(p, q - p));
+      p = q + 1;
+    }
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t caret = line.find('^');
     f[i] = TrimmedView(line.substr(0, caret));

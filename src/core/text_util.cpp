@@ -1,6 +1,7 @@
 #include "core/text_util.h"
 
 #include <array>
+#include <bit>
 
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,10 @@
 #include <system_error>
 
 #include "core/print_chars.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quintrel {
 
@@ -278,6 +283,51 @@ std::vector<std::string> SplitText(std::string_view text, char separator, int mi
   std::vector<std::string> list;
   SplitText(text, list, separator, minCount);
   return list;
+}
+
+std::size_t FindChar(std::string_view text, char c, std::size_t from) {
+  const char* d = text.data();
+  const std::size_t n = text.size();
+  if (from >= n) return n;
+  std::size_t q = from;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  auto found = [&](std::size_t at) {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)), wanted)));
+  };
+  for (; q + 16 <= n; q += 16)
+    if (const unsigned f = found(q); f != 0) return q + static_cast<std::size_t>(std::countr_zero(f));
+  if (q < n && n >= 16) {
+    // The rest as the text's last sixteen characters, those before q left out.
+    const unsigned f = found(n - 16) >> (q - (n - 16));
+    return f != 0 ? q + static_cast<std::size_t>(std::countr_zero(f)) : n;
+  }
+#endif
+  while (q < n && d[q] != c) ++q;
+  return q;
+}
+
+std::uint64_t CharMask(std::string_view text, char c) {
+  const char* d = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t mask = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  auto bits = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))) << at;
+  };
+  if (n >= 16 && n <= 64) {
+    // The last sixteen for the rest.
+    mask = bits(n - 16);
+    for (std::size_t at = 0; at + 16 < n; at += 16) mask |= bits(at);
+    return mask;
+  }
+#endif
+  for (std::size_t i = 0; i < n && i < 64; ++i)
+    if (d[i] == c) mask |= std::uint64_t{1} << i;
+  return mask;
 }
 
 namespace {

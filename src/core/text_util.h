@@ -39,6 +39,13 @@ inline std::string_view TrimmedView(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text.size() > kShortMax ? text.substr(0, kShortMax) : text;
 }
+// The first c in text at or after from, else text.size(). For the short fields of
+// export and chart lines: sixteen characters compared at once find it sooner than a
+// search call.
+std::size_t FindChar(std::string_view text, char c, std::size_t from = 0);
+// For a text of 16 to 64 characters: bit i set where text[i] is c. A line's fields
+// are then split without a search for each.
+std::uint64_t CharMask(std::string_view text, char c);
 // As TrimText for any character, e.g. '+' or '0'.
 std::string StripChar(std::string_view text, char c, int mode);
 // First 1-based position >= start whose character differs from c; 0 if none.

@@ -95,37 +95,10 @@ std::string_view TrimmedPlain(const char* d, std::size_t p, std::size_t q) {
 // The unquoted field that starts at p, trimmed and cut; p moves behind its
 // separator (beyond the end when the line is done).
 std::string_view PlainField(std::string_view line, std::size_t& p, char separator) {
-  // Fields are short: sixteen characters compared at once, the rest of the line in a
-  // loop, find their end sooner than a search call.
-  const char* d = line.data();
-  const std::size_t n = line.size();
-  std::size_t q = p;
-#if defined(__SSE2__)
-  const __m128i sep = _mm_set1_epi8(separator);
-  auto found = [&](std::size_t at) {
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)), sep)));
-  };
-  for (;;) {
-    if (q + 16 <= n) {
-      const unsigned f = found(q);
-      if (f == 0) {
-        q += 16;
-        continue;
-      }
-      q += static_cast<std::size_t>(std::countr_zero(f));
-    } else if (q < n && n >= 16) {
-      // The rest as the line's last sixteen characters, those before q left out.
-      const unsigned f = found(n - 16) >> (q - (n - 16));
-      q = f != 0 ? q + static_cast<std::size_t>(std::countr_zero(f)) : n;
-    }
-    break;
-  }
-#endif
-  while (q < n && d[q] != separator) ++q;
+  const std::size_t q = FindChar(line, separator, p);
   const std::size_t start = p;
   p = q + 1;
-  return TrimmedPlain(d, start, q);
+  return TrimmedPlain(line.data(), start, q);
 }
 
 } // namespace
@@ -185,16 +158,9 @@ bool SplitPlainFields(std::string_view line, std::vector<std::string_view>& fiel
 #if defined(__SSE2__)
   const std::size_t n = line.size();
   if (n >= 16 && n <= 64) {
-    // The separators of a short line as one mask, found sixteen characters at a
-    // time (the last sixteen for the rest): each field's end is its next bit.
+    // The separators of a short line as one mask: each field's end is its next bit.
     const char* d = line.data();
-    const __m128i sep = _mm_set1_epi8(separator);
-    auto bits = [&](std::size_t at) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
-      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, sep)))) << at;
-    };
-    std::uint64_t mask = bits(n - 16);
-    for (std::size_t at = 0; at + 16 < n; at += 16) mask |= bits(at);
+    const std::uint64_t mask = CharMask(line, separator);
     for (std::size_t p = 0; p < n;) {
       if (d[p] == '"') {
         fields.clear();

@@ -8,6 +8,7 @@
 #include "chart/chart_file.h"
 #include "core/cp1252.h"
 #include "core/section_list.h"
+#include "core/text_util.h"
 #include "support/chart_fixture.h"
 #include "support/fake_messages.h"
 
@@ -154,4 +155,26 @@ TEST(SplitCaretFields, FieldsTrimmedCutAndEmptyPastTheEnd) {
   std::string_view f[2];
   SplitCaretFields(line, f, 2);
   EXPECT_EQ(f[1].data(), line.data() + 3);
+}
+
+// Lines of every length around the 16 to 64 characters split from one mask of their
+// carets, against a field-by-field search.
+TEST(SplitCaretFields, GeneratedLinesAgainstAFieldByFieldSearch) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t length = random() % 80;
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += "ab ^1.,"[random() % 7];
+    for (std::size_t count : {std::size_t{4}, std::size_t{9}}) {
+      std::string_view f[9], expected[9];
+      SplitCaretFields(line, f, count);
+      std::string_view rest = line;
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t caret = rest.find('^');
+        expected[i] = TrimmedView(rest.substr(0, caret));
+        rest = caret == std::string_view::npos ? std::string_view() : rest.substr(caret + 1);
+      }
+      for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(f[i], expected[i]) << "\"" << line << "\" field " << i;
+    }
+  }
 }

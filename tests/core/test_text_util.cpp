@@ -64,6 +64,25 @@ TEST(TextUtil, Positions) {
   EXPECT_EQ(LastPos("\\", "c:\\data\\kurve"), 8);
 }
 
+// FindChar compares sixteen characters at once and the rest as the last sixteen:
+// every length and start around those blocks against a plain search.
+TEST(TextUtil, FindCharAtEveryLengthAndStart) {
+  for (std::size_t length = 0; length <= 70; ++length) {
+    for (std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+                           std::size_t{31}, std::size_t{32}, length / 2, length}) {
+      std::string text(length, 'x');
+      if (at < length) text[at] = '^';
+      if (length > 3) text[length - 1] = length % 2 ? '^' : '\xDE';  // also a high byte
+      for (std::size_t from = 0; from <= length + 1; ++from) {
+        const std::size_t expected = std::min(std::string_view(text).find('^', from), length);
+        ASSERT_EQ(FindChar(text, '^', from), expected) << "length " << length << " at " << at << " from " << from;
+      }
+    }
+  }
+  EXPECT_EQ(FindChar("", 'a'), 0u);
+  EXPECT_EQ(FindChar(std::string(40, '\0') + "a", '\0', 3), 3u);
+}
+
 TEST(TextUtil, ReplaceText) {
   EXPECT_EQ(ReplaceText("a-b-c", "-", "."), "a.b.c");
   EXPECT_EQ(ReplaceText("aaa", "a", "aa"), "aaaaaa");  // replacements are not searched again
