@@ -1,8 +1,9 @@
 #include "export/row_selection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
-#include <optional>
+#include <memory>
 #include <unordered_map>
 
 #include "core/background_work.h"
@@ -194,6 +195,8 @@ public:
   // other broke the time order of an entry across the two, which only a selection
   // from here finds.
   bool Continue(LineSelector& other);
+  // As freshly made, keeping the memory of its buffers, for the next lines.
+  void Restart();
 
   std::string handOver;  // hand-over lines not yet written, each ending in CR LF
   int written = 0;
@@ -324,6 +327,16 @@ void LineSelector::Select(std::string_view text, int lineNo) {
   }
 }
 
+void LineSelector::Restart() {
+  std::fill(state_.begin(), state_.end(), EntryState{});
+  handOver.clear();
+  written = 0;
+  numberError = dateError = sequenceError = anyError = false;
+  errorLine = errorField = 0;
+  sourceFileName.clear();
+  seenDateTime_ = false;
+}
+
 bool LineSelector::Continue(LineSelector& other) {
   for (std::size_t e = 0; e < state_.size(); ++e) {
     const EntryState& mine = state_[e];
@@ -344,9 +357,9 @@ bool LineSelector::Continue(LineSelector& other) {
   return true;
 }
 
-// Lines selected per turn: the second half of each turn's lines is selected on a
-// helper thread beside the first.
+// Lines selected per turn, in pieces shared between this thread and a helper.
 constexpr std::size_t kLinesPerTurn = 8192;
+constexpr std::size_t kLinesPerPiece = 1024;
 
 } // namespace
 
@@ -385,21 +398,31 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
   std::vector<std::string_view> lines;  // into the reader's text
   HelperThread helper;
   int lineNo = 0;
-  // The hand-over lines of the helper's halves, in a buffer kept from turn to turn:
-  // grown afresh on the helper for every turn, it made the selection a third slower.
-  std::string secondBuffer;
-  secondBuffer.reserve(kHandOverPiece);
+  // The lines of a turn after its first piece, in pieces each selected afresh by the
+  // helper or by this thread, whichever takes it first: when the helper starts late
+  // (as its first turn often does), this thread does more of them. The selectors and
+  // their buffers are kept from turn to turn: grown afresh on the helper for every
+  // turn, they made the selection a third slower.
+  std::vector<std::unique_ptr<LineSelector>> pieces;
   while (!reader.AtEof && !selector.AnyError()) {
     lines.clear();
     while (!reader.AtEof && lines.size() < kLinesPerTurn) lines.push_back(reader.ReadLongLnView());
-    // The second half from a fresh start on the helper; taken on when no line of it
-    // fails and no entry's time order breaks between the halves. Otherwise it is
-    // selected again here, after the first, which finds the error as a selection of
-    // every line in turn does.
-    const std::size_t half = lines.size() < 64 ? lines.size() : lines.size() / 2;
+    const std::size_t n = lines.size();
+    const std::size_t first = std::min(n, kLinesPerPiece);
+    const std::size_t count = (n - first + kLinesPerPiece - 1) / kLinesPerPiece;
+    while (pieces.size() < count) pieces.push_back(std::make_unique<LineSelector>(params, table, conditions, entryCount));
+    for (std::size_t k = 0; k < count; ++k) pieces[k]->Restart();
     const int firstLine = lineNo + 1;
-    std::optional<LineSelector> second;
-    std::future<void> secondDone;
+    auto pieceStart = [&](std::size_t k) { return std::min(n, first + k * kLinesPerPiece); };
+    std::atomic<std::size_t> next{0};
+    auto selectPieces = [&] {
+      for (std::size_t k; (k = next.fetch_add(1)) < count;) {
+        LineSelector& piece = *pieces[k];
+        for (std::size_t i = pieceStart(k); i < pieceStart(k + 1) && !piece.AnyError(); ++i)
+          piece.Select(lines[i], firstLine + static_cast<int>(i));
+      }
+    };
+    std::future<void> helped;
     // Should a line end the selection by an exception, the helper is done with the
     // lines before they go.
     struct Await {
@@ -407,26 +430,22 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
       ~Await() {
         if (done.valid()) done.wait();
       }
-    } await{secondDone};
-    if (half < lines.size()) {
-      second.emplace(params, table, conditions, entryCount);
-      second->handOver.swap(secondBuffer);
-      secondDone = RunOn(&helper, [&] {
-        for (std::size_t i = half; i < lines.size() && !second->AnyError(); ++i)
-          second->Select(lines[i], firstLine + static_cast<int>(i));
-      });
-    }
+    } await{helped};
+    if (count > 0) helped = RunOn(&helper, selectPieces);
     std::size_t i = 0;
-    for (; i < half && !selector.AnyError(); ++i) selector.Select(lines[i], firstLine + static_cast<int>(i));
-    if (secondDone.valid()) secondDone.get();
-    if (i == half && second && !selector.AnyError() && !second->AnyError() && selector.Continue(*second)) {
-      i = lines.size();
+    for (; i < first && !selector.AnyError(); ++i) selector.Select(lines[i], firstLine + static_cast<int>(i));
+    if (count > 0) {
+      selectPieces();
+      helped.get();
     }
-    for (; i < lines.size() && !selector.AnyError(); ++i) selector.Select(lines[i], firstLine + static_cast<int>(i));
-    if (second) {
-      secondBuffer.swap(second->handOver);
-      secondBuffer.clear();
+    // Each piece is taken on, in order, when no line of it failed and no entry's time
+    // order breaks at its start. From the first that is not, the lines are selected
+    // again here in turn, which finds the error as a selection of every line does.
+    for (std::size_t k = 0; k < count && i == pieceStart(k); ++k) {
+      if (selector.AnyError() || pieces[k]->AnyError() || !selector.Continue(*pieces[k])) break;
+      i = pieceStart(k + 1);
     }
+    for (; i < n && !selector.AnyError(); ++i) selector.Select(lines[i], firstLine + static_cast<int>(i));
     lineNo = firstLine - 1 + static_cast<int>(lines.size());
     // Handed on in large pieces, so a large export is not held twice in memory.
     if (selector.handOver.size() >= kHandOverPiece) {

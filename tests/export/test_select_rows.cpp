@@ -505,9 +505,9 @@ TEST_F(SelectRowsTest, FileProblems) {
 namespace quintrel {
 namespace {
 
-// A long export is selected in parts side by side; every outcome must be that of
-// a selection of one line after the other. Lines of 20 000 fall into parts in
-// several ways, and the faults are placed at the seams and inside the parts.
+// A long export is selected in pieces side by side; every outcome must be that of
+// a selection of one line after the other. Lines of 20 000 fall into pieces in
+// several ways, and the faults are placed at the seams and inside the pieces.
 TEST_F(SelectRowsTest, LongExportsSelectAsLineByLine) {
   constexpr int kLines = 20000;
   const char* params3[] = {"NO3", "NH4", "PO4"};
@@ -553,7 +553,10 @@ TEST_F(SelectRowsTest, LongExportsSelectAsLineByLine) {
       {"source field in a later part", {{6000, line(6000) + "d:\\lauf\\x.csv"}}, "", 6000},
       {"number in a later part", {{6000, "P;" + time(6000) + ";NO3;n.b.;"}}, kNumberMsg + "E / 6000"},
       {"date in a later part", {{12500, "P;32.01.2024;10:00;NO3;1;"}}, kDateMsg + "12500"},
-      {"time order at the first seam", {{4097, early}}, kSequenceMsg + "4097"},
+      {"time order at the first seam", {{1025, early}}, kSequenceMsg + "1025"},
+      {"time order at a seam in the middle of a turn", {{4097, early}}, kSequenceMsg + "4097"},
+      {"time order at the last seam of a turn", {{7169, early}}, kSequenceMsg + "7169"},
+      {"number in the second piece", {{1500, "P;" + time(1500) + ";NO3;n.b.;"}}, kNumberMsg + "E / 1500"},
       {"time order at the second seam", {{8193, early}}, kSequenceMsg + "8193"},
       {"time order inside a later part", {{13000, early}}, kSequenceMsg + "13000"},
       {"earlier fault wins", {{3000, "P;" + time(3000) + ";NO3;x;"}, {5000, "P;99.99.2024;10:00;NO3;1;"}},
