@@ -90,9 +90,10 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
                        const std::string& userName, TSList& charts, TransferLogView* logView,
                        TransferSink* sink, TExportRFile* openExport) {
-  std::string sourceFile;
-  if (!SelectRows(rp, table, sourceFile, openExport)) return false;
+  std::string sourceFile, handOver;
+  if (!SelectRows(rp, table, sourceFile, openExport, &handOver)) return false;
   TransferInput in;
+  in.handOverText = &handOver;
   in.grid = &form.FSG;
   in.exportFile = rp.exportFile;
   in.sourceFile = sourceFile;

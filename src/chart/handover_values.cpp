@@ -64,12 +64,16 @@ bool HandOverValues::Read(const std::string& name) {
 }
 
 bool HandOverValues::ReadFile(const std::string& name) {
+  TakeText(std::string());
+  return ReadWholeFile(name, kShareExclusive, text_);
+}
+
+void HandOverValues::TakeText(std::string text) {
   loaded_ = false;
-  text_.clear();
+  text_ = std::move(text);
   assembled_.clear();
   listed_.clear();
   others_.clear();
-  return ReadWholeFile(name, kShareExclusive, text_);
 }
 
 void HandOverValues::SortLines() {

@@ -26,6 +26,8 @@ public:
   // Read in two steps: the file (with its messages), then its lines sorted by entry,
   // which may run on another thread while nothing else uses the object.
   bool ReadFile(const std::string& name);
+  // Or takes the file's bytes from its writer, instead of reading them back.
+  void TakeText(std::string text);
   void SortLines();
   bool Loaded() const { return loaded_; }
 

@@ -590,8 +590,12 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   // The hand-over file is read here, with its messages; its lines are sorted by
   // entry on the helper, before its other work, while the first chart is read.
   std::future<void> sorted;
-  if (!values.Loaded() && values.ReadFile(input.handOverFile))
-    sorted = RunOn(&worker, [&values] { values.SortLines(); });
+  if (!values.Loaded()) {
+    // As the row selection wrote them, when it kept them.
+    const bool kept = input.handOverText != nullptr && !input.handOverText->empty();
+    if (kept) values.TakeText(std::exchange(*input.handOverText, {}));
+    if (kept || values.ReadFile(input.handOverFile)) sorted = RunOn(&worker, [&values] { values.SortLines(); });
+  }
   // What the entries before worked with, freed on the helper along with its next
   // work: a wake of the helper for it alone cost this thread more than the freeing.
   std::vector<std::shared_ptr<void>> spent;

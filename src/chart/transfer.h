@@ -36,6 +36,9 @@ struct TransferInput {
   // The hand-over file read once for the whole run (RunTransfer sets it up when
   // not given); without it each entry reads the file itself.
   HandOverValues* handOverValues = nullptr;
+  // The hand-over file's bytes as the row selection wrote them, taken (moved) by the
+  // run instead of reading the file back; empty: the file is read.
+  std::string* handOverText = nullptr;
 };
 
 // One chart's settings carried through the transfer of an entry.

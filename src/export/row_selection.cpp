@@ -364,7 +364,8 @@ constexpr std::size_t kLinesPerPiece = 1024;
 } // namespace
 
 bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName,
-                TExportRFile* open) {
+                TExportRFile* open, std::string* written) {
+  if (written != nullptr) written->clear();
   const int entryCount = std::max(std::min(table.Count(), kMaxTransferEntries), 0);
   sourceFileName = params.exportFile;
 
@@ -404,6 +405,7 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
   // their buffers are kept from turn to turn: grown afresh on the helper for every
   // turn, they made the selection a third slower.
   std::vector<std::unique_ptr<LineSelector>> pieces;
+  bool inOnePiece = true;  // no part of the hand-over file written yet
   while (!reader.AtEof && !selector.AnyError()) {
     lines.clear();
     while (!reader.AtEof && lines.size() < kLinesPerTurn) lines.push_back(reader.ReadLongLnView());
@@ -451,6 +453,7 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     if (selector.handOver.size() >= kHandOverPiece) {
       writer.WriteBlock(selector.handOver.data(), static_cast<int32_t>(selector.handOver.size()));
       selector.handOver.clear();
+      inOnePiece = false;
     }
   }
   if (!selector.sourceFileName.empty()) sourceFileName = selector.sourceFileName;
@@ -483,6 +486,7 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
     ErrorMsg(Ansi("Export-Datei enthält keine Daten zur Übernahme"));
     return false;
   }
+  if (written != nullptr && inOnePiece) *written = std::move(handOver);
   return true;
 }
 

@@ -74,8 +74,10 @@ TransferTable LoadTransferList(const Grid& grid) {
 // export file name, or the name found in the source-file field.
 // open: the export file already opened exclusively by the caller (the batch reads
 // it for the grid first); read from its first line, and closed here.
+// written: when given, receives the hand-over file's bytes if they were written in
+// one piece (else it is left empty), so the transfer need not read them back.
 bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName,
-                TExportRFile* open = nullptr);
+                TExportRFile* open = nullptr, std::string* written = nullptr);
 
 // File-name part of a source-file name as the chart's origin field shows it: the
 // text after the last "\", "/" or ":", with carets turned into blanks and control

@@ -127,9 +127,19 @@ protected:
     r.conditionContent = std::move(content);
     return r;
   }
+  // The hand-over file's bytes as SelectRows keeps them for the transfer.
+  std::string written = "stale";
   bool Run() {
     messages.Clear();
-    return SelectRows(params, table, source);
+    const bool ok = SelectRows(params, table, source, nullptr, &written);
+    // Kept only as they are in the file.
+    if (ok && !written.empty()) {
+      EXPECT_EQ(written, test::ReadBytes(params.handOverFile));
+    }
+    if (!ok) {
+      EXPECT_EQ(written, "");
+    }
+    return ok;
   }
   std::vector<std::string> HandOver() const { return ReadCrLfLines(params.handOverFile); }
   std::vector<std::string> Texts() const { return messages.Texts(); }
@@ -161,6 +171,7 @@ TEST_F(SelectRowsTest, SelectsLinesAndEntriesInOrder) {
                             "06.03.24  07:00^1^3^",
                             "06.03.24  07:00^3^3^",
                         }));
+  EXPECT_FALSE(written.empty());
 }
 
 TEST_F(SelectRowsTest, ValueTextsAreHandedOverShortened) {
@@ -580,6 +591,8 @@ TEST_F(SelectRowsTest, LongExportsSelectAsLineByLine) {
     EXPECT_EQ(Texts(), c.message.empty() ? std::vector<std::string>{} : One(c.message)) << c.name;
     if (!ok) continue;
     EXPECT_EQ(HandOver(), expected) << c.name;
+    // Over a megabyte: written in parts as it grew, and not kept.
+    EXPECT_EQ(written, "") << c.name;
     EXPECT_EQ(source, c.sourceLine > 0 ? "d:\\lauf\\x.csv" : params.exportFile) << c.name;
   }
 }
