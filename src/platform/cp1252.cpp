@@ -1,10 +1,29 @@
 #include "platform/cp1252.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quintrel {
 namespace {
+
+// The length of the run of ASCII characters text begins with: sixteen characters
+// looked at once, as a log of thousands of lines is mostly ASCII.
+std::size_t AsciiRun(std::string_view text) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= text.size(); i += 16) {
+    const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)));
+    if (high != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
+  }
+#endif
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
 
 // Code points of 0x80..0x9F; 0 marks the undefined bytes.
 constexpr std::array<char32_t, 32> kHigh = {
@@ -90,8 +109,7 @@ std::string Utf8(std::string_view ansi) {
 void AppendUtf8(std::string& out, std::string_view ansi) {
   // Runs of ASCII, most of any text, are copied as they are.
   while (!ansi.empty()) {
-    std::size_t ascii = 0;
-    while (ascii < ansi.size() && static_cast<unsigned char>(ansi[ascii]) < 0x80) ++ascii;
+    const std::size_t ascii = AsciiRun(ansi);
     out.append(ansi.substr(0, ascii));
     if (ascii == ansi.size()) break;
     AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(ansi[ascii])));

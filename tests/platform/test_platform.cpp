@@ -325,6 +325,14 @@ TEST(Platform, Utf8OfEveryByteAndOfMixedRuns) {
   std::string appended = "x";
   AppendUtf8(appended, all);
   EXPECT_EQ(appended, "x" + perByte);
+  // ASCII runs of every length around the sixteen characters looked at at once.
+  std::string mixed, mixedPerByte;
+  for (int b = 0x80; b < 256; ++b) {
+    const std::string run(static_cast<std::size_t>(b % 37), static_cast<char>('a' + b % 26));
+    mixed += run + std::string(1, static_cast<char>(b));
+    mixedPerByte += run + Utf8(std::string(1, static_cast<char>(b)));
+  }
+  EXPECT_EQ(Utf8(mixed + "tail of ascii only, longer than sixteen"), mixedPerByte + "tail of ascii only, longer than sixteen");
   EXPECT_EQ(Utf8(Ansi("Größe 5 µg €")), "Größe 5 µg €");
   EXPECT_EQ(Utf8("\x81"), "\xEF\xBF\xBD");
 }
