@@ -1,6 +1,8 @@
 #include "chart/value_merge.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "chart/chart_file.h"
 #include "chart/transfer_sink.h"
@@ -29,6 +31,15 @@ LineParts SplitParts(std::string_view line) {
 
 // The date-time field alone (the second), as SplitDataFields gives it.
 std::string_view KeyField(std::string_view line) {
+  if (line.size() >= 16 && line.size() <= 64) {
+    // A data line: its carets as one mask.
+    std::uint64_t carets = CharMask(line, '^');
+    if (carets == 0) return {};
+    const std::size_t from = static_cast<std::size_t>(std::countr_zero(carets)) + 1;
+    carets &= carets - 1;
+    const std::size_t to = carets != 0 ? static_cast<std::size_t>(std::countr_zero(carets)) : line.size();
+    return TrimmedView(line.substr(from, to - from));
+  }
   const std::size_t first = line.find('^');
   if (first == std::string_view::npos) return {};
   line.remove_prefix(first + 1);
@@ -91,7 +102,8 @@ private:
       newLine_.clear();
       newLine_.append(value).append(1, '^').append(key).append(1, '^').append(origin_).append(1, '^').append(f[3]);
       if (newLine_.size() > kShortMax) newLine_.resize(kShortMax);
-      for (char& c : newLine_) c = CleanChar(c);
+      if (CleaningChanges(newLine_))
+        for (char& c : newLine_) c = CleanChar(c);
       newParts_ = SplitParts(newLine_);
       newKey_ = DateTimeKey(newParts_.key);
       ++candidates_;

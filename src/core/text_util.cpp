@@ -268,6 +268,27 @@ std::string CleanText(std::string_view text) {
   return s;
 }
 
+bool CleaningChanges(std::string_view text) {
+  const char* d = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    // Below 32, and rules; the other print-markup characters are above 127.
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v),
+                                         _mm_cmpeq_epi8(v, _mm_set1_epi8(kPmRule)));
+    if (_mm_movemask_epi8(special) != 0) return true;
+    if (_mm_movemask_epi8(v) != 0)
+      for (std::size_t k = i; k < i + 16; ++k)
+        if (CleanChar(d[k]) != d[k]) return true;
+  }
+#endif
+  for (; i < n; ++i)
+    if (CleanChar(d[i]) != d[i]) return true;
+  return false;
+}
+
 void SplitText(std::string_view text, std::vector<std::string>& list, char separator, int minCount) {
   list.clear();
   std::size_t p;

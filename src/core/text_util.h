@@ -93,6 +93,9 @@ std::string LowerText(std::string_view text);
 bool IsReservedPrintChar(char c);
 // Every character below 32 and every reserved print character replaced by ".".
 std::string CleanText(std::string_view text);
+// True when CleanText changes a character of text (sixteen looked at at once: most
+// texts it is given are clean).
+bool CleaningChanges(std::string_view text);
 namespace detail {
 constexpr std::array<char, 256> MakeCleanTable() {
   std::array<char, 256> t{};

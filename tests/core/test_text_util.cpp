@@ -152,6 +152,18 @@ TEST(TextUtil, CleanTextReplacesControlAndPrintMarkup) {
   int count = 0;
   for (int b = 0; b < 256; ++b) count += IsReservedPrintChar(static_cast<char>(b));
   EXPECT_EQ(count, 11);
+
+  // CleaningChanges looks at sixteen characters at once: every byte, at places in
+  // and after the blocks, in texts with and without other high bytes.
+  for (int b = 0; b < 256; ++b)
+    for (std::size_t length : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17}, std::size_t{40}})
+      for (std::size_t at : {std::size_t{0}, length / 2, length - 1})
+        for (char filler : {'x', '\xE4'}) {
+          std::string text(length, filler);
+          text[at] = static_cast<char>(b);
+          ASSERT_EQ(CleaningChanges(text), CleanText(text) != text) << b << " " << length << " " << at;
+        }
+  EXPECT_FALSE(CleaningChanges(""));
 }
 
 struct SplitCase {
