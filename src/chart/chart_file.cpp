@@ -1,6 +1,5 @@
 #include "chart/chart_file.h"
 
-#include <bit>
 #include <limits>
 
 #include "core/file_unit.h"
@@ -63,8 +62,7 @@ void SplitCaretFields(std::string_view line, std::string_view* f, std::size_t co
         f[i] = {};
         continue;
       }
-      const std::uint64_t rest = p < 64 ? mask >> p : 0;
-      const std::size_t q = rest != 0 ? p + static_cast<std::size_t>(std::countr_zero(rest)) : n;
+      const std::size_t q = NextMarked(mask, p, n);
       f[i] = TrimmedView(line.substr(p, q - p));
       p = q + 1;
     }

@@ -1,8 +1,6 @@
 #include "chart/value_merge.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 
 #include "chart/chart_file.h"
 #include "chart/transfer_sink.h"
@@ -31,19 +29,9 @@ LineParts SplitParts(std::string_view line) {
 
 // The date-time field alone (the second), as SplitDataFields gives it.
 std::string_view KeyField(std::string_view line) {
-  if (line.size() >= 16 && line.size() <= 64) {
-    // A data line: its carets as one mask.
-    std::uint64_t carets = CharMask(line, '^');
-    if (carets == 0) return {};
-    const std::size_t from = static_cast<std::size_t>(std::countr_zero(carets)) + 1;
-    carets &= carets - 1;
-    const std::size_t to = carets != 0 ? static_cast<std::size_t>(std::countr_zero(carets)) : line.size();
-    return TrimmedView(line.substr(from, to - from));
-  }
-  const std::size_t first = line.find('^');
-  if (first == std::string_view::npos) return {};
-  line.remove_prefix(first + 1);
-  return TrimmedView(line.substr(0, line.find('^')));
+  std::string_view f[2];
+  SplitCaretFields(line, f, 2);
+  return f[1];
 }
 
 // The same identity: no part holds a "^", so the parts are equal exactly when the

@@ -268,24 +268,34 @@ std::string CleanText(std::string_view text) {
   return s;
 }
 
-bool CleaningChanges(std::string_view text) {
+bool MapChanges(std::string_view text, const std::array<char, 256>& table, char kept) {
   const char* d = text.data();
   const std::size_t n = text.size();
-  std::size_t i = 0;
+  auto changes = [&](char c) { return c != kept && table[static_cast<unsigned char>(c)] != c; };
 #if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    // Below 32, and rules; the other print-markup characters are above 127.
-    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v),
-                                         _mm_cmpeq_epi8(v, _mm_set1_epi8(kPmRule)));
-    if (_mm_movemask_epi8(special) != 0) return true;
-    if (_mm_movemask_epi8(v) != 0)
-      for (std::size_t k = i; k < i + 16; ++k)
-        if (CleanChar(d[k]) != d[k]) return true;
+  if (n >= 16) {
+    const __m128i keep = _mm_set1_epi8(kept);
+    // The sixteen characters from at: any that may change are looked up.
+    auto blockChanges = [&](std::size_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
+      __m128i candidate = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v);
+      candidate = _mm_or_si128(candidate, _mm_cmpeq_epi8(v, _mm_set1_epi8('^')));
+      candidate = _mm_or_si128(candidate, _mm_cmpeq_epi8(v, _mm_set1_epi8(kPmRule)));
+      candidate = _mm_or_si128(candidate, v);  // the high bit: above 127
+      if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(v, keep), candidate)) == 0) return false;
+      for (std::size_t k = at; k < at + 16; ++k)
+        if (changes(d[k])) return true;
+      return false;
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      if (blockChanges(i)) return true;
+    // The rest as the last sixteen characters.
+    return i < n && blockChanges(n - 16);
   }
 #endif
-  for (; i < n; ++i)
-    if (CleanChar(d[i]) != d[i]) return true;
+  for (std::size_t i = 0; i < n; ++i)
+    if (changes(d[i])) return true;
   return false;
 }
 

@@ -7,6 +7,7 @@
 // text[0]); 0 means "none". Results are cut to kShortMax characters, number texts to
 // kNumberTextMax. Nothing here reports to the user.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,6 +47,11 @@ std::size_t FindChar(std::string_view text, char c, std::size_t from = 0);
 // For a text of 16 to 64 characters: bit i set where text[i] is c. A line's fields
 // are then split without a search for each.
 std::uint64_t CharMask(std::string_view text, char c);
+// The first position at or after from whose bit is set in mask (CharMask), else end.
+inline std::size_t NextMarked(std::uint64_t mask, std::size_t from, std::size_t end) {
+  const std::uint64_t rest = from < 64 ? mask >> from : 0;
+  return rest != 0 ? from + static_cast<std::size_t>(std::countr_zero(rest)) : end;
+}
 // As TrimText for any character, e.g. '+' or '0'.
 std::string StripChar(std::string_view text, char c, int mode);
 // First 1-based position >= start whose character differs from c; 0 if none.
@@ -93,9 +99,11 @@ std::string LowerText(std::string_view text);
 bool IsReservedPrintChar(char c);
 // Every character below 32 and every reserved print character replaced by ".".
 std::string CleanText(std::string_view text);
-// True when CleanText changes a character of text (sixteen looked at at once: most
-// texts it is given are clean).
-bool CleaningChanges(std::string_view text);
+// True when table maps a character of text other than kept to another one. Sixteen
+// characters are looked at at once (most texts are clean), so table may change only
+// characters below 32, carets, rules and characters above 127, as the cleaning
+// tables do.
+bool MapChanges(std::string_view text, const std::array<char, 256>& table, char kept);
 namespace detail {
 constexpr std::array<char, 256> MakeCleanTable() {
   std::array<char, 256> t{};
@@ -109,6 +117,8 @@ constexpr std::array<char, 256> MakeCleanTable() {
 }
 inline constexpr std::array<char, 256> kCleanTable = MakeCleanTable();
 } // namespace detail
+// True when CleanText changes a character of text (which keeps carets).
+inline bool CleaningChanges(std::string_view text) { return MapChanges(text, detail::kCleanTable, '^'); }
 
 // CleanText's rule for one character.
 inline char CleanChar(char c) { return detail::kCleanTable[static_cast<unsigned char>(c)]; }

@@ -2,19 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/file_unit.h"
 #include "core/messages.h"
-#include "core/print_chars.h"
 #include "core/text_util.h"
 #include "export/export_reader.h"
 
@@ -155,7 +149,6 @@ std::string FieldAt(const std::vector<std::string>& fields, int index, int last)
 
 bool SplitPlainFields(std::string_view line, std::vector<std::string_view>& fields, char separator) {
   fields.clear();
-#if defined(__SSE2__)
   const std::size_t n = line.size();
   if (n >= 16 && n <= 64) {
     // The separators of a short line as one mask: each field's end is its next bit.
@@ -166,14 +159,12 @@ bool SplitPlainFields(std::string_view line, std::vector<std::string_view>& fiel
         fields.clear();
         return false;
       }
-      const std::uint64_t rest = mask >> p;
-      const std::size_t q = rest != 0 ? p + static_cast<std::size_t>(std::countr_zero(rest)) : n;
+      const std::size_t q = NextMarked(mask, p, n);
       fields.push_back(TrimmedPlain(d, p, q));
       p = q + 1;
     }
     return true;
   }
-#endif
   std::size_t p = 0;
   while (p < line.size()) {
     // Only a quote that opens a field makes it more than its characters.
@@ -237,29 +228,7 @@ std::string_view CleanField(const std::vector<std::string_view>& fields, int ind
   return f;
 }
 
-bool CleaningChangesLine(std::string_view line, char separator) {
-  const char* d = line.data();
-  const std::size_t n = line.size();
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // Below 32 (but the separator), carets and rules; the other print-markup
-  // characters are above 127, which most lines never reach.
-  const __m128i sep = _mm_set1_epi8(separator);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    __m128i special = _mm_andnot_si128(_mm_cmpeq_epi8(v, sep), _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v));
-    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('^')));
-    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8(kPmRule)));
-    if (_mm_movemask_epi8(special) != 0) return true;
-    if (_mm_movemask_epi8(v) != 0)
-      for (std::size_t k = i; k < i + 16; ++k)
-        if (d[k] != separator && Mapped(d[k]) != d[k]) return true;
-  }
-#endif
-  for (; i < n; ++i)
-    if (d[i] != separator && Mapped(d[i]) != d[i]) return true;
-  return false;
-}
+bool CleaningChangesLine(std::string_view line, char separator) { return MapChanges(line, kFieldClean, separator); }
 
 void ConvertDayNumbers(std::vector<std::string>& fields, int last, int dateFormat,
                        int dateColumn, int timeColumn) {
