@@ -66,7 +66,7 @@ TEST(LineCodec, LongLinesCodeAsCharacterByCharacter) {
   uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
   for (int16_t line = -3; line < 70; ++line) {
-    for (std::size_t len : {15u, 16u, 17u, 31u, 33u, 41u, 48u, 65u, 200u, 255u, 300u}) {
+    for (std::size_t len : {15u, 16u, 17u, 31u, 32u, 33u, 41u, 48u, 63u, 64u, 65u, 96u, 97u, 200u, 255u, 300u}) {
       std::string text;
       for (std::size_t i = 0; i < len; ++i) {
         const uint32_t r = next() >> 8;
