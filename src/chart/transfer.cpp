@@ -161,10 +161,8 @@ struct ChartFingerprint {
     std::int64_t size = 0;
     platform::LocalTime now;
     if (!readable || name.empty() || !platform::FileSizeAndModified(name, size, now)) return false;
-    const auto& a = modified;
-    return a.year == now.year && a.month == now.month && a.day == now.day && a.hour == now.hour &&
-           a.minute == now.minute && a.second == now.second && a.millisecond == now.millisecond &&
-           size == static_cast<std::int64_t>(content.size()) && FileHoldsBytes(name, content, kShareShared);
+    return modified == now && size == static_cast<std::int64_t>(content.size()) &&
+           FileHoldsBytes(name, content, kShareShared);
   }
 };
 
@@ -536,11 +534,13 @@ EntryResult EndEntry(TransferLog& log, const TransferInput& input, const std::st
 }
 
 // An entry's log lines, the chart's rewrite and the result, once the chart was read
-// and the work done.
+// and the work done. syncer: where the new content's sync starts, while this thread
+// makes the notes (ReplaceEntry); else the commit syncs it.
 EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const EntryRead& read, EntryWork& work,
-                        TransferState& state, bool checked = false) {
+                        TransferState& state, bool checked = false, HelperThread* syncer = nullptr) {
   EntryWrite w(log);
   WriteEntry(input, read, work, state, checked, input.charts, w);
+  if (syncer != nullptr && w.wrote) w.writer.StartSync(*syncer);
   return EndEntry(log, input, read.chartName, work, w);
 }
 
@@ -632,13 +632,15 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   // and their syncs (with the journal's one for all their records) run side by
   // side, in about the time of one.
   std::vector<std::unique_ptr<HelperThread>> syncers;
+  auto syncer = [&](std::size_t k) -> HelperThread& {
+    while (syncers.size() <= k) syncers.push_back(std::make_unique<HelperThread>());
+    return *syncers[k];
+  };
   // Starts the sync of an entry's new content on syncer k: this thread makes the
   // entries' notes meanwhile (NoteWritten). Made on the helper with the rest of the
   // work, they left this thread waiting for it.
   auto startSync = [&](EntryWrite& w, std::size_t k) {
-    if (!w.wrote) return;
-    while (syncers.size() <= k) syncers.push_back(std::make_unique<HelperThread>());
-    w.writer.StartSync(*syncers[k]);
+    if (w.wrote) w.writer.StartSync(syncer(k));
   };
   // How many of the entries read ahead are replaced together with entry, whose
   // turn it is: each the next row, worked out without a refusal or a message,
@@ -715,11 +717,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
     if (input.charts != nullptr) spendChart();
     const std::size_t partners = partnersOf(entry);
     if (partners == 0) {
-      EntryWrite w(log);
-      WriteEntry(input, entry.read, *entry.work, state, checked, input.charts, w);
-      startSync(w, 0);
-      NoteWritten(w, *entry.work, *input.charts);
-      entryDone(EndEntry(log, input, entry.read.chartName, *entry.work, w), entry);
+      entryDone(FinishEntry(log, input, entry.read, *entry.work, state, checked, &syncer(0)), entry);
     } else {
       // The records of all are saved together, before any chart is replaced.
       if (input.sink) input.sink->HoldRecords();
@@ -742,7 +740,7 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
       if (input.sink) input.sink->ReleaseRecords();
       startSync(first, 0);
       for (std::size_t k = 0; k < later.size(); ++k) startSync(later[k].write, k + 1);
-      NoteWritten(first, *entry.work, *input.charts);
+      // The first's notes are made at its replacement (ReplaceEntry).
       for (Later& next : later) NoteWritten(next.write, *next.entry.work, next.entry.work->chart);
       entryDone(EndEntry(log, input, entry.read.chartName, *entry.work, first), entry);
       for (Later& next : later) {

@@ -39,6 +39,8 @@ struct LocalTime {
   int minute = 0;
   int second = 0;
   int millisecond = 0;
+
+  bool operator==(const LocalTime&) const = default;
 };
 
 struct DirEntry {
