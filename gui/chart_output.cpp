@@ -49,7 +49,7 @@ bool RenderChartPages(QPagedPaintDevice& device, const ChartViewData& chart, con
   text << QStringLiteral("Datei: %1").arg(ToQt(chart.fileName));
   text << QStringLiteral("Grenzen:");
   for (const QString& l : LimitsLines(chart, options.firstEntry, options.lastEntry)) text << QStringLiteral("  ") + l;
-  const QStringList findings = FindingLines(CheckQcRules(chart, options.firstEntry));
+  const QStringList findings = FindingLines(CheckQcRules(chart, options.qc, options.firstEntry));
   text << QStringLiteral("Befunde (Einträge %1 bis %2): %3")
               .arg(options.firstEntry)
               .arg(options.lastEntry)

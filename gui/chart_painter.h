@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/chart_view_data.h"
+#include "chart/qc_rules.h"
 
 class QPainter;
 
@@ -23,6 +24,7 @@ struct ChartPaintOptions {
   int firstEntry = 1;     // shown range, 1-based, inclusive
   int lastEntry = 0;
   std::set<int> marked;   // entries of the last transfer
+  QcOptions qc;           // the rule set the chart is judged by
 };
 
 // The last kChartRecentEntries entries (all when fewer).

@@ -96,7 +96,7 @@ QString TChartView::TipFor(int entry) const {
   tip << QStringLiteral("Herkunft: %1").arg(ToQt(p.origin));
   if (!p.remark.empty()) tip << QStringLiteral("Bemerkung: %1").arg(ToQt(p.remark));
   if (options_.marked.count(entry)) tip << QStringLiteral("aus der letzten Übernahme");
-  for (const QcFinding& f : CheckQcRules(chart_, entry))
+  for (const QcFinding& f : CheckQcRules(chart_, options_.qc, entry))
     if (f.entry == entry) tip << QStringLiteral("Befund: %1").arg(ToQt(QcRuleText(f.rule)));
   return tip.join(QLatin1Char('\n'));
 }
@@ -120,7 +120,7 @@ TChartWindow::TChartWindow(ChartViewData chart, std::set<int> marked, QWidget* p
     : QDialog(parent), chart_(std::move(chart)) {
   setWindowTitle(QStringLiteral("Kontrollkarte"));
   setAttribute(Qt::WA_DeleteOnClose);
-  findings_ = CheckQcRules(chart_);
+  findings_ = CheckQcRules(chart_, QcOptions{});
 
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(5, 5, 0, 5);
