@@ -159,7 +159,7 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
   p.setBrush(Qt::NoBrush);
   p.drawRect(plot);
 
-  const ChartYRange yr = PlotRange(*chart_, {first, last, {}});
+  const ChartYRange yr = PlotRange(*chart_, {first, last, {}, {}});
   auto Y = [&](double v) { return plot.bottom() - (v - yr.low) / (yr.high - yr.low) * plot.height(); };
   const double slot = plot.width() / std::max(1, shown);
   auto X = [&](int entry) { return plot.left() + (entry - first + 0.5) * slot; };

@@ -57,6 +57,14 @@ QcSides SidesOf(const ChartViewData& chart, const QcOptions& options) {
   return QcSides::Both;
 }
 
+std::string QcRuleSetCaption(const ChartViewData& chart, const QcOptions& options) {
+  const std::string set = QcRuleSetName(options.ruleSet);
+  if (chart.rangeChart) return set + " (Spannweitenkarte: nur nach oben)";
+  if (chart.blankChart)
+    return set + (options.blankTwoSided ? " (Blindwertkarte: beidseitig)" : " (Blindwertkarte: nur nach oben)");
+  return set;
+}
+
 std::string QcRuleName(QcRule rule) {
   switch (rule) {
     case QcRule::Warn2s: return "1-2s";
