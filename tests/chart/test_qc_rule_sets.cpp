@@ -207,7 +207,8 @@ TEST(QcSeverities, EachFindingCarriesItsSeverityAndAValueTheMostSevere) {
   EXPECT_TRUE(f[1].outOfControl);
   EXPECT_EQ(f[2].severity, QcSeverity::OutOfStatisticalControl);
   EXPECT_FALSE(f[2].outOfControl);
-  EXPECT_EQ(Utf8(f[0].text), "Wert 12,5 vom 05.03.24 08:05: außerhalb der Warngrenzen (Nordtest WL) – Warnung");
+  EXPECT_EQ(Utf8(f[0].text), "Wert 12,5 vom 05.03.24 08:05: über der oberen Warngrenze (Nordtest WL) – Warnung");
+  EXPECT_EQ(Utf8(f[1].text), "Wert 6,5 vom 05.03.24 08:05: unter der unteren Kontrollgrenze (Nordtest CL) – außer Kontrolle");
   EXPECT_EQ(Utf8(f[2].text), "Wert 9,9 vom 05.03.24 08:05: siebter Wert in Folge, jeder höher oder jeder niedriger "
                              "als der vorige (Nordtest 7 Trend) – außer statistischer Kontrolle");
   const QcCounts counts = CountFindings(f);
