@@ -61,6 +61,13 @@ int DecodeCommand(const std::string& file);
 // Encodes a plain UTF-8 text file line by line into out.
 int EncodeCommand(const std::string& plainFile, const std::string& outFile);
 
+// The program beside this one that draws pictures and PDF files (with Qt).
+std::string PicturesProgram();
+
+struct ReportArgs;
+// "report": the QC report of a period as PDF and CSV.
+int ReportCommand(const ReportArgs& args);
+
 // Writes the picture of entries first..last of the chart of args into its files;
 // false after a message.
 bool WriteChartPictures(int first, int last, const ShowArgs& args, const QcOptions& qc);

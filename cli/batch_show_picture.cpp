@@ -14,8 +14,6 @@
 
 namespace quintrel::batch {
 
-namespace {
-
 std::string PicturesProgram() {
   const std::string self = platform::ProgramPath();
   std::string name = "quintrel-batch-pictures";
@@ -25,8 +23,6 @@ std::string PicturesProgram() {
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name += self.substr(dot);
   return JoinPath(ExtractDir(self), name);
 }
-
-} // namespace
 
 bool WriteChartPictures(int first, int last, const ShowArgs& args, const QcOptions& qc) {
   const std::string program = PicturesProgram();

@@ -6,6 +6,7 @@
 
 #include "batch_commands.h"
 #include "batch_console.h"
+#include "batch_report_args.h"
 
 using namespace quintrel::batch;
 
@@ -20,6 +21,10 @@ const char* const kHelp =
     "                          [--wait SEKUNDEN] [--preview]\n"
     "  quintrel-batch show KARTE [--pdf DATEI] [--png DATEI]\n"
     "                      [--rules nordtest|westgard] [--check] [--home VERZEICHNIS]\n"
+    "  quintrel-batch report [--from DATUM] [--to DATUM]\n"
+    "                        (--filter FILTER.xfl | --folder VERZEICHNIS | KARTE ...)\n"
+    "                        --pdf DATEI [--csv DATEI] [--user NAME] [--labor NAME]\n"
+    "                        [--home VERZEICHNIS]\n"
     "  quintrel-batch undo [--home VERZEICHNIS] [--yes]\n"
     "  quintrel-batch unlock DATEI [--yes] [--home VERZEICHNIS]\n"
     "  quintrel-batch decode KARTE\n"
@@ -67,6 +72,28 @@ const char* const kHelp =
     "  --pdf     schreibt dazu die Grafik mit Grenzen und Befunden als PDF-Datei\n"
     "  --png     schreibt dazu die Grafik als PNG-Bild\n"
     "           Rückgabewert 1, wenn die Datei keine Kontrollkarte ist.\n"
+    "\n"
+    "report     schreibt den QC-Bericht eines Zeitraums: ein Deckblatt mit Labor,\n"
+    "           Zeitraum, Ersteller und Zeitpunkt, einer Übersicht (Karte, Art, n,\n"
+    "           Mittelwert, s, VK %, mittlere Wiederfindung bei Wiederfindungs-\n"
+    "           karten, Befunde nach Schwere) und Zeilen zum Unterschreiben, dann je\n"
+    "           Karte ihre Grafik für den Zeitraum, die geltenden Grenzen, die\n"
+    "           Statistik und die Befunde unter ihren QC-Regeln.\n"
+    "  --from    erster Tag (TT.MM.JJJJ oder JJJJ-MM-TT); ohne --from und --to\n"
+    "            der Kalendermonat vor dem heutigen\n"
+    "  --to      letzter Tag; ohne Angabe das Ende des Monats von --from\n"
+    "  --filter  die Karten der Übertragungsliste eines Filters\n"
+    "  --folder  die Karten (.mwk, .bwk, .wfk, .spk) eines Verzeichnisses\n"
+    "  KARTE     oder die genannten Karten\n"
+    "  --pdf     der Bericht als PDF-Datei\n"
+    "  --csv     die Übersicht als CSV-Datei (UTF-8, \";\", Dezimalkomma,\n"
+    "            ISO-Datum), wie deutsche Tabellenkalkulationen sie lesen\n"
+    "  --user    wer den Bericht erstellt; ohne Angabe der Anmeldename\n"
+    "  --labor   das Labor; ohne Angabe die Laborzeile der Karten\n"
+    "  --home    Verzeichnis, in dem die Einstellungen des Programms liegen\n"
+    "            (quintrel.qcr); ohne Angabe das Verzeichnis von quintrel-batch\n"
+    "           Rückgabewert 0: geschrieben; 1: abgelehnt (Filter, Verzeichnis\n"
+    "           oder Karte nicht lesbar, Datei nicht schreibbar); 2: falscher Aufruf.\n"
     "\n"
     "undo       macht die letzte Übernahme rückgängig, die im Journal des\n"
     "           Programmverzeichnisses (--home) verzeichnet ist: jede Karte, die noch\n"
@@ -164,6 +191,13 @@ int Transfer(const std::vector<std::string>& args) {
   return RunTransferCommand(t);
 }
 
+int Report(const std::vector<std::string>& args) {
+  ReportArgs r;
+  std::string problem;
+  if (!ParseReportArgs(args, r, problem)) return Usage(problem);
+  return ReportCommand(r);
+}
+
 int Undo(const std::vector<std::string>& args) {
   std::string home;
   bool yes = false;
@@ -204,7 +238,7 @@ int Unlock(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   SetUpConsole();
   std::vector<std::string> args = CommandLineArgs(argc, argv);
-  if (args.empty()) return Usage("Befehl fehlt (transfer, show, undo, unlock, decode, encode)");
+  if (args.empty()) return Usage("Befehl fehlt (transfer, show, report, undo, unlock, decode, encode)");
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "--help" || command == "-h" || command == "help") {
@@ -218,6 +252,7 @@ int main(int argc, char** argv) {
     }
   if (command == "transfer") return Transfer(args);
   if (command == "show") return Show(args);
+  if (command == "report") return Report(args);
   if (command == "undo") return Undo(args);
   if (command == "unlock") return Unlock(args);
   if (command == "decode") {

@@ -4,6 +4,7 @@
 //
 //   quintrel-batch-pictures KARTE ERSTER LETZTER [--pdf DATEI] [--png DATEI]
 //                           [--rules nordtest|westgard] [--blank-both 1]
+//   quintrel-batch-pictures --report ARGUMENTE VON "quintrel-batch report"
 //
 // Exit status as quintrel-batch's: 0 written, 1 refused (after a message on
 // standard error), 2 usage error.
@@ -14,10 +15,12 @@
 
 #include "batch_commands.h"
 #include "batch_console.h"
+#include "batch_report_args.h"
 #include "chart/chart_view_data.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
 #include "gui/chart_output.h"
+#include "gui/qc_report_pages.h"
 
 using namespace quintrel;
 using namespace quintrel::batch;
@@ -36,11 +39,51 @@ bool WholeNumber(const std::string& text, int& value) {
   return true;
 }
 
+// Text needs a font database; the off-screen platform needs no display.
+struct OffscreenApp {
+  int argc = 3;
+  char arg0[32] = "quintrel-batch-pictures", arg1[16] = "-platform", arg2[16] = "offscreen";
+  char* argv[4] = {arg0, arg1, arg2, nullptr};
+  QGuiApplication app{argc, argv};
+};
+
+void QuietQt() {
+  // Qt's own notes (no runtime directory and the like) are not for the user of a
+  // command-line tool; only its errors are passed on.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(msg));
+  });
+}
+
+// The report as quintrel-batch has checked it: built again here from the same call.
+int ReportPdf(const std::vector<std::string>& args) {
+  ReportArgs r;
+  std::string problem;
+  if (!ParseReportArgs(args, r, problem) || r.pdfFile.empty()) return Usage();
+  ConsoleMessages messages(false);
+  QcReportRequest request;
+  QcReport report;
+  std::string error;
+  bool usage = false;
+  if (!ReportRequestOf(r, request, error, usage) || !BuildQcReport(request, report, error)) {
+    ErrorMsg(error);
+    return usage ? kExitUsage : kExitRefused;
+  }
+  QuietQt();
+  OffscreenApp app;
+  if (!WriteQcReportPdf(report, QString::fromStdString(r.pdfFile))) {
+    ErrorMsg(Ansi("PDF-Datei kann nicht geschrieben werden:\r") + Ansi(r.pdfFile));
+    return kExitRefused;
+  }
+  return kExitOK;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   SetUpConsole();
   const std::vector<std::string> args = CommandLineArgs(argc, argv);
+  if (!args.empty() && args[0] == "--report") return ReportPdf({args.begin() + 1, args.end()});
   if (args.size() < 3) return Usage();
   ShowArgs show;
   show.chartFile = args[0];
@@ -68,16 +111,8 @@ int main(int argc, char** argv) {
     ErrorMsg(error);
     return kExitRefused;
   }
-  // Qt's own notes (no runtime directory and the like) are not for the user of a
-  // command-line tool; only its errors are passed on.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(msg));
-  });
-  // Text needs a font database; the off-screen platform needs no display.
-  int qtArgc = 3;
-  char arg0[] = "quintrel-batch-pictures", arg1[] = "-platform", arg2[] = "offscreen";
-  char* qtArgv[] = {arg0, arg1, arg2, nullptr};
-  QGuiApplication app(qtArgc, qtArgv);
+  QuietQt();
+  OffscreenApp app;
   ChartPaintOptions options;
   options.firstEntry = first;
   options.lastEntry = last;

@@ -151,6 +151,8 @@ bool ProcessAlive(std::uint32_t pid);
 std::uint64_t ProcessStartTime(std::uint32_t pid);
 // This machine's network name (Windows-1252); "" when unknown.
 std::string HostName();
+// The name the user logged on to this machine with (Windows-1252); "" when unknown.
+std::string LoginName();
 // Sleeps (does not busy-wait).
 void SleepMs(int ms);
 

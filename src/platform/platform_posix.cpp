@@ -471,6 +471,13 @@ std::string HostName() {
   return Ansi(buf);
 }
 
+std::string LoginName() {
+  // From the environment: getpwuid would tie the static tool to the C library's NSS.
+  for (const char* var : {"USER", "LOGNAME"})
+    if (const char* user = std::getenv(var); user != nullptr && *user != '\0') return Ansi(user);
+  return std::string();
+}
+
 void SleepMs(int ms) {
   if (ms <= 0) return;
   struct timespec ts {};

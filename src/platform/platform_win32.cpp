@@ -577,6 +577,13 @@ std::string HostName() {
   return Narrow(std::wstring(buf, n));
 }
 
+std::string LoginName() {
+  wchar_t buf[257];
+  DWORD n = sizeof buf / sizeof buf[0];
+  if (!::GetUserNameW(buf, &n) || n == 0) return std::string();
+  return Narrow(std::wstring(buf, n - 1));  // n counts the terminating zero
+}
+
 void SleepMs(int ms) {
   if (ms > 0) ::Sleep(static_cast<DWORD>(ms));
 }
