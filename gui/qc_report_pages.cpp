@@ -41,6 +41,8 @@ public:
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(std::max(8, static_cast<int>(unit_ * scale)));
     f.setBold(bold);
+    // Plain glyphs, no ligatures: the PDF stays searchable ("fi", not one glyph).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     p_.setFont(f);
   }
   double LineHeight() const { return QFontMetricsF(p_.font(), &device_).height() * 1.15; }
@@ -106,7 +108,7 @@ void CoverPage(PageWriter& out, QPainter& p, const QcReport& report) {
   out.Font(2.2, true);
   out.Line(QStringLiteral("QC-Bericht"));
   out.SetY(out.Y() + out.Unit());
-  out.Font(1.1);
+  out.Font(1.3);
   const QString lab = report.laboratory.empty() ? QStringLiteral("–") : ToQt(report.laboratory);
   out.Line(QStringLiteral("Labor: %1").arg(lab));
   out.Line(QStringLiteral("Zeitraum: %1").arg(ToQt(PeriodText(report.period))));
@@ -130,14 +132,14 @@ void CoverPage(PageWriter& out, QPainter& p, const QcReport& report) {
     pos += cw[i];
   }
   auto header = [&] {
-    out.Font(1.0, true);
+    out.Font(1.15, true);
     out.Need(out.LineHeight() * 2);
     for (std::size_t i = 0; i < heads.size(); ++i)
       out.Cell(heads[i], x[i], cw[i] - out.Unit() * 0.5, i < 2 ? Qt::AlignLeft : Qt::AlignRight);
     out.SetY(out.Y() + out.LineHeight());
     out.Rule();
     out.SetY(out.Y() + out.Unit() * 0.3);
-    out.Font(1.0);
+    out.Font(1.15);
   };
   header();
   for (const QcReportChart& c : report.charts) {
@@ -185,7 +187,7 @@ void ChartPage(PageWriter& out, QPainter& p, const QcReportChart& c, const QcRep
     out.Font(1.0);
     out.Line(ChartSubheading(chart));
   }
-  out.Font(0.95);
+  out.Font(1.05);
   out.Line(QStringLiteral("Datei: %1    QC-Regeln: %2    Zeitraum: %3")
                .arg(ToQt(c.file), ToQt(c.ruleCaption), ToQt(PeriodText(report.period))));
   if (!c.HasValues()) {
