@@ -171,6 +171,7 @@ private:
   void BuildFilterMenu();
   void BuildExportMenu();
   void BuildHelpMenu();
+  void ShowQcReportDialog();
   void BindControlHints();
   QMenu* AddMenu(MainControl c);
   // A menu command of the enabling model; it runs through Run.

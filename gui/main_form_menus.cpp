@@ -13,6 +13,7 @@
 
 #include "dialogs/help.h"
 #include "gui/chart_window.h"
+#include "gui/qc_report_dialog.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
 #include "gui/main_form_parts.h"
@@ -126,6 +127,11 @@ void TMainForm::BuildFileMenu() {
     a->setObjectName(QStringLiteral("MChartShow"));
     connect(a, &QAction::triggered, this, [this] { ShowChartFromMenu(this, ctrl_.Values().ChartDir); });
   }
+  {
+    QAction* a = MDatei->addAction(QString::fromUtf8("&QC-Bericht …"));
+    a->setObjectName(QStringLiteral("MQcReport"));
+    connect(a, &QAction::triggered, this, [this] { ShowQcReportDialog(); });
+  }
   MDatei->addSeparator();
   MenuCommand(MDatei, ctlMFilterDir, [this] { ctrl_.SetFilterDirCmd(); });
   MenuCommand(MDatei, ctlMExportDir, [this] { ctrl_.SetExportDirCmd(); });
@@ -221,6 +227,22 @@ void TMainForm::ContextHelp() {
     ShowHelpTopic(ctrl_.Values().HelpFile, kFilterHelpContext);
   else
     Run([this] { ctrl_.HelpButtonCmd(); });
+}
+
+void TMainForm::ShowQcReportDialog() {
+  const ProgramValues& pv = ctrl_.Values();
+  QcReportDialogSetup setup;
+  const FilterDef& filter = ctrl_.Filter();
+  // The filter as saved: an unsaved one has no transfer list the report could name.
+  if (!filter.FileName.empty()) setup.filterLines = filter.Lines;
+  setup.filterName = filter.FileName;
+  setup.chartDir = pv.ChartDir;
+  setup.userName = pv.UserName;
+  setup.settingsFile = pv.QcChoices.FileName();
+  const platform::LocalTime now = platform::Now();
+  setup.today = ReportDate{now.year, now.month, now.day};
+  TQcReportDialog dialog(setup, this);
+  dialog.exec();
 }
 
 } // namespace quintrel

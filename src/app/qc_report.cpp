@@ -145,6 +145,13 @@ bool ChartsOfFilter(const std::string& filterFile, std::vector<std::string>& cha
     error = Ansi("Filterdatei kann nicht gelesen werden:\r") + filterFile;
     return false;
   }
+  if (ChartsOfFilterLines(lines, charts, error)) return true;
+  error += Ansi(":\r") + filterFile;
+  return false;
+}
+
+bool ChartsOfFilterLines(const std::vector<std::string>& lines, std::vector<std::string>& charts, std::string& error) {
+  charts.clear();
   for (std::size_t i = 3; i < lines.size(); ++i) {
     const std::string chart = TrimText(DecodeEntryLine(lines[i]).chartFile, 0);
     if (chart.empty()) continue;
@@ -152,7 +159,7 @@ bool ChartsOfFilter(const std::string& filterFile, std::vector<std::string>& cha
       charts.push_back(chart);
   }
   if (charts.empty()) {
-    error = Ansi("Die Übertragungsliste des Filters nennt keine Kontrollkarte:\r") + filterFile;
+    error = Ansi("Die Übertragungsliste des Filters nennt keine Kontrollkarte");
     return false;
   }
   return true;

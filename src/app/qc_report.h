@@ -43,6 +43,8 @@ bool DateOfEntry(std::string_view dateTime, ReportDate& date);
 // paths) or false with a German message (Windows-1252).
 // The charts of a filter's transfer list, each once, in list order.
 bool ChartsOfFilter(const std::string& filterFile, std::vector<std::string>& charts, std::string& error);
+// The same from a filter's lines (line 4 on are the transfer list), as the editor holds them.
+bool ChartsOfFilterLines(const std::vector<std::string>& lines, std::vector<std::string>& charts, std::string& error);
 // The chart files (.mwk, .bwk, .wfk, .spk) of a folder, by name.
 bool ChartsOfFolder(const std::string& folder, std::vector<std::string>& charts, std::string& error);
 
