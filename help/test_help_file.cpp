@@ -36,7 +36,7 @@ struct ChmFile {
 TEST(HelpFile, OpensAndHoldsEveryTopicPage) {
   ChmFile chm(HelpFile());
   ASSERT_NE(chm.h, nullptr) << HelpFile();
-  for (const char* page : {"allgbed", "deffilterl", "startdir", "vbasdat", "kontrollkarte", "qcregeln"}) {
+  for (const char* page : {"allgbed", "deffilterl", "startdir", "vbasdat", "kontrollkarte", "qcregeln", "qcbericht"}) {
     std::string html;
     ASSERT_TRUE(chm.Read(std::string("/html/") + page + ".htm", html)) << page;
     EXPECT_NE(html.find("charset=windows-1252"), std::string::npos) << page;

@@ -2,7 +2,8 @@
 # Runs the main job of Quintrel on the bundled demo: installs what is missing,
 # builds, copies the demo workspace into a fresh scratch folder and, with a display,
 # starts the desktop program there; without one it transfers the demo export file
-# into the demo control charts, printing the transfer log.
+# into the demo control charts, printing the transfer log, and writes the QC report
+# of February 2024 (PDF and CSV) into the workspace.
 #
 # The demo user is the first of the base data's user list, "Dr. Anna Berger",
 # password LABOR. The scratch folder stays for inspection; run
@@ -53,3 +54,10 @@ echo LABOR | "$batch" transfer \
   --filter "$scratch/filter/wasser.xfl" \
   --export "$scratch/export/labor_2024-03.csv" \
   --home "$scratch"
+
+# The monthly QC report of the demo charts for February 2024, as the head of the
+# lab would sign it (PDF) and as a spreadsheet reads it (CSV).
+echo
+"$batch" report --from 01.02.2024 --to 29.02.2024 \
+  --filter "$scratch/filter/wasser.xfl" --home "$scratch" \
+  --pdf "$scratch/qc-bericht_2024-02.pdf" --csv "$scratch/qc-bericht_2024-02.csv"
