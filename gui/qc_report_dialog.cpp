@@ -61,9 +61,13 @@ TQcReportDialog::TQcReportDialog(const QcReportDialogSetup& setup, QWidget* pare
   auto* pf = new QHBoxLayout(period);
   from_ = DateEdit(period);
   to_ = DateEdit(period);
-  pf->addWidget(new QLabel(QStringLiteral("&Von"), period));
+  auto* fromLabel = new QLabel(QStringLiteral("&Von"), period);
+  auto* toLabel = new QLabel(QStringLiteral("b&is"), period);
+  fromLabel->setBuddy(from_);
+  toLabel->setBuddy(to_);
+  pf->addWidget(fromLabel);
   pf->addWidget(from_);
-  pf->addWidget(new QLabel(QStringLiteral("&bis"), period));
+  pf->addWidget(toLabel);
   pf->addWidget(to_);
   pf->addStretch(1);
   v->addWidget(period);
@@ -81,7 +85,7 @@ TQcReportDialog::TQcReportDialog(const QcReportDialogSetup& setup, QWidget* pare
   byCharts_ = new QRadioButton(QStringLiteral("&Einzelne Karten"), charts);
   folder_ = new QLineEdit(ToQt(setup_.chartDir), charts);
   charts_ = new QListWidget(charts);
-  charts_->setMaximumHeight(90);
+  charts_->setMaximumHeight(72);
   cv->addWidget(byFilter_);
   cv->addWidget(byFolder_);
   cv->addWidget(WithChooser(folder_, charts, [this] {

@@ -58,11 +58,28 @@ public:
     ++page_;
     y_ = 0;
   }
+  // A line of text; one too long for the page goes on below, a little further in.
   void Line(const QString& text, double indent = 0) {
-    Need(LineHeight());
     const QFontMetricsF fm(p_.font(), &device_);
-    p_.drawText(QPointF(indent, y_ + fm.ascent()), fm.elidedText(text, Qt::ElideRight, w_ - indent));
-    y_ += LineHeight();
+    QString rest = text;
+    bool first = true;
+    while (!rest.isEmpty()) {
+      qsizetype cut = rest.size();
+      if (fm.horizontalAdvance(rest) > w_ - indent) {
+        qsizetype fits = -1;
+        for (qsizetype i = rest.indexOf(QLatin1Char(' ')); i > 0; i = rest.indexOf(QLatin1Char(' '), i + 1)) {
+          if (fm.horizontalAdvance(rest.left(i)) > w_ - indent) break;
+          fits = i;
+        }
+        if (fits > 0) cut = fits;  // else one word too long for a line: cut short below
+      }
+      Need(LineHeight());
+      p_.drawText(QPointF(indent, y_ + fm.ascent()), fm.elidedText(rest.left(cut), Qt::ElideRight, w_ - indent));
+      y_ += LineHeight();
+      rest = rest.mid(cut).trimmed();
+      if (first) indent += unit_ * 2;
+      first = false;
+    }
   }
   void Cell(const QString& text, double x, double width, Qt::Alignment align) {
     const QFontMetricsF fm(p_.font(), &device_);
@@ -187,7 +204,7 @@ void ChartPage(PageWriter& out, QPainter& p, const QcReportChart& c, const QcRep
     out.Font(1.0);
     out.Line(ChartSubheading(chart));
   }
-  out.Font(1.05);
+  out.Font(1.3);
   out.Line(QStringLiteral("Datei: %1    QC-Regeln: %2    Zeitraum: %3")
                .arg(ToQt(c.file), ToQt(c.ruleCaption), ToQt(PeriodText(report.period))));
   if (!c.HasValues()) {

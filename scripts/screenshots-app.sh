@@ -3,7 +3,7 @@
 # server and saves pictures of its windows (log-on, main window with filter and
 # export file at its first size and maximised, entry page, transfer log, charts
 # opened from it, file dialog, info window, closing question, a message; the preview
-# and undo windows) as PNG files under /tmp/quintrel-shots/app (or $1).
+# and undo windows; the QC report's dialog and pages) as PNG files under /tmp/quintrel-shots/app (or $1).
 #   usage: scripts/screenshots-app.sh [OUTDIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,7 +13,7 @@ out="${1:-/tmp/quintrel-shots/app}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug
 fi
-cmake --build "$build" --target quintrel screenshot_app screenshot_runs quintrel-batch -j2
+cmake --build "$build" --target quintrel screenshot_app screenshot_runs screenshot_report quintrel-batch -j2
 # The help file is optional (it needs chmcmd).
 cmake --build "$build" --target quintrel_help -j2 >/dev/null 2>&1 || true
 
@@ -41,5 +41,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   "$1" "$2" "$3"; rc=$?
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
   exit $rc' _ "$build/gui/screenshot_runs" "$ws-runs" "$out"
+# The QC report's dialog, and its PDF's pages as pictures.
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/gui/screenshot_report" "$ws-runs" "$out"
+pdftoppm -r 60 -png "$out/qc_report.pdf" "$out/report_page"
 echo "Arbeitsbereich: $ws"
 echo "Bilder: $out"
