@@ -47,6 +47,7 @@ bool RenderChartPages(QPagedPaintDevice& device, const ChartViewData& chart, con
 
   QStringList text;
   text << QStringLiteral("Datei: %1").arg(ToQt(chart.fileName));
+  text << QStringLiteral("QC-Regeln: %1").arg(ToQt(QcRuleSetCaption(chart, options.qc)));
   text << QStringLiteral("Grenzen:");
   for (const QString& l : LimitsLines(chart, options.firstEntry, options.lastEntry)) text << QStringLiteral("  ") + l;
   const QStringList findings = FindingLines(CheckQcRules(chart, options.qc, options.firstEntry));

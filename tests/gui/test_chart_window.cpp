@@ -96,14 +96,14 @@ private slots:
     QCOMPARE(w->Table->item(70, 2)->text(), QStringLiteral("2500"));
     QCOMPARE(w->Table->item(70, 1)->text(), QStringLiteral("05.03.24 08:05"));
     QCOMPARE(w->Table->item(70, 4)->text(), QStringLiteral("Tippfehler"));
-    QCOMPARE(w->Table->item(70, 7)->text(), QStringLiteral("1-3s"));
+    QCOMPARE(w->Table->item(70, 7)->text(), QStringLiteral("CL"));
     // A text is kept and shown.
     QCOMPARE(w->Table->item(71, 2)->text(), QStringLiteral("n.b."));
     QCOMPARE(w->Table->item(71, 7)->text(), QString());
     QCOMPARE(w->Findings().size(), std::size_t(1));
     QCOMPARE(w->Findings()[0].entry, 71);
     QCOMPARE(w->FindingsText->toPlainText(),
-             QStringLiteral("Eintrag 71: Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)"));
+             QStringLiteral("Eintrag 71: Wert 2500 vom 05.03.24 08:05: über der oberen Kontrollgrenze (Nordtest CL) – außer Kontrolle"));
     QVERIFY(w->Summary->text().contains(QStringLiteral("1 außer Kontrolle, 0 Warnungen")));
   }
 
@@ -115,7 +115,7 @@ private slots:
     QVERIFY(tip.contains(QStringLiteral("Datum: 05.03.24 08:05")));
     QVERIFY(tip.contains(QStringLiteral("Herkunft: Berger / LAUF.DAT")));
     QVERIFY(tip.contains(QStringLiteral("Bemerkung: Tippfehler")));
-    QVERIFY(tip.contains(QStringLiteral("(1-3s)")));
+    QVERIFY(tip.contains(QStringLiteral("(CL)")));
     // The point under the mouse is found where it was drawn.
     w->resize(1000, 650);
     w->Plot->grab();
@@ -228,8 +228,8 @@ private slots:
     QVERIFY(p.waitForFinished(30000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const QString& s : {QStringLiteral("Blei Kontrollstandard Ö"), QStringLiteral("Mittelwertkarte"),
-                             QStringLiteral("Einträge 14 bis 73 von 73"), QStringLiteral("Mittelwert 10, s 1"),
-                             QStringLiteral("Eintrag 71: Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)")})
+                             QStringLiteral("Einträge 14 bis 73 von 73"), QStringLiteral("Mittelwert 10,0, s 1,0"),
+                             QStringLiteral("Eintrag 71: Wert 2500 vom 05.03.24 08:05: über der oberen Kontrollgrenze (Nordtest CL) – außer Kontrolle")})
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral("\n---\n") + text));
   }
 
