@@ -28,6 +28,7 @@ class ExportTableModel;
 class PrinterCanvas;
 class StringGridModel;
 class TPGradBtn;
+class TElidedLabel;
 class TPGradPanel;
 
 // Mime type of a drag from the export grid (what is dragged lives in the editor model).
@@ -147,8 +148,10 @@ public:
 
   QWidget* PCSV = nullptr;
   QLabel* LbCsv = nullptr;
-  QLabel* LBCsvFile = nullptr;
+  TElidedLabel* LBCsvFile = nullptr;
   TExportGridView* SGCSV = nullptr;
+  QWidget* PLegend = nullptr;  // what the grid's colours mean, while it is marked
+  QLabel* LbMarks = nullptr;   // how many lines give values, where a run would stop
 
   QMenu *MDatei = nullptr, *MFilterEdit = nullptr, *MExport = nullptr, *MHelp = nullptr;
   QAction* MShowLastLog = nullptr;  // "Letztes &Protokoll anzeigen"
@@ -192,6 +195,9 @@ private:
   void ExitCommand();
   void StartExportDrag();
   void FitExportColumns();
+  void BuildGridLegend(QWidget* parent);
+  // Works the grid's marks out again and shows them.
+  void ShowGridMarks();
   void FsgRowChosen();
 
   QtTransferLogView logView_;

@@ -180,6 +180,17 @@ int main(int argc, char** argv) {
     Wait(300);
     Save(&form, "main_first_size");
     SaveScreen("screen_first_size");
+    // The newer instrument's export with its filter, then back to the first.
+    auto openDemo = [&](const char* filter, const char* exportFile) {
+      files.picks.push_back(WorkspaceFile(ws, QString::fromUtf8(filter)));
+      files.picks.push_back(WorkspaceFile(ws, QString::fromUtf8(exportFile)));
+      form.Action(ctlMFilOpen)->trigger();
+      form.Action(ctlMExpOpen)->trigger();
+      Wait(300);
+    };
+    openDemo("filter/geraet.xfl", "export/geraet_2024-03-11.csv");
+    Save(&form, "main_second_export_first_size");
+    openDemo("filter/wasser.xfl", "export/labor_2024-03.csv");
     form.FSG->selectRow(1);
     form.BtnEdit->click();
     Wait(300);
@@ -190,6 +201,9 @@ int main(int argc, char** argv) {
     Wait(800);
     Save(&form, "main");
     SaveScreen("screen_maximised");
+    openDemo("filter/geraet.xfl", "export/geraet_2024-03-11.csv");
+    Save(&form, "main_second_export");
+    openDemo("filter/wasser.xfl", "export/labor_2024-03.csv");
     form.FSG->selectRow(1);
     form.BtnEdit->click();
     Wait(300);

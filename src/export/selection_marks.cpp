@@ -145,6 +145,20 @@ std::string SelectionMarks::ColumnTip(int field) const {
   return tip;
 }
 
+std::string SelectionMarks::Summary() const {
+  int taken = 0, values = 0;
+  for (const LineMarks& m : lines_) {
+    if (m.mark != LineMark::Taken) continue;
+    ++taken;
+    values += static_cast<int>(m.taken.size());
+  }
+  std::string text = std::to_string(taken) + (taken == 1 ? " Zeile" : " Zeilen") + Ansi(" mit ") +
+                     std::to_string(values) + (values == 1 ? " Wert" : " Werten");
+  if (!refused_.empty())
+    text += Ansi(" - die Übernahme bricht in Zeile ") + std::to_string(refused_.front()) + " ab";
+  return text;
+}
+
 SelectionMarks MarkSelection(const RunParams& params, const TransferTable& table, const ExportTable& grid,
                              const std::vector<std::string>& entryCharts) {
   SelectionMarks marks;

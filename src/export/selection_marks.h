@@ -68,6 +68,9 @@ public:
   std::string LineTip(int lineNo) const;
   std::string CellTip(int field, int lineNo) const;
   std::string ColumnTip(int field) const;
+  // One line for beside the legend: how many lines give values, and where a run
+  // would stop.
+  std::string Summary() const;
 
 private:
   friend SelectionMarks MarkSelection(const RunParams&, const TransferTable&, const ExportTable&,
