@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/main_commands.h"
+#include "gui/elided_widgets.h"
 #include "gui/transfer_log_window.h"
 
 class QAction;
@@ -28,7 +29,6 @@ class ExportTableModel;
 class PrinterCanvas;
 class StringGridModel;
 class TPGradBtn;
-class TElidedLabel;
 class TPGradPanel;
 
 // Mime type of a drag from the export grid (what is dragged lives in the editor model).
