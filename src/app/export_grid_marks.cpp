@@ -9,7 +9,8 @@ SelectionMarks GridMarksFor(const EditorModel& form, const ExportTable& grid, ch
                             const ChartTitleOf& chartTitle) {
   if (grid.LineCount() == 0 || EditorSeparator(form) != gridSeparator) return {};
   const EditorRunParams ep = RunParamsFromEditor(form);
-  if (ep.termColumn < 0) return {};
+  // Without a term (a filter being built) the grid stays plain.
+  if (ep.termColumn < 0 || ep.selectionTerm.empty()) return {};
   // The files are not touched: the lines come from the grid.
   const RunParams rp = MakeRunParams(form, ep, gridSeparator, std::string(), std::string());
   const TransferTable table = LoadTransferList(form.FSG);

@@ -16,7 +16,7 @@ using ChartTitleOf = std::function<std::string(const std::string& chartFile)>;
 
 // Marks for the grid read with gridSeparator; none when the editor's separator
 // differs (the grid then shows other columns than a run would read), when the
-// selection-term column is not set, or when no line has been read.
+// selection-term column or the term is not set, or when no line has been read.
 SelectionMarks GridMarksFor(const EditorModel& form, const ExportTable& grid, char gridSeparator,
                             const ChartTitleOf& chartTitle);
 
