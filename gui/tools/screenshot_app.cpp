@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -203,6 +204,28 @@ int main(int argc, char** argv) {
     SaveScreen("screen_maximised");
     openDemo("filter/geraet.xfl", "export/geraet_2024-03-11.csv");
     Save(&form, "main_second_export");
+    // A date format that does not suit the export: the lines a run would refuse,
+    // with the run's message as the tip of the first one's date.
+    {
+      const int format = form.CBxDFormat->currentIndex();
+      form.CBxDFormat->setCurrentIndex(0);
+      emit form.CBxDFormat->activated(0);
+      Wait(300);
+      const SelectionMarks& marks = form.Controller().GridMarks();
+      if (!marks.RefusedLines().empty()) {
+        QAbstractItemModel* model = form.SGCSV->model();
+        const QModelIndex cell = model->index(marks.RefusedLines().front() - 1, form.Controller().Form().dateColumn);
+        const QPoint at = form.SGCSV->viewport()->mapToGlobal(form.SGCSV->visualRect(cell).center());
+        QToolTip::showText(at, model->data(cell, Qt::ToolTipRole).toString(), form.SGCSV->viewport());
+        Wait(400);
+      }
+      Save(&form, "main_refused");
+      SaveScreen("screen_refused");
+      QToolTip::hideText();
+      form.CBxDFormat->setCurrentIndex(format);
+      emit form.CBxDFormat->activated(format);
+      Wait(200);
+    }
     openDemo("filter/wasser.xfl", "export/labor_2024-03.csv");
     form.FSG->selectRow(1);
     form.BtnEdit->click();
