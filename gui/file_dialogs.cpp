@@ -36,7 +36,8 @@ QString GermanFileSize(qint64 bytes) {
   double value = static_cast<double>(bytes) / 1024.0;
   const char* units[] = {"KB", "MB", "GB", "TB"};
   std::size_t unit = 0;
-  while (value >= 1024.0 && unit + 1 < std::size(units)) {
+  // 1023.5 KB would be shown as "1024 KB": it is "1,0 MB".
+  while (value >= 1023.5 && unit + 1 < std::size(units)) {
     value /= 1024.0;
     ++unit;
   }
