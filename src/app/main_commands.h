@@ -22,6 +22,7 @@
 
 namespace quintrel {
 
+struct ExportKind;
 class TSList;
 class TransferLogView;
 class TransferSink;
@@ -195,7 +196,7 @@ private:
   // An export shown belongs to the filter it was read for: after another filter has
   // been loaded (its kind before given), the grid is emptied, or kept when the new
   // filter reads the same kind of export and the user wants it kept.
-  void ExportAfterFilterChange(const struct ExportKind& before);
+  void ExportAfterFilterChange(const ExportKind& before);
   void ClearExportGrid();
   // The export command up to the export file read; false when it ended there.
   bool ExportReady(TransferTable& table, RunParams& rp);
