@@ -8,11 +8,13 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/cp1252.h"
 #include "core/messages.h"
 #include "export/export_table.h"
 #include "export/row_selection.h"
+#include "export/selection_marks.h"
 
 #include "bench_messages.h"
 
@@ -121,6 +123,34 @@ int main() {
                                                                                                        : "FAILED",
                 quintrel::ExportTable::kShownLines, quintrel::kMaxExportColumn, ms);
     if (!ok) ++failures;
+  }
+  // The marks of that grid as the main window works them out after every change of
+  // the filter: every line taken by the term, 50 entries with a value column each.
+  {
+    quintrel::ExportTable grid;
+    quintrel::ReadExportFile(grid, wide, ';', 0, 1, -1);
+    quintrel::RunParams wideParams;
+    wideParams.separator = ';';
+    wideParams.termColumn = 0;
+    wideParams.selectionTerm = "*";
+    wideParams.dateColumn = 1;
+    wideParams.timeColumn = -1;
+    quintrel::TransferTable wideTable;
+    for (int k = 1; k <= kEntries; ++k) {
+      quintrel::TransferRow row;
+      row.valueColumn = static_cast<int16_t>(k + 1);
+      wideTable.entries.push_back(row);
+    }
+    const std::vector<std::string> charts(kEntries, "Regelkarte");
+    for (int run = 1; run <= kRuns; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      const quintrel::SelectionMarks marks = quintrel::MarkSelection(wideParams, wideTable, grid, charts);
+      const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      const bool ok = marks.Line(quintrel::ExportTable::kShownLines).mark != quintrel::LineMark::None;
+      std::printf("MarkSelection run %d: %s, marks of the grid of %d lines x %d columns in %.1f ms\n", run,
+                  ok ? "ok" : "FAILED", quintrel::ExportTable::kShownLines, quintrel::kMaxExportColumn, ms);
+      if (!ok) ++failures;
+    }
   }
   std::printf("load: %s\n", Load().c_str());
 

@@ -1,4 +1,5 @@
 #include "gui/chart_window.h"
+#include "gui/file_dialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -159,6 +160,8 @@ TChartWindow::TChartWindow(ChartViewData chart, std::set<int> marked, QWidget* p
 
   auto* panel = new TPGradPanel(this);
   panel->setColor(kPanelColour);
+  // No bevel: its shadow drew a stray line along the window's bottom edge.
+  panel->setBevelOuter(TPGradPanel::bvNone);
   panel->setFixedWidth(126);
   outer->addWidget(panel);
   auto* buttons = new QVBoxLayout(panel);
@@ -260,10 +263,18 @@ bool TChartWindow::WritePng(const QString& file, QSize size) {
 void TChartWindow::ChooseAndWrite(bool pdf) {
   const QString base = QFileInfo(ToQt(chart_.fileName)).completeBaseName();
   const QString dir = QFileInfo(ToQt(chart_.fileName)).absolutePath();
-  const QString file = QFileDialog::getSaveFileName(
-      this, pdf ? QStringLiteral("Kontrollkarte als PDF speichern") : QStringLiteral("Kontrollkarte als PNG speichern"),
-      QDir(dir).filePath(base + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".png"))),
-      pdf ? QStringLiteral("PDF-Dateien (*.pdf)") : QStringLiteral("PNG-Bilder (*.png)"));
+  QFileDialog dialog(this,
+                     pdf ? QStringLiteral("Kontrollkarte als PDF speichern") : QStringLiteral("Kontrollkarte als PNG speichern"),
+                     QDir(dir).filePath(base + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".png"))),
+                     pdf ? QStringLiteral("PDF-Dateien (*.pdf)") : QStringLiteral("PNG-Bilder (*.png)"));
+  ShowGermanColumns(dialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Speichern"));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+  const QString file = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   if (file.isEmpty()) return;
   if (!(pdf ? WritePdf(file) : WritePng(file)))
     ErrorMsg(Ansi("Datei kann nicht geschrieben werden:\r") + FromQt(QDir::toNativeSeparators(file)));

@@ -3,18 +3,26 @@
 // export grid (703 x 301 cells, its header row and row-number column shown as the
 // view's headers) and the transfer list.
 #include <QAbstractTableModel>
+#include <QColor>
 
 #include "export/export_table.h"
+#include "export/selection_marks.h"
 #include "filter/editor_model.h"
 
 namespace quintrel {
 
 // Model row r, column c is cell (c + 1, r + 1) of the ExportTable; the horizontal
-// header shows row 0, the vertical header column 0.
+// header shows row 0, the vertical header column 0. The marks of what a run takes
+// colour the cells and headers and add to their tips.
 class ExportTableModel : public QAbstractTableModel {
   Q_OBJECT
 public:
-  explicit ExportTableModel(const ExportTable& table, QObject* parent = nullptr);
+  ExportTableModel(const ExportTable& table, const SelectionMarks& marks, QObject* parent = nullptr);
+
+  // The colours of the marks, shared with the legend.
+  static QColor MarkColor(CellMark mark);
+  static QColor FilterColumnColor();
+  static QColor ValueColumnColor();
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -31,6 +39,7 @@ public:
 
 private:
   const ExportTable& table_;
+  const SelectionMarks& marks_;
   int rows_ = 0;
 };
 

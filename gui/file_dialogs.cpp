@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QTreeView>
 #include <QRegularExpression>
 
@@ -27,10 +30,71 @@ QStringList QtNameFilters(const FileDialogRequest& request) {
   return filters;
 }
 
+QString GermanFileSize(qint64 bytes) {
+  if (bytes < 1024) return QStringLiteral("%1 %2").arg(bytes).arg(bytes == 1 ? QStringLiteral("Byte") : QStringLiteral("Bytes"));
+  const QLocale german(QLocale::German, QLocale::Germany);
+  double value = static_cast<double>(bytes) / 1024.0;
+  const char* units[] = {"KB", "MB", "GB", "TB"};
+  std::size_t unit = 0;
+  // 1023.5 KB would be shown as "1024 KB": it is "1,0 MB".
+  while (value >= 1023.5 && unit + 1 < std::size(units)) {
+    value /= 1024.0;
+    ++unit;
+  }
+  return german.toString(value, 'f', value < 10.0 ? 1 : 0) + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+namespace {
+
+// The file system model's columns as a German user reads them, whether or not a
+// Qt translation is installed; sorting stays the model's own.
+class GermanColumnsProxy : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (files != nullptr && role == Qt::DisplayRole && (index.column() == 1 || index.column() == 2)) {
+      const QModelIndex source = mapToSource(index);
+      const bool dir = files->isDir(source);
+      if (index.column() == 1) return dir ? QString() : GermanFileSize(files->size(source));
+      if (dir) return QStringLiteral("Ordner");
+      const QString suffix = files->fileInfo(source).suffix();
+      return suffix.isEmpty() ? QStringLiteral("Datei") : suffix.toUpper() + QStringLiteral("-Datei");
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+      switch (section) {
+        case 0:
+          return QStringLiteral("Name");
+        case 1:
+          return QStringLiteral("Größe");
+        case 2:
+          return QStringLiteral("Typ");
+        case 3:
+          return QStringLiteral("Geändert");
+        default:
+          break;
+      }
+    }
+    return QIdentityProxyModel::headerData(section, orientation, role);
+  }
+};
+
+} // namespace
+
+void ShowGermanColumns(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setProxyModel(new GermanColumnsProxy(&dialog));
+}
+
 CheckedFileDialog::CheckedFileDialog(const FileDialogRequest& request, QWidget* parent)
     : QFileDialog(parent), request_(request) {
   setObjectName(QStringLiteral("FileDialog"));
-  setOption(QFileDialog::DontUseNativeDialog, true);
+  ShowGermanColumns(*this);
   // The program asks about overwriting itself, and only when the options say so.
   setOption(QFileDialog::DontConfirmOverwrite, true);
   setWindowTitle(ToQt(request.caption));

@@ -13,6 +13,11 @@ namespace quintrel {
 // Qt name filters for the request's items: "Beschreibung (*.csv *.prn)".
 QStringList QtNameFilters(const FileDialogRequest& request);
 
+// File sizes in German ("812 Bytes", "1,5 KB", "2,3 MB").
+QString GermanFileSize(qint64 bytes);
+// Qt's own file dialog with German columns: sizes, types and headers.
+void ShowGermanColumns(QFileDialog& dialog);
+
 // A file dialog that runs the request's accept check before it closes; a refused
 // name keeps it open.
 class CheckedFileDialog : public QFileDialog {

@@ -30,6 +30,7 @@
 #include "app/logon.h"
 #include "core/text_util.h"
 #include "gui/about_window.h"
+#include "gui/elided_widgets.h"
 #include "gui/export_table_model.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
@@ -121,10 +122,10 @@ void TMainForm::ShowModel() {
     if (FSG->currentIndex().row() != row) FSG->setCurrentIndex(fsgModel_->index(row, fsgValue));
     FSG->selectRow(row);
   }
-  exportModel_->Sync();
+  ShowGridMarks();
 
   LbUser->setText(ToQt(ctrl_.UserLabelText()));
-  LBCsvFile->setText(ToQt(ctrl_.ExportLabelText()));
+  LBCsvFile->SetFullText(ToQt(ctrl_.ExportLabelText()));
   // The caption's double blank before the dash is no blank the title bar needs.
   QString title = ToQt(ctrl_.Caption());
   title.replace(QStringLiteral("  - "), QStringLiteral(" - "));
@@ -156,12 +157,12 @@ void TMainForm::ShowEnabling() {
 // --- MainView
 
 void TMainForm::RepaintNow() {
-  LBCsvFile->setText(ToQt(ctrl_.ExportLabelText()));
+  LBCsvFile->SetFullText(ToQt(ctrl_.ExportLabelText()));
   repaint();
 }
 
 void TMainForm::ExportGridReloaded() {
-  exportModel_->Sync();
+  ShowGridMarks();
   FitExportColumns();
   SGCSV->scrollToTop();
   SGCSV->horizontalScrollBar()->setValue(0);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/main_commands.h"
+#include "gui/elided_widgets.h"
 #include "gui/transfer_log_window.h"
 
 class QAction;
@@ -147,8 +148,10 @@ public:
 
   QWidget* PCSV = nullptr;
   QLabel* LbCsv = nullptr;
-  QLabel* LBCsvFile = nullptr;
+  TElidedLabel* LBCsvFile = nullptr;
   TExportGridView* SGCSV = nullptr;
+  QWidget* PLegend = nullptr;  // what the grid's colours mean, while it is marked
+  QLabel* LbMarks = nullptr;   // how many lines give values, where a run would stop
 
   QMenu *MDatei = nullptr, *MFilterEdit = nullptr, *MExport = nullptr, *MHelp = nullptr;
   QAction* MShowLastLog = nullptr;  // "Letztes &Protokoll anzeigen"
@@ -193,6 +196,9 @@ private:
   void ExitCommand();
   void StartExportDrag();
   void FitExportColumns();
+  void BuildGridLegend(QWidget* parent);
+  // Works the grid's marks out again and shows them.
+  void ShowGridMarks();
   void FsgRowChosen();
 
   QtTransferLogView logView_;

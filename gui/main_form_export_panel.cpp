@@ -26,6 +26,7 @@
 #include "app/logon.h"
 #include "core/text_util.h"
 #include "gui/about_window.h"
+#include "gui/elided_widgets.h"
 #include "gui/export_table_model.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
@@ -45,7 +46,7 @@ void TMainForm::BuildExportPanel() {
   auto* head = new QHBoxLayout;
   head->setContentsMargins(2, 0, 0, 0);
   LbCsv = new QLabel(QStringLiteral("Export-Datei : "), PCSV);
-  LBCsvFile = new QLabel(PCSV);
+  LBCsvFile = new TElidedLabel(PCSV);
   LBCsvFile->setObjectName(QStringLiteral("LBCsvFile"));
   {
     QFont f = LBCsvFile->font();
@@ -57,11 +58,14 @@ void TMainForm::BuildExportPanel() {
   }
   head->addWidget(LbCsv);
   head->addWidget(LBCsvFile, 1);
+  LbMarks = new QLabel(PCSV);
+  LbMarks->setObjectName(QStringLiteral("LbMarks"));
+  head->addWidget(LbMarks);
   col->addLayout(head);
 
   SGCSV = new TExportGridView(PCSV);
   SGCSV->setObjectName(QStringLiteral("SGCSV"));
-  exportModel_ = new ExportTableModel(ctrl_.ExportGrid(), SGCSV);
+  exportModel_ = new ExportTableModel(ctrl_.ExportGrid(), ctrl_.GridMarks(), SGCSV);
   SGCSV->setModel(exportModel_);
   SGCSV->setSelectionMode(QAbstractItemView::SingleSelection);
   SGCSV->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -83,6 +87,8 @@ void TMainForm::BuildExportPanel() {
   // The row-number column: 31 pixels, wide enough for "299.".
   vh->setFixedWidth(std::max(31, fontMetrics().horizontalAdvance(QStringLiteral("299.")) + 10));
   col->addWidget(SGCSV, 1);
+  BuildGridLegend(PCSV);
+  col->addWidget(PLegend);
 
   connect(SGCSV, &TExportGridView::GridPressed, this, [this](int c, int r, bool* starts) {
     *starts = ctrl_.ExportGridMouseDown(c, r);
@@ -91,6 +97,51 @@ void TMainForm::BuildExportPanel() {
   connect(SGCSV, &TExportGridView::PressEnded, this, [this] { ctrl_.DragCancelled(); });
 }
 
+
+void TMainForm::BuildGridLegend(QWidget* parent) {
+  PLegend = new QWidget(parent);
+  PLegend->setObjectName(QStringLiteral("PLegend"));
+  auto* row = new QHBoxLayout(PLegend);
+  row->setContentsMargins(2, 0, 2, 0);
+  row->setSpacing(4);
+  auto swatch = [&](const QColor& color, const QString& text, const QString& tip) {
+    auto* box = new QLabel(PLegend);
+    box->setFixedSize(14, 14);
+    box->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(color.name()));
+    box->setToolTip(tip);
+    auto* label = new QLabel(text, PLegend);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    label->setToolTip(tip);
+    row->addWidget(box);
+    row->addWidget(label);
+    row->addSpacing(6);
+  };
+  swatch(ExportTableModel::MarkColor(CellMark::TakenValue), QString::fromUtf8("Wert"),
+         QString::fromUtf8("Dieser Wert wird in die Regelkarte des Eintrags übernommen"));
+  swatch(ExportTableModel::MarkColor(CellMark::Taken), QString::fromUtf8("übernommen"),
+         QString::fromUtf8("Der Auswahlbegriff trifft zu, Werte der Zeile werden übernommen"));
+  swatch(ExportTableModel::MarkColor(CellMark::NoEntry), QString::fromUtf8("ohne Eintrag"),
+         QString::fromUtf8("Der Auswahlbegriff trifft zu, aber keine Bedingung der Übernahmeliste"));
+  swatch(ExportTableModel::MarkColor(CellMark::PassedOver), QString::fromUtf8("übergangen"),
+         QString::fromUtf8("Der Auswahlbegriff trifft nicht zu"));
+  swatch(ExportTableModel::MarkColor(CellMark::RefusedCell), QString::fromUtf8("abgewiesen"),
+         QString::fromUtf8("Die Übernahme bricht an dieser Zeile ab (Meldung im Tooltip)"));
+  swatch(ExportTableModel::FilterColumnColor(), QString::fromUtf8("Filterspalte"),
+         QString::fromUtf8("Auswahlbegriff, Datum, Uhrzeit, Bemerkung, Ursprungsdatei oder Bedingung"));
+  swatch(ExportTableModel::ValueColumnColor(), QString::fromUtf8("Wertspalte"),
+         QString::fromUtf8("Spalte mit Werten der Übernahmeliste"));
+  row->addStretch(1);
+  PLegend->setVisible(false);
+}
+
+void TMainForm::ShowGridMarks() {
+  ctrl_.UpdateGridMarks();
+  const SelectionMarks& marks = ctrl_.GridMarks();
+  PLegend->setVisible(!marks.Empty());
+  LbMarks->setVisible(!marks.Empty());
+  LbMarks->setText(marks.Empty() ? QString() : ToQt(marks.Summary()));
+  exportModel_->Sync();
+}
 
 void TMainForm::StartExportDrag() {
   auto* mime = new QMimeData;

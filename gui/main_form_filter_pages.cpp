@@ -30,6 +30,7 @@
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
 #include "gui/qt_text.h"
+#include "gui/elided_widgets.h"
 #include "gui/main_form_parts.h"
 
 namespace quintrel {
@@ -74,7 +75,7 @@ void TMainForm::BuildPageAZo() {
   LbabNr = MakeLabel(QStringLiteral("ab lfd. Nr. : "), pg);
   Lbnpd = MakeLabel(QStringLiteral("Werte pro Tag : "), pg);
 
-  EFiBez = new QLineEdit(pg);
+  EFiBez = new TElidedLineEdit(pg);
   EFiBez->setObjectName(QStringLiteral("EFiBez"));
   ESBG = new QLineEdit(pg);
   ESBG->setObjectName(QStringLiteral("ESBG"));
@@ -192,10 +193,10 @@ void TMainForm::BuildPageWZo() {
   CBxWert->setObjectName(QStringLiteral("CBxWert"));
   CBxBed = MakeList(g, 76);
   CBxBed->setObjectName(QStringLiteral("CBxBed"));
-  EChartFile = new QLineEdit(g);
+  EChartFile = new TElidedLineEdit(g);
   EChartFile->setObjectName(QStringLiteral("EChartFile"));
   EChartFile->setReadOnly(true);
-  EChartBez = new QLineEdit(g);
+  EChartBez = new TElidedLineEdit(g);
   EChartBez->setObjectName(QStringLiteral("EChartBez"));
   EChartBez->setReadOnly(true);
   EBed = new QLineEdit(g);
@@ -293,6 +294,9 @@ void TMainForm::BindEditor() {
   upper(ESBG, f.ESBG);
   upper(EBed, f.EBed);
   connect(EdSPC, &QLineEdit::textEdited, this, [&f](const QString& t) { f.EdSPC = TSeparatorEdit::FromShown(t); });
+  // The grid shows at once what the changed term or separator takes.
+  connect(ESBG, &QLineEdit::textEdited, this, [this] { ShowGridMarks(); });
+  connect(EdSPC, &QLineEdit::textEdited, this, [this] { ShowGridMarks(); });
 
   auto list = [this](QComboBox* box, ComboList& model, void (MainController::*changed)()) {
     connect(box, &QComboBox::activated, this, [this, &model, changed](int i) {

@@ -72,6 +72,8 @@ void TMainForm::BuildTransferStrip(QWidget* strip) {
   FSG->setSelectionBehavior(QAbstractItemView::SelectRows);
   FSG->setSelectionMode(QAbstractItemView::SingleSelection);
   FSG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Long chart paths keep their start and their file name.
+  FSG->setTextElideMode(Qt::ElideMiddle);
   FSG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FSG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FSG->verticalHeader()->hide();

@@ -62,6 +62,8 @@ TRunDialogFrame::TRunDialogFrame(const QString& caption, const QString& heading,
   middle->addLayout(contentColumn_, 1);
   Buttons = new TPGradPanel(this);
   Buttons->setColor(kMarginColour);
+  // No bevel: its shadow drew a stray line along the window's bottom edge.
+  Buttons->setBevelOuter(TPGradPanel::bvNone);
   Buttons->setFixedWidth(184);
   middle->addWidget(Buttons);
   buttonColumn_ = new QVBoxLayout(Buttons);

@@ -62,6 +62,8 @@ TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent),
 
   Panel3 = new TPGradPanel(this);
   Panel3->setColor(kMarginColour);
+  // No bevel: its shadow drew a stray line along the window's bottom edge.
+  Panel3->setBevelOuter(TPGradPanel::bvNone);
   Panel3->setFixedWidth(126);
   middle->addWidget(Panel3);
   auto* buttons = new QVBoxLayout(Panel3);

@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -180,6 +181,17 @@ int main(int argc, char** argv) {
     Wait(300);
     Save(&form, "main_first_size");
     SaveScreen("screen_first_size");
+    // The newer instrument's export with its filter, then back to the first.
+    auto openDemo = [&](const char* filter, const char* exportFile) {
+      files.picks.push_back(WorkspaceFile(ws, QString::fromUtf8(filter)));
+      files.picks.push_back(WorkspaceFile(ws, QString::fromUtf8(exportFile)));
+      form.Action(ctlMFilOpen)->trigger();
+      form.Action(ctlMExpOpen)->trigger();
+      Wait(300);
+    };
+    openDemo("filter/geraet.xfl", "export/geraet_2024-03-11.csv");
+    Save(&form, "main_second_export_first_size");
+    openDemo("filter/wasser.xfl", "export/labor_2024-03.csv");
     form.FSG->selectRow(1);
     form.BtnEdit->click();
     Wait(300);
@@ -190,6 +202,31 @@ int main(int argc, char** argv) {
     Wait(800);
     Save(&form, "main");
     SaveScreen("screen_maximised");
+    openDemo("filter/geraet.xfl", "export/geraet_2024-03-11.csv");
+    Save(&form, "main_second_export");
+    // A date format that does not suit the export: the lines a run would refuse,
+    // with the run's message as the tip of the first one's date.
+    {
+      const int format = form.CBxDFormat->currentIndex();
+      form.CBxDFormat->setCurrentIndex(0);
+      emit form.CBxDFormat->activated(0);
+      Wait(300);
+      const SelectionMarks& marks = form.Controller().GridMarks();
+      if (!marks.RefusedLines().empty()) {
+        QAbstractItemModel* model = form.SGCSV->model();
+        const QModelIndex cell = model->index(marks.RefusedLines().front() - 1, form.Controller().Form().dateColumn);
+        const QPoint at = form.SGCSV->viewport()->mapToGlobal(form.SGCSV->visualRect(cell).center());
+        QToolTip::showText(at, model->data(cell, Qt::ToolTipRole).toString(), form.SGCSV->viewport());
+        Wait(400);
+      }
+      Save(&form, "main_refused");
+      SaveScreen("screen_refused");
+      QToolTip::hideText();
+      form.CBxDFormat->setCurrentIndex(format);
+      emit form.CBxDFormat->activated(format);
+      Wait(200);
+    }
+    openDemo("filter/wasser.xfl", "export/labor_2024-03.csv");
     form.FSG->selectRow(1);
     form.BtnEdit->click();
     Wait(300);

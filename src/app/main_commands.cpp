@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/export_grid_marks.h"
 #include "app/filter_printout.h"
 #include "app/layout.h"
 #include "app/logon.h"
@@ -214,13 +215,17 @@ bool RefuseRestricted(const ProgramValues& pv) {
 
 void MainController::NewFilterCmd() {
   if (RefuseRestricted(pv_)) return;
+  // A new filter is built from the export shown (by dragging its columns): it stays.
   NewFilterCommand(filter_, form_);
 }
 
 void MainController::OpenFilterCmd() {
   filterCtx_.filterDir = pv_.FilterDir;
-  OpenFilter(filter_, form_, filterCtx_);
+  const ExportKind before = ExportKindOf(form_);
+  const std::string previous = filter_.FileName;
+  const bool opened = OpenFilter(filter_, form_, filterCtx_);
   pv_.FilterDir = filterCtx_.filterDir;
+  if (opened && !SamePath(previous, filter_.FileName)) ExportAfterFilterChange(before);
 }
 
 void MainController::SaveFilterCmd() {

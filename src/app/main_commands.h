@@ -7,12 +7,14 @@
 // repaints afterwards. Dialogs go through the installed ports (messages, file
 // chooser, help viewer, log-on window); the window-only reactions through MainView.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "app/enabling.h"
 #include "app/program_values.h"
 #include "export/export_table.h"
+#include "export/selection_marks.h"
 #include "export/row_selection.h"
 #include "filter/drag_drop.h"
 #include "filter/editor_model.h"
@@ -21,7 +23,7 @@
 namespace quintrel {
 
 class QcSettings;
-
+struct ExportKind;
 class TSList;
 class TransferLogView;
 class TransferSink;
@@ -141,6 +143,10 @@ public:
   // Reads ExportFile into the export grid with the editor's separator, date
   // format, date and time column; returns what ReadExportFile returned.
   bool ShowExportFile();
+  // Works out again what the filter as it stands takes from the grid's lines
+  // (main_export_grid.cpp); cheap enough to run after every change of the filter.
+  void UpdateGridMarks();
+  const SelectionMarks& GridMarks() const { return marks_; }
 
   // --- "&Hilfe" and HlpBtn ---
   void HelpContentsCmd();
@@ -190,6 +196,11 @@ private:
   void Shutdown();
   void FreeFilterObjects();
   void RereadIfShown(bool wanted);
+  // An export shown belongs to the filter it was read for: after another filter has
+  // been loaded (its kind before given), the grid is emptied, or kept when the new
+  // filter reads the same kind of export and the user wants it kept.
+  void ExportAfterFilterChange(const ExportKind& before);
+  void ClearExportGrid();
   // The export command up to the export file read; false when it ended there.
   bool ExportReady(TransferTable& table, RunParams& rp);
   // Selection and transfer, recorded in the journal.
@@ -202,6 +213,8 @@ private:
   FilterDef filter_;
   FilterContext filterCtx_;
   ExportTable grid_;
+  SelectionMarks marks_;
+  std::map<std::string, std::string> chartTitles_;  // read once per chart file
   std::unique_ptr<TSList> charts_; // the section-file object the transfer reuses
   Enabling enabling_;
   std::string userLabel_;

@@ -47,6 +47,12 @@ void ExportTable::SetCell(int col, int row, std::string text) {
 
 void ExportTable::ClearRows() {
   for (std::size_t r = 1; r < rows_.size(); ++r) rows_[r].clear();
+  lines_.clear();
+}
+
+std::string_view ExportTable::Line(int row) const {
+  if (row < 1 || row >= RowCount() || row > LineCount()) return {};
+  return lines_[static_cast<std::size_t>(row) - 1];
 }
 
 void ExportTable::SetupHeaders() {
@@ -270,7 +276,9 @@ GridRead FillGrid(ExportTable& grid, TExportRFile& reader, char separator, int d
   int widest = 1;
   std::vector<std::string> fields;
   do {
-    SplitFields(reader.ReadLongLnView(), fields, separator);
+    const std::string_view line = reader.ReadLongLnView();
+    grid.AddLine(line);
+    SplitFields(line, fields, separator);
     const int last = std::min(static_cast<int>(fields.size()) - 1, grid.ColCount() - 2);
     ConvertDayNumbers(fields, last, dateFormat, dateColumn, timeColumn);
     for (int i = 0; i <= last; ++i) grid.SetCell(i + 1, r, CleanText(fields[static_cast<std::size_t>(i)]));

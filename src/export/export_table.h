@@ -37,14 +37,21 @@ public:
   const std::string& Cell(int col, int row) const;
   void SetCell(int col, int row, std::string text);
 
-  // Empties every cell of rows 1 and on (the header row stays).
+  // Empties every cell of rows 1 and on (the header row stays), and the lines.
   void ClearRows();
+
+  // The lines read, as the file holds them (line r shown in row r), for the
+  // selection to judge them as a run would; empty for a row not read.
+  int LineCount() const { return static_cast<int>(lines_.size()); }
+  std::string_view Line(int row) const;
+  void AddLine(std::string_view text) { lines_.emplace_back(text); }
   // Row 0: eight blanks followed by the column letters, for columns 1..702.
   void SetupHeaders();
 
 private:
   // Rows grow only as far as their last written cell.
   std::vector<std::vector<std::string>> rows_;
+  std::vector<std::string> lines_;  // line r is lines_[r - 1]
 };
 
 // "A".."Z" for 1..26, "AA".."ZZ" for 27..702 (no leading blank); n is limited to 1..702.

@@ -74,11 +74,24 @@ private slots:
     for (const char* english : {"Size", "Type", "Date Modified", "Look in:", "File name:", "Cancel"})
       QVERIFY2(!titles.contains(QLatin1String(english)), english);
     QCOMPARE(titles.value(1), QString::fromUtf8("Größe"));
+    QCOMPARE(tree->model()->index(0, 1, tree->rootIndex()).data().toString(), QStringLiteral("5 Bytes"));
+    QCOMPARE(tree->model()->index(0, 2, tree->rootIndex()).data().toString(), QStringLiteral("CSV-Datei"));
     // Dates and sizes as they are written in German.
     const QString modified = tree->model()->index(0, 3, tree->rootIndex()).data().toString();
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d")).match(modified).hasMatch(),
              qPrintable(modified));
     QCOMPARE(dlg.labelText(QFileDialog::Reject), QStringLiteral("Abbrechen"));
+  }
+
+  // Sizes as a German user writes them, at the steps between the units.
+  void germanFileSizes() {
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0 Bytes"},         {1, "1 Byte"},           {1023, "1023 Bytes"},
+        {1024, "1,0 KB"},       {1536, "1,5 KB"},        {20 * 1024, "20 KB"},
+        {1024 * 1024 - 1, "1,0 MB"}, {5 * 1024 * 1024 + 300 * 1024, "5,3 MB"},
+        {3LL * 1024 * 1024 * 1024, "3,0 GB"},
+    };
+    for (const auto& [bytes, text] : cases) QCOMPARE(GermanFileSize(bytes), QString::fromUtf8(text));
   }
 
   void nameFiltersForQt() {

@@ -318,6 +318,25 @@ void MainWindowTest::wholeRunThroughTheWindow() {
   QCOMPARE(fsg->index(0, 2).data().toString(), QStringLiteral(" D:NO3"));
   QCOMPARE(fsg->index(0, 3).data().toString(), QString::fromStdString(Utf8(chart)));
 
+  // The grid shows what a run takes: line 2's value goes to the chart, KALIB is
+  // passed over; another term typed is shown at once.
+  QVERIFY(!f.PLegend->isHidden());
+  QAbstractItemModel* grid = f.SGCSV->model();
+  auto colour = [grid](int row, int col) { return grid->index(row, col).data(Qt::BackgroundRole).value<QColor>(); };
+  const QColor value = ExportTableModel::MarkColor(CellMark::TakenValue);
+  const QColor passed = ExportTableModel::MarkColor(CellMark::PassedOver);
+  QCOMPARE(colour(1, 4), value);
+  QCOMPARE(colour(3, 4), passed);
+  QVERIFY(grid->index(1, 4).data(Qt::ToolTipRole).toString().contains(QString::fromUtf8("Wert für Eintrag 1: Testkarte")));
+  QVERIFY(grid->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString().startsWith(QStringLiteral("Wert von Eintrag 1")));
+  f.ESBG->selectAll();
+  QTest::keyClicks(f.ESBG, QStringLiteral("kalib"));
+  QCOMPARE(colour(3, 4), value);
+  QCOMPARE(colour(1, 4), passed);
+  f.ESBG->selectAll();
+  QTest::keyClicks(f.ESBG, QStringLiteral("PROBE*"));
+  QCOMPARE(colour(1, 4), value);
+
   // The transfer: its log window shows the result; "&Drucken" prints it to PDF.
   std::vector<std::string> logLines;
   bool printed = false;
