@@ -298,9 +298,21 @@ void Watcher::Archive(const WatchSource& source, const std::string& path) {
   }
 }
 
-void Watcher::Run(const std::function<bool()>& stop) {
+std::string StopFile(const std::string& progDir) { return JoinPath(JoinPath(progDir, "beobachtung"), "beenden"); }
+
+void Watcher::Run(const std::function<bool()>& stopAsked) {
   int interval = kDefaultPollSeconds;
   for (const WatchSource& s : config_.sources) interval = std::min(interval, s.pollSeconds);
+  const std::string stopFile = StopFile(progDir_);
+  bool stopped = false;
+  auto stop = [&] {
+    if (stopped) return true;
+    if (!platform::FileExists(stopFile)) return stopped = stopAsked();
+    platform::FileDelete(stopFile);
+    Log(ClockNow() + Ansi(" Beobachtung beendet (") + stopFile + ")");
+    Flush();
+    return stopped = true;
+  };
   while (!stop()) {
     const std::uint32_t start = platform::TickCount();
     Pass();

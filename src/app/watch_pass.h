@@ -67,8 +67,8 @@ public:
 
   // One pass over every source; false when the state store cannot be kept.
   bool Pass();
-  // Passes every source's interval apart until stop() says so (checked at least
-  // every quarter second).
+  // Passes every source's interval apart until stop() says so or the stop file
+  // appears (checked at least every quarter second; the file is then removed).
   void Run(const std::function<bool()>& stop);
 
 private:
@@ -101,6 +101,9 @@ private:
   std::set<std::string> unreachable_;              // sources told as unreachable
   std::set<std::string> sourceFailed_;             // sources whose set-up failed this pass
 };
+
+// The file that ends a running watcher after its pass: "beobachtung/beenden".
+std::string StopFile(const std::string& progDir);
 
 // The status list: every file of the sources and every record, by outcome.
 std::vector<std::string> WatchStatusLines(const WatchConfig& config, const std::string& progDir);
