@@ -111,18 +111,20 @@ bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 bool ReadHiddenConsoleLine(const std::string& prompt, std::string& line) {
   termios old {};
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &old) != 0) return false;
-  std::fputs(prompt.c_str(), stderr);
-  std::fflush(stderr);
+  // Echo off before the prompt shows: what is typed right after it must neither
+  // show nor be thrown away.
   termios quiet = old;
   quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
   quiet.c_lflag |= ECHONL;  // the Enter key still ends the line on the screen
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  std::fputs(prompt.c_str(), stderr);
+  std::fflush(stderr);
   line.clear();
   char c = 0;
   ssize_t n = 0;
   while ((n = ::read(STDIN_FILENO, &c, 1)) == 1 && c != '\n') line += c;
   const bool interrupted = n < 0;
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &old);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return !interrupted || !line.empty();
 }
