@@ -118,7 +118,7 @@ bool ParseWatchConfig(const std::string& file, const std::string& raw, WatchConf
         section = Section::General;
       } else if (lower == "e-mail") {
         section = Section::Mail;
-      } else if (lower.starts_with("quelle")) {
+      } else if (lower == "quelle" || lower.starts_with("quelle ")) {
         section = Section::Source;
         config.sources.emplace_back();
         source = &config.sources.back();
