@@ -85,7 +85,7 @@ TEST_F(BatchTerminal, AFileThatIsNoFilterIsNamedSo) {
   }
 }
 
-TEST_F(BatchTerminal, UndoNamesWhereItLooked) {
+TEST_F(BatchTerminal, UndoAndUnlockNameWhereTheyLooked) {
   const auto withHome = quintrel::test::RunTool(bin, {"undo", "--home", home}, "", scratch);
   EXPECT_EQ(withHome.rc, 1);
   EXPECT_NE(withHome.err.find("Gesucht im Journal " + home + "/journal."), std::string::npos) << withHome.err;
@@ -93,6 +93,11 @@ TEST_F(BatchTerminal, UndoNamesWhereItLooked) {
   const std::string own = fs::path(bin).parent_path().string();
   EXPECT_NE(without.err.find("Gesucht im Journal " + own), std::string::npos) << without.err;
   EXPECT_NE(without.err.find("--home VERZEICHNIS"), std::string::npos) << without.err;
+
+  quintrel::test::WriteRaw(home + "/karten/nitrat.\xC2\xA7mw", "Locked\r\n");
+  const auto unlock = quintrel::test::RunTool(bin, {"unlock", home + "/karten/nitrat.mwk", "--home", home}, "", scratch);
+  EXPECT_NE(unlock.err.find("Kein laufendes Programm hält sie (gesucht in " + home + "/laeufe)."), std::string::npos)
+      << unlock.err;
 }
 
 } // namespace

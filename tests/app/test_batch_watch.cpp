@@ -166,6 +166,21 @@ TEST_F(BatchWatch, RefusedExportParkedWithReasonUntilItChanges) {
   EXPECT_NE(own.out.find("wird nicht als Export gelesen"), std::string::npos) << own.out;
 }
 
+TEST_F(BatchWatch, WrongPasswordParksNoFile) {
+  // Not the exports' fault: they wait, uncounted, until the password is right.
+  WriteRaw(password, "FALSCH\n");
+  Drop("a.csv", Export(12, {8}));
+  for (int pass = 0; pass < 3; ++pass) {
+    Result r = Watch();
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(Count(r.out, "a.csv: nicht übernommen, Quelle wird im nächsten Durchgang wieder versucht: "), 1) << r.out;
+    EXPECT_NE(r.out.find("Ungültiges Passwort!"), std::string::npos) << r.out;
+  }
+  EXPECT_NE(Watch({"--status"}).out.find("Ausstehend (1):"), std::string::npos);
+  WriteRaw(password, "LABOR\n");
+  EXPECT_EQ(Count(Watch().out, "a.csv: übernommen"), 1);
+}
+
 TEST_F(BatchWatch, LockedChartRetriedThenTakenOrParkedAfterTheLimit) {
   WriteConfig("Versuche=2");
   const std::string lock = home + "/karten/sulfat.\xC2\xA7mw";
