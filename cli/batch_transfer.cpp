@@ -121,13 +121,16 @@ bool LogOnFromConsole(ProgramValues& pv, const TransferArgs& args, TransferIo& i
   return true;
 }
 
-// A filter's second line holds its parameters: a digit, the separator, then
-// digits and blanks only. An export file or anything else given as filter has no
-// such line.
+// A filter's second line holds its parameters: the separator at position 2, then
+// numbers and blanks up to position 24. A damaged line is still read leniently, as
+// the editor does; an export file, a chart or an empty file has nothing like it.
 bool IsFilterText(const std::vector<std::string>& lines) {
   if (lines.size() < 2) return false;
   const std::string p = ConvertParamLine(lines[1]);
-  return p.size() >= 3 && p[0] >= '0' && p[0] <= '9' && p.find_first_not_of("0123456789 ", 2) == std::string::npos;
+  if (p.size() < 2 || p.size() > 40) return false;
+  const std::string fields = p.substr(2, 22);
+  const auto odd = std::count_if(fields.begin(), fields.end(), [](char c) { return c != ' ' && (c < '0' || c > '9'); });
+  return odd <= 2;
 }
 
 // Opens the filter as the file command does: refused while another user holds it.
