@@ -166,6 +166,21 @@ TEST_F(BatchWatch, RefusedExportParkedWithReasonUntilItChanges) {
   EXPECT_NE(own.out.find("wird nicht als Export gelesen"), std::string::npos) << own.out;
 }
 
+TEST_F(BatchWatch, ArchiveTakesTakenFilesOnly) {
+  const std::string archive = home + "/archiv";
+  WriteConfig("Archiv=" + archive);
+  Drop("gut.csv", Export(12, {8}));
+  Drop("kaputt.csv", "kein Export\n");
+  fs::create_directories(quintrel::test::U8Path(archive));
+  WriteRaw(archive + "/gut.csv", "ein älterer gleichen Namens\n");
+  Result r = Watch();
+  EXPECT_EQ(Count(r.out, "gut.csv ins Archiv verschoben: " + archive + "/gut.csv.2"), 1) << r.out;
+  EXPECT_FALSE(quintrel::test::Exists(inbox + "/gut.csv"));
+  EXPECT_EQ(ReadRaw(archive + "/gut.csv.2"), Export(12, {8})) << "moved whole, the older one kept";
+  EXPECT_TRUE(quintrel::test::Exists(inbox + "/kaputt.csv")) << "a parked file stays where the instrument put it";
+  EXPECT_EQ(Count(Watch().out, "übernommen"), 0);
+}
+
 TEST_F(BatchWatch, WrongPasswordParksNoFile) {
   // Not the exports' fault: they wait, uncounted, until the password is right.
   WriteRaw(password, "FALSCH\n");
