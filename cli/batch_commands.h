@@ -3,11 +3,15 @@
 // 0 every entry written, 1 refused by a check, the selection or the log-on,
 // 2 usage error, 3 the run went through but at least one entry was refused;
 // show --check: 4 a value shown is out of control.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "chart/qc_rules.h"
 
 namespace quintrel::batch {
+
+class RecordingLogView;
 
 inline constexpr int kExitOK = 0;
 inline constexpr int kExitRefused = 1;
@@ -24,7 +28,21 @@ struct TransferArgs {
   bool answerYes = false;
   bool preview = false;   // --preview: print what the run would do, change nothing
   int waitSeconds = 0;    // how long a file another run holds is waited for
+  std::string passwordFile;  // --password-file: read there, not from standard input
 };
+
+// How far a run came before it stopped.
+enum class TransferStage { Start, LogOn, Filter, Export, Done };
+
+// A run for another caller than the terminal: the password from it, the log
+// recorded, and what came of it.
+struct TransferIo {
+  std::function<bool(std::string& password)> password;  // empty: --password-file, terminal or stdin
+  RecordingLogView* view = nullptr;                      // empty: the log on standard output
+  TransferStage stage = TransferStage::Start;
+  std::string journalFile;                               // the run's journal file, if it wrote one
+};
+int RunTransfer(const TransferArgs& args, TransferIo& io);
 
 // The main window's export command without a window: log-on, filter, export file,
 // row selection, transfer; the log goes to standard output.
@@ -55,6 +73,19 @@ struct UnlockArgs {
   bool answerYes = false;
 };
 int UnlockCommand(const UnlockArgs& args);
+
+// "watch": the unattended import of watched folders (--once: one pass; --status:
+// the list of files by outcome).
+struct WatchArgs {
+  std::string configFile;
+  std::string homeDir;
+  std::string passwordFile;
+  bool once = false;
+  bool status = false;
+};
+int WatchCommand(const WatchArgs& args);
+// "passwort-speichern": keeps the password of a user for the current Windows user.
+int StorePasswordCommand(const std::string& homeDir, const std::string& userName);
 
 // Prints the decoded lines of an encoded section file.
 int DecodeCommand(const std::string& file);

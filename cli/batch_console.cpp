@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/watch_qc.h"
 #include "core/cp1252.h"
 #include "platform/platform.h"
 
@@ -24,9 +25,9 @@ std::vector<std::string> CommandLineArgs(int argc, char** argv) {
 
 void SetUpConsole() { platform::UseUtf8Console(); }
 
-std::string ReadSecretLine() {
+std::string ReadSecretLine(const std::string& prompt) {
   std::string line;
-  return platform::ReadHiddenConsoleLine("Passwort: ", line) ? line : StdinLine();
+  return platform::ReadHiddenConsoleLine(prompt, line) ? line : StdinLine();
 }
 
 std::string TerminalText(const std::string& ansi) {
@@ -97,6 +98,40 @@ void ConsoleLogView::ShowLog(const TransferLog& log, int /*position*/) {
     text += '\n';
   }
   Print(out_, text);
+}
+
+void RecordingLogView::ShowLog(const TransferLog& log, int /*position*/) {
+  lines_ = log.Lines();
+  refused_ = log.RefusedEntries();
+  outOfControl_ = OutOfControlFindings(log);
+}
+
+RecordingMessages::RecordingMessages() : previous_(SetMessagePort(this)) {}
+
+RecordingMessages::~RecordingMessages() { SetMessagePort(previous_); }
+
+int RecordingMessages::ShowDialog(const DlgRequest& request) {
+  std::string text;
+  for (char c : request.text) {
+    if (c == '\r' || c == '\n') {
+      if (!text.empty() && text.back() != ' ') text += ' ';
+    } else {
+      text += c;
+    }
+  }
+  texts_.push_back(text);
+  switch (request.buttons) {
+    case dbYesNo:
+    case dbYesNoCancel: return mrNo;
+    case dbOKCancel: return mrCancel;
+    default: return mrOK;
+  }
+}
+
+std::string RecordingMessages::Text() const {
+  std::string all;
+  for (const std::string& t : texts_) all += (all.empty() ? "" : " / ") + t;
+  return all;
 }
 
 } // namespace quintrel::batch

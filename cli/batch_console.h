@@ -40,6 +40,39 @@ private:
   int refused_ = 0;
 };
 
+// Keeps the log instead of printing it, with the out-of-control findings among the
+// values the run took (read while the charts are as the run left them).
+class RecordingLogView : public TransferLogView {
+public:
+  void ShowLog(const TransferLog& log, int position) override;
+  bool MarksNewValues() const override { return false; }
+  int RefusedEntries() const { return refused_; }
+  const std::vector<std::string>& Lines() const { return lines_; }
+  const std::vector<std::string>& OutOfControl() const { return outOfControl_; }
+
+private:
+  std::vector<std::string> lines_;
+  std::vector<std::string> outOfControl_;
+  int refused_ = 0;
+};
+
+// Takes every dialog's text instead of showing it; questions are answered No.
+class RecordingMessages : public MessagePort {
+public:
+  RecordingMessages();
+  ~RecordingMessages() override;
+  RecordingMessages(const RecordingMessages&) = delete;
+  RecordingMessages& operator=(const RecordingMessages&) = delete;
+  int ShowDialog(const DlgRequest& request) override;
+  void Beep() override {}
+  // The texts so far, line breaks as blanks, joined by " / ".
+  std::string Text() const;
+
+private:
+  std::vector<std::string> texts_;
+  MessagePort* previous_;
+};
+
 // Windows-1252 text as UTF-8 lines: CR LF and lone CR become line breaks.
 std::string TerminalText(const std::string& ansi);
 // The same, appended to out.
@@ -56,8 +89,8 @@ std::vector<std::string> CommandLineArgs(int argc, char** argv);
 // Standard output and error take the UTF-8 bytes as they are: on Windows the
 // console shows UTF-8 and no CR is put before a line feed.
 void SetUpConsole();
-// The password line, without its line end: typed at a console without echo on
-// Windows, otherwise one line of standard input (a pipe or a file).
-std::string ReadSecretLine();
+// The password line, without its line end: typed at a terminal without echo after
+// the prompt, otherwise one line of standard input (a pipe or a file).
+std::string ReadSecretLine(const std::string& prompt = "Passwort: ");
 
 } // namespace quintrel::batch

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/logon.h"
+#include "app/password_store.h"
 #include "app/main_commands.h"
 #include "app/program_values.h"
 #include "app/transfer_journal.h"
@@ -62,10 +63,27 @@ std::string NoBaseDataMessage(const ProgramValues& pv) {
          Ansi(" liegt.");
 }
 
-bool LogOnFromConsole(ProgramValues& pv, const std::string& userName) {
+// The password of the run: from the caller, the password file, or one line typed
+// at the terminal (without echo) or read from standard input.
+bool TakePassword(const TransferArgs& args, TransferIo& io, const std::string& user, std::string& password) {
+  if (io.password) return io.password(password);
+  if (!args.passwordFile.empty()) {
+    std::string error;
+    if (!ReadPasswordFile(AbsolutePath(args.passwordFile), password, error)) {
+      ErrorMsg(error);
+      return false;
+    }
+    return true;
+  }
+  password = Ansi(ReadSecretLine("Passwort für " + TerminalText(user) + ": "));
+  return true;
+}
+
+bool LogOnFromConsole(ProgramValues& pv, const TransferArgs& args, TransferIo& io) {
   LogOnModel model;
   model.Fill(pv.BaseDataFile);
   const bool baseData = !pv.BaseDataFile.empty() && FileExists(pv.BaseDataFile);
+  const std::string& userName = args.userName;
   if (!userName.empty()) {
     const int i = model.FindName(Ansi(userName));
     if (i < 0) {
@@ -76,7 +94,13 @@ bool LogOnFromConsole(ProgramValues& pv, const std::string& userName) {
     model.Select(i);
   }
   model.MaxTries = 1;  // one line from standard input: no second try
-  const std::string typed = LogOnModel::PasswordFieldText(Ansi(ReadSecretLine()));
+  const std::string user =
+      model.Selected >= 0 && model.Selected < static_cast<int>(model.Names.size())
+          ? TrimText(model.Names[static_cast<std::size_t>(model.Selected)], kTrimBoth)
+          : std::string();
+  std::string password;
+  if (!TakePassword(args, io, user, password)) return false;
+  const std::string typed = LogOnModel::PasswordFieldText(password);
   if (!baseData && !model.PasswordMatches(typed)) {
     ErrorMsg(NoBaseDataMessage(pv));
     return false;
@@ -84,7 +108,29 @@ bool LogOnFromConsole(ProgramValues& pv, const std::string& userName) {
   const PasswordResult result = model.TryPassword(typed);
   pv.UserName = model.UserName;
   pv.UserRights = model.UserRights;
-  return result == PasswordResult::Accepted;
+  if (result != PasswordResult::Accepted) {
+    const std::string from = io.password ? Ansi("aus der Passwortdatei oder dem gespeicherten Passwort")
+                             : !args.passwordFile.empty() ? Ansi("aus der Passwortdatei ") + Ansi(args.passwordFile)
+                             : platform::StdinIsTerminal() ? Ansi("am Terminal eingegeben")
+                                                            : Ansi("als erste Zeile von der Standardeingabe gelesen");
+    ErrorMsg(Ansi("Geprüft wurde das Passwort von \"") + user + Ansi("\" (") +
+             (userName.empty() ? Ansi("erster Benutzer der Liste") : Ansi("--user")) + Ansi("); das Passwort wurde ") +
+             from + Ansi(".\rEinen anderen Benutzer mit --user NAME angeben."));
+    return false;
+  }
+  return true;
+}
+
+// A filter's second line holds its parameters: the separator at position 2, then
+// numbers and blanks up to position 24. A damaged line is still read leniently, as
+// the editor does; an export file, a chart or an empty file has nothing like it.
+bool IsFilterText(const std::vector<std::string>& lines) {
+  if (lines.size() < 2) return false;
+  const std::string p = ConvertParamLine(lines[1]);
+  if (p.size() < 2 || p.size() > 40) return false;
+  const std::string fields = p.substr(2, 22);
+  const auto odd = std::count_if(fields.begin(), fields.end(), [](char c) { return c != ' ' && (c < '0' || c > '9'); });
+  return odd <= 2;
 }
 
 // Opens the filter as the file command does: refused while another user holds it.
@@ -102,6 +148,11 @@ bool OpenFilterFile(FilterDef& filter, EditorModel& form, const std::string& nam
     ReleaseLock(name);
     return false;
   }
+  if (!IsFilterText(lines)) {
+    ReleaseLock(name);
+    ErrorMsg(name + Ansi(" ist keine Filterdatei"));
+    return false;
+  }
   filter.FileName = name;
   filter.Lines = std::move(lines);
   FilterToForm(filter, form);
@@ -112,8 +163,15 @@ bool OpenFilterFile(FilterDef& filter, EditorModel& form, const std::string& nam
 
 int RunTransferCommand(const TransferArgs& args) {
   ConsoleMessages messages(args.answerYes);
-  ConsoleLogView logView;
+  TransferIo io;
+  return RunTransfer(args, io);
+}
+
+int RunTransfer(const TransferArgs& args, TransferIo& io) {
+  ConsoleLogView consoleView;
+  TransferLogView& logView = io.view ? static_cast<TransferLogView&>(*io.view) : consoleView;
   SetBusyWaitSeconds(args.waitSeconds);
+  io.stage = TransferStage::Start;
 
   const std::string filterFile = PathCase(AbsolutePath(args.filterFile));
   const std::string exportFile = AbsolutePath(args.exportFile);
@@ -131,8 +189,10 @@ int RunTransferCommand(const TransferArgs& args) {
   ProgramValues& pv = run.pv;
   if (!StartMainValues(pv, kBaseName, options)) return kExitRefused;
   SetUpFirstPaintValues(pv);
-  if (!LogOnFromConsole(pv, args.userName)) return kExitRefused;
+  io.stage = TransferStage::LogOn;
+  if (!LogOnFromConsole(pv, args, io)) return kExitRefused;
 
+  io.stage = TransferStage::Filter;
   EditorModel form;
   if (!OpenFilterFile(run.filter, form, filterFile)) return kExitRefused;
 
@@ -144,6 +204,7 @@ int RunTransferCommand(const TransferArgs& args) {
 
   // The export file is read as the window would show it before the run, held
   // exclusively as the selection holds it, which then reads the same text.
+  io.stage = TransferStage::Export;
   TExportRFile exportReader;
   exportReader.Open(exportFile, kShareExclusive);
   ExportTable grid;
@@ -156,6 +217,7 @@ int RunTransferCommand(const TransferArgs& args) {
     PreviewSink preview;
     if (!SelectAndTransfer(form, table, params, pv.UserName, charts, nullptr, &preview, &exportReader, &pv.QcChoices))
       return kExitRefused;
+    io.stage = TransferStage::Done;
     preview.Result().exportFile = exportFile;
     for (const std::string& line : PreviewLines(preview.Result())) Print(stdout, TerminalText(line) + "\n");
     // The exit code the real run would give.
@@ -164,9 +226,12 @@ int RunTransferCommand(const TransferArgs& args) {
     return kExitOK;
   }
   JournalSink journal(pv.ProgDir, pv.UserName, filterFile, exportFile);
-  if (!SelectAndTransfer(form, table, params, pv.UserName, charts, &logView, &journal, &exportReader, &pv.QcChoices))
-    return kExitRefused;
-  return logView.RefusedEntries() > 0 ? kExitEntryRefused : kExitOK;
+  const bool ran = SelectAndTransfer(form, table, params, pv.UserName, charts, &logView, &journal, &exportReader, &pv.QcChoices);
+  io.journalFile = journal.Run().file;
+  if (!ran) return kExitRefused;
+  io.stage = TransferStage::Done;
+  const int refused = io.view ? io.view->RefusedEntries() : consoleView.RefusedEntries();
+  return refused > 0 ? kExitEntryRefused : kExitOK;
 }
 
 } // namespace quintrel::batch

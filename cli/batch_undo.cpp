@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/transfer_journal.h"
 #include "app/undo_transfer.h"
 #include "batch_commands.h"
 #include "batch_console.h"
@@ -33,7 +34,14 @@ int UndoCommand(const std::string& homeDir, bool answerYes) {
   }
   const UndoPlan plan = PlanUndo(progDir);
   if (plan.state != UndoState::Ready) {
-    (plan.state == UndoState::Damaged ? ErrorMsg : InfoMsg)(UndoRefusal(plan));
+    std::string text = UndoRefusal(plan);
+    // Where it looked, so that a run recorded elsewhere is not taken for none.
+    if (plan.state == UndoState::NoRun)
+      text += Ansi("\r\rGesucht im Journal ") + JournalDir(progDir) +
+              (homeDir.empty() ? Ansi(" (Programmverzeichnis: das Verzeichnis von quintrel-batch; ein anderes mit "
+                                      "--home VERZEICHNIS angeben).")
+                               : std::string("."));
+    (plan.state == UndoState::Damaged ? ErrorMsg : InfoMsg)(text);
     return kExitRefused;
   }
   PrintLines(UndoPlanLines(plan));

@@ -82,8 +82,12 @@ int UnlockCommand(const UnlockArgs& args) {
     return kExitRefused;
   }
   const std::string question = Ansi("Sperre ") + lockName + "\r" + "vom " + DateTimeText(modified) +
-                               ", Alter: " + AgeText(modified, platform::Now()) + "\r\r" +
-                               Ansi("Sperre aufheben?");
+                               ", Alter: " + AgeText(modified, platform::Now()) + "\r" +
+                               // Where running programs were looked for: another installation's are not seen.
+                               Ansi("Kein laufendes Programm hält sie (gesucht in ") + JoinPath(pv.ProgDir, kRunRecordDir) +
+                               (args.homeDir.empty() ? Ansi("; ein anderes Programmverzeichnis mit --home VERZEICHNIS")
+                                                     : std::string()) +
+                               ").\r\r" + Ansi("Sperre aufheben?");
   if (Confirm(question) != mrYes) return kExitRefused;
   if (!RemoveLockFileIf(lockName, [](const std::string&) { return true; }) || platform::FileExists(lockName)) {
     ErrorMsg(Ansi("Die Sperre ") + lockName + Ansi(" kann nicht aufgehoben werden!"));

@@ -52,8 +52,10 @@ const char* const kHelp =
     "            Basisdaten warten, die ein anderer Lauf gerade benutzt\n"
     "            (ohne Angabe: sofort ablehnen)\n"
     "\n"
-    "           Das Passwort wird als eine Zeile von der Standardeingabe gelesen,\n"
-    "           nie aus den Argumenten, z. B.:  echo GEHEIM | quintrel-batch transfer ...\n"
+    "           Das Passwort wird nie aus den Argumenten gelesen: am Terminal wird\n"
+    "           \"Passwort für <Benutzer>:\" ohne Echo gefragt, sonst als eine Zeile\n"
+    "           von der Standardeingabe gelesen, z. B.:\n"
+    "             echo GEHEIM | quintrel-batch transfer ...\n"
     "           Ein falsches Passwort beendet den Lauf.\n"
     "           Das Übernahme-Protokoll erscheint auf der Standardausgabe, alle\n"
     "           Meldungen auf der Standardfehlerausgabe.\n"
@@ -102,6 +104,23 @@ const char* const kHelp =
     "           zurück; eine seither geänderte Karte bleibt, wie sie ist. Ohne --yes\n"
     "           wird nur gezeigt, was geschähe. Rückgabewert 0: rückgängig gemacht;\n"
     "           1: nichts rückgängig zu machen, Journal beschädigt oder nicht bestätigt.\n"
+    "\n"
+    "watch      übernimmt Export-Dateien, die Messgeräte in Verzeichnisse schreiben,\n"
+    "           unbeaufsichtigt: die Konfiguration (--config, INI-Datei) nennt je\n"
+    "           Quelle Verzeichnis, Muster, Filter und Benutzer. Eine Datei wird\n"
+    "           übernommen, sobald sie sich eine Ruhezeit lang nicht mehr ändert,\n"
+    "           jeder Inhalt genau einmal (auch umbenannt oder neu gespeichert).\n"
+    "           Abgelehnte Dateien werden mit Grund zurückgestellt, bis sie sich\n"
+    "           ändern; eine gesperrte Karte wird in den nächsten Durchgängen\n"
+    "           wieder versucht. Zustand in beobachtung/zustand.txt, Protokolle\n"
+    "           in protokolle/JJJJ-MM-TT.txt des Programmverzeichnisses.\n"
+    "  --once    ein Durchgang (für geplante Aufgaben), sonst bis zum Beenden\n"
+    "  --status  übernommene, ausstehende und zurückgestellte Dateien zeigen\n"
+    "  --password-file  wie bei transfer; unter Windows ohne diese Angabe das\n"
+    "            mit passwort-speichern gespeicherte Passwort\n"
+    "passwort-speichern  fragt das Passwort am Terminal und speichert es mit dem\n"
+    "           Datenschutz von Windows (DPAPI) für den angemeldeten\n"
+    "           Windows-Benutzer; die Beobachtung unter diesem Konto liest es.\n"
     "\n"
     "decode     zeigt die entschlüsselten Zeilen einer Kontrollkarte\n"
     "           (.mwk, .bwk, .wfk, .spk) oder der Basisdaten (orvbasis.dat).\n"
@@ -181,8 +200,10 @@ int Transfer(const std::vector<std::string>& args) {
       if (!value(seconds) || seconds.size() > 6 || seconds.find_first_not_of("0123456789") != std::string::npos)
         return Usage("--wait braucht eine Anzahl Sekunden");
       t.waitSeconds = std::stoi(seconds);
+    } else if (a == "--password-file") {
+      if (!value(t.passwordFile)) return Usage(a + " braucht einen Wert");
     } else if (a == "--password" || a.rfind("--password=", 0) == 0) {
-      return Usage("das Passwort wird nur von der Standardeingabe gelesen");
+      return Usage("das Passwort wird nur von der Standardeingabe oder aus --password-file gelesen");
     } else {
       return Usage("unbekannte Angabe \"" + a + "\"");
     }
@@ -215,6 +236,42 @@ int Undo(const std::vector<std::string>& args) {
   return UndoCommand(home, yes);
 }
 
+int Watch(const std::vector<std::string>& args) {
+  WatchArgs w;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--once") {
+      w.once = true;
+    } else if (a == "--status") {
+      w.status = true;
+    } else if (a == "--config" || a == "--home" || a == "--password-file") {
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--"))
+        return Usage(a + " braucht einen Wert");
+      (a == "--config" ? w.configFile : a == "--home" ? w.homeDir : w.passwordFile) = args[++i];
+    } else if (a == "--password" || a.rfind("--password=", 0) == 0) {
+      return Usage("kein Passwort in den Argumenten: --password-file DATEI angeben");
+    } else {
+      return Usage("unbekannte Angabe \"" + a + "\"");
+    }
+  }
+  if (w.configFile.empty()) return Usage("--config fehlt");
+  if (w.once && w.status) return Usage("--once und --status schließen einander aus");
+  return WatchCommand(w);
+}
+
+int StorePassword(const std::vector<std::string>& args) {
+  std::string home, user;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "--home" || args[i] == "--user") && i + 1 < args.size() && !args[i + 1].empty()) {
+      (args[i] == "--home" ? home : user) = args[i + 1];
+      ++i;
+    } else {
+      return Usage("unbekannte Angabe \"" + args[i] + "\"");
+    }
+  }
+  return StorePasswordCommand(home, user);
+}
+
 int Unlock(const std::vector<std::string>& args) {
   UnlockArgs u;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -239,7 +296,7 @@ int Unlock(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   SetUpConsole();
   std::vector<std::string> args = CommandLineArgs(argc, argv);
-  if (args.empty()) return Usage("Befehl fehlt (transfer, show, report, undo, unlock, decode, encode)");
+  if (args.empty()) return Usage("Befehl fehlt (transfer, watch, show, report, undo, unlock, decode, encode, passwort-speichern)");
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "--help" || command == "-h" || command == "help") {
@@ -256,6 +313,8 @@ int main(int argc, char** argv) {
   if (command == "report") return Report(args);
   if (command == "undo") return Undo(args);
   if (command == "unlock") return Unlock(args);
+  if (command == "watch") return Watch(args);
+  if (command == "passwort-speichern") return StorePassword(args);
   if (command == "decode") {
     if (args.size() != 1) return Usage("decode erwartet genau eine Datei");
     return DecodeCommand(args[0]);

@@ -13,6 +13,7 @@ pkgs=(
   fonts-dejavu-core
   qt6-translations-l10n
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 googletest
+  libcurl4-openssl-dev python3-aiosmtpd
 )
 missing=()
 for p in "${pkgs[@]}"; do

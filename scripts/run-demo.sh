@@ -9,7 +9,19 @@
 # password LABOR. The scratch folder stays for inspection; run
 #   build/quintrel-batch decode scratch/demo-.../karten/nitrat.mwk
 # to see a chart after the transfer.
+#
+#   bash scripts/run-demo.sh --watch
+# shows the unattended import instead: a folder watched by "quintrel-batch watch",
+# the instrument's export dropped into it, its values taken, and the notice of the
+# out-of-control value (the notice command of the demo prints it here).
 set -euo pipefail
+watch=0
+for a in "$@"; do
+  case "$a" in
+    --watch) watch=1 ;;
+    *) echo "Aufruf: $0 [--watch]" >&2; exit 2 ;;
+  esac
+done
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 
@@ -27,17 +39,63 @@ quiet() {
   rm -f "$log"
 }
 
+echo "Prüfe die nötigen Debian-Pakete (fehlende werden installiert) ..."
 quiet bash scripts/install-deps.sh
 
 jobs=$(nproc)
-echo "Baue Quintrel ..."
+echo "Richte den Build in build/ ein ..."
 quiet cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "Baue quintrel-batch (beim ersten Mal einige Minuten, danach Sekunden) ..."
 quiet cmake --build build --target quintrel-batch -j "$jobs"
 batch="$root/build/quintrel-batch"
 
 scratch="$root/scratch/demo-$(date +%Y%m%d-%H%M%S)-$$"
 quiet bash demo/prepare.sh "$scratch" "$batch"
 echo "Demo-Arbeitsbereich: $scratch"
+
+if [ "$watch" = 1 ]; then
+  # The unattended import: a folder the instrument writes into, watched every two
+  # seconds; the password from a file only its owner can read.
+  inbox="$scratch/eingang"
+  mkdir -p "$inbox"
+  printf 'LABOR\n' > "$scratch/passwort"
+  chmod 600 "$scratch/passwort"
+  cat > "$scratch/beobachtung.ini" <<INI
+[Allgemein]
+Programmverzeichnis=$scratch
+Passwortdatei=$scratch/passwort
+Abfrageintervall=2
+Ruhezeit=2
+; Die Meldung erscheint hier im Terminal; im Betrieb ein Skript oder E-Mail ([E-Mail]).
+Befehl=echo; echo "=== Meldung (Befehl, Anlass \$QUINTREL_ANLASS) ==="; cat; echo "=== Ende der Meldung ==="
+[Quelle Messgerät IC-3000]
+Verzeichnis=$inbox
+Muster=*.csv
+Filter=$scratch/filter/geraet.xfl
+Benutzer=Dr. Anna Berger
+INI
+  echo "Beobachte $inbox (Konfiguration $scratch/beobachtung.ini) ..."
+  "$batch" watch --config "$scratch/beobachtung.ini" 2>&1 &
+  watcher=$!
+  sleep 3
+  echo
+  echo "Das Messgerät legt seine Export-Datei ab: $inbox/geraet_2024-03-11.csv"
+  cp "$scratch/export/geraet_2024-03-11.csv" "$inbox/"
+  log="$scratch/protokolle/$(date +%Y-%m-%d).txt"
+  for _ in $(seq 60); do
+    grep -q "geraet_2024-03-11.csv: " "$log" 2>/dev/null && break
+    sleep 1
+  done
+  sleep 1
+  touch "$scratch/beobachtung/beenden"
+  wait "$watcher" || true
+  echo
+  echo "Stand der Beobachtung (quintrel-batch watch --status):"
+  "$batch" watch --config "$scratch/beobachtung.ini" --status
+  echo
+  echo "Tagesprotokoll: $log"
+  exit 0
+fi
 
 if [ -n "${DISPLAY:-}" ]; then
   # The desktop program, with its files beside it in the workspace (it finds them

@@ -168,6 +168,30 @@ void UseUtf8Console();
 // hide what is typed; false, with nothing read, otherwise.
 bool ReadHiddenConsoleLine(const std::string& prompt, std::string& line);
 
+// --- unattended runs ---------------------------------------------------------
+// Runs program (a name as this program keeps names) with args (UTF-8), input on its standard input and
+// env ("NAME=value", UTF-8) added to its environment; its output goes to this
+// process's standard error. Waits at most timeoutMs: its exit status, or -1 when it
+// could not be started or had to be ended at the timeout.
+int RunProgramWithInput(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                        const std::vector<std::string>& env, int timeoutMs);
+// The interpreter that runs one command line, with its arguments before the line
+// (POSIX: /bin/sh -c; Windows: cmd.exe /c).
+std::vector<std::string> ShellCommand(const std::string& commandLine);
+// Whether nobody but the file's owner may read or change it (POSIX: no group or
+// other bits; Windows: no entry of its access list grants anything to another
+// account than the owner, SYSTEM and the administrators). False when it cannot
+// be told.
+bool FileOwnerOnly(const std::string& name, bool& ownerOnly);
+// Encrypts or decrypts for the current user of this machine (Windows: DPAPI);
+// false where the system offers no such protection or it fails.
+bool ProtectForUser(const std::string& plain, std::string& blob);
+bool UnprotectForUser(const std::string& blob, std::string& plain);
+// The login name of the current user (UTF-8); "" when unknown.
+std::string CurrentUserName();
+// Standard input is a terminal (a console).
+bool StdinIsTerminal();
+
 // --- time and sound ----------------------------------------------------------
 std::uint32_t TickCount(); // milliseconds, wraps around
 LocalTime Now();

@@ -497,7 +497,6 @@ void UseUtf8Console() {}
 
 // A password typed at a terminal stays visible here, as it always did; scripts
 // pipe it in.
-bool ReadHiddenConsoleLine(const std::string&, std::string&) { return false; }
 
 // --- time and sound ----------------------------------------------------------
 std::uint32_t TickCount() {

@@ -190,7 +190,10 @@ TEST_F(BatchCli, LogOn) {
   const std::string before = ChartsSnapshot();
   Result wrong = Transfer("FALSCH");
   EXPECT_EQ(wrong.rc, 1);
-  EXPECT_EQ(wrong.err, "Fehler: Ungültiges Passwort!\n");
+  EXPECT_EQ(wrong.err,
+            "Fehler: Ungültiges Passwort!\n"
+            "Fehler: Geprüft wurde das Passwort von \"Dr. Anna Berger\" (erster Benutzer der Liste); das Passwort "
+            "wurde als erste Zeile von der Standardeingabe gelesen.\nEinen anderen Benutzer mit --user NAME angeben.\n");
   EXPECT_EQ(wrong.out, "");
   EXPECT_EQ(ChartsSnapshot(), before);
 

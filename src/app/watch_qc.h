@@ -1,0 +1,16 @@
+#pragma once
+// Which values a transfer took are out of control by the QC rules: the word the
+// unattended import sends out.
+#include <string>
+#include <vector>
+
+namespace quintrel {
+
+class TransferLog;
+
+// One text per out-of-control finding at a value the run took: the chart, then the
+// finding ("…/nitrat.mwk: Wert 2500 vom 11.03.24 08:05: außerhalb der
+// Kontrollgrenzen (1-3s)"). Warnings are not counted.
+std::vector<std::string> OutOfControlFindings(const TransferLog& log);
+
+} // namespace quintrel
