@@ -150,8 +150,10 @@ bool TTxtWFile::Commit(bool backup) {
       return false;
     }
   }
-  // What was to be on the disk before this replacement (a journal's record) is.
+  // What was to be on the disk before this replacement (a journal's record, the
+  // history generation of the old content and its folder's entries) is.
   AwaitSyncsAhead();
+  AwaitDirSyncsAhead();
   // Someone who ignores the lock file may have written the file since it was let
   // go (or while it was held shared): that content is kept.
   if (FileStamp(target) != heldStamp_ || !platform::FileRename(pendingTemp_, target)) {
@@ -160,7 +162,7 @@ bool TTxtWFile::Commit(bool backup) {
   }
   RecordTempGone(pendingTemp_);
   pendingTemp_.clear();
-  SyncDirectory(ExtractDir(target));
+  SyncDirectoryAtEnd(ExtractDir(target));
   DropReplacement();
   return true;
 }
@@ -204,22 +206,31 @@ void SyncDirectory(const std::string& dir) {
   }
   auto& ahead = group->ahead_;
   auto& atEnd = group->dirs_;
-  if (std::find(atEnd.begin(), atEnd.end(), dir) != atEnd.end()) return;
-  const auto synced = std::find(ahead.begin(), ahead.end(), dir);
-  if (synced != ahead.end()) {
-    // Changed again since its sync began: synced once more at the end.
-    ahead.erase(synced);
-    atEnd.push_back(dir);
-    return;
-  }
   // Only the outermost group syncs; an inner one hands its list on at its end.
   if (group->outer_ != nullptr) {
     atEnd.push_back(dir);
     return;
   }
+  // Changed again since its sync began: synced once more, before the next
+  // replacement (AwaitDirSyncsAhead) counts on it.
   if (!group->helper_) group->helper_ = std::make_unique<HelperThread>();
-  ahead.push_back(dir);
+  if (std::find(ahead.begin(), ahead.end(), dir) == ahead.end()) ahead.push_back(dir);
   group->helper_->Post([dir] { platform::DirSync(dir); });
+}
+
+void SyncDirectoryAtEnd(const std::string& dir) {
+  DirSyncGroup* group = OpenSyncGroup();
+  if (group == nullptr) {
+    platform::DirSync(dir);
+    return;
+  }
+  if (std::find(group->dirs_.begin(), group->dirs_.end(), dir) == group->dirs_.end()) group->dirs_.push_back(dir);
+}
+
+void AwaitDirSyncsAhead() {
+  DirSyncGroup* group = OpenSyncGroup();
+  if (group == nullptr || !group->helper_) return;
+  RunOn(group->helper_.get(), [] {}).wait();
 }
 
 bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines, int share,
