@@ -83,19 +83,28 @@ std::atomic<bool>& RecordingOn() {
   return on;
 }
 
-void RecordOpen(FileHandle handle, const std::string& path, bool created) {
+void RecordOpen(FileHandle handle, const std::string& path, bool created, std::int64_t modified) {
   Put p(created ? 'C' : 'O');
   if (!p.f) return;
   PutNumber(p.f, static_cast<std::uint64_t>(handle));
   PutText(p.f, path);
+  PutNumber(p.f, static_cast<std::uint64_t>(modified));
 }
 
-void RecordWrite(FileHandle handle, std::int64_t offset, const void* data, std::size_t count) {
+void RecordWrite(FileHandle handle, std::int64_t offset, const void* data, std::size_t count, std::int64_t modified) {
   Put p('W');
   if (!p.f) return;
   PutNumber(p.f, static_cast<std::uint64_t>(handle));
   PutNumber(p.f, static_cast<std::uint64_t>(offset));
   PutText(p.f, data, count);
+  PutNumber(p.f, static_cast<std::uint64_t>(modified));
+}
+
+void RecordModified(const std::string& path, std::int64_t modified) {
+  Put p('T');
+  if (!p.f) return;
+  PutText(p.f, path);
+  PutNumber(p.f, static_cast<std::uint64_t>(modified));
 }
 
 std::uint64_t RecordSyncBegin() {

@@ -15,8 +15,12 @@ std::atomic<bool>& RecordingOn();
 inline bool Recording() { return RecordingOn().load(std::memory_order_relaxed); }
 
 // path: as the OS takes it (UTF-8 on POSIX). Called after the operation succeeded.
-void RecordOpen(FileHandle handle, const std::string& path, bool created);
-void RecordWrite(FileHandle handle, std::int64_t offset, const void* data, std::size_t count);
+// modified: the file's modification time after it, in nanoseconds since 1970 (0:
+// unknown), which lock files are told by.
+void RecordOpen(FileHandle handle, const std::string& path, bool created, std::int64_t modified = 0);
+void RecordWrite(FileHandle handle, std::int64_t offset, const void* data, std::size_t count,
+                 std::int64_t modified = 0);
+void RecordModified(const std::string& path, std::int64_t modified);
 // seq: RecordSyncBegin's number, taken before the sync started: only writes
 // recorded before it are known to be covered.
 std::uint64_t RecordSyncBegin();

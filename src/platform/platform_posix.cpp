@@ -56,6 +56,13 @@ bool StatOf(const std::string& name, struct stat& st) {
   return ::stat(Os(name).c_str(), &st) == 0;
 }
 
+// For the recording of changes: a descriptor's modification time in nanoseconds.
+std::int64_t ModifiedNs(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return 0;
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 LocalTime FromTimespec(const struct timespec& ts) {
   struct tm tm {};
   time_t t = ts.tv_sec;
@@ -114,7 +121,7 @@ int FileCreate(const std::string& name, FileHandle& handle) {
   int fd = ::open(os.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   handle = fd;
-  if (detail::Recording()) detail::RecordOpen(handle, os, true);
+  if (detail::Recording()) detail::RecordOpen(handle, os, true, ModifiedNs(fd));
   FaultAfter();
   return 0;
 }
@@ -125,7 +132,7 @@ int FileCreateNew(const std::string& name, FileHandle& handle) {
   int fd = ::open(Os(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   handle = fd;
-  if (detail::Recording()) detail::RecordOpen(handle, Os(name), true);
+  if (detail::Recording()) detail::RecordOpen(handle, Os(name), true, ModifiedNs(fd));
   FaultAfter();
   return 0;
 }
@@ -163,7 +170,7 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
     if (r == 0) return EIO;
     done += static_cast<std::size_t>(r);
   }
-  if (at >= 0) detail::RecordWrite(handle, at, buffer, count);
+  if (at >= 0) detail::RecordWrite(handle, at, buffer, count, ModifiedNs(Fd(handle)));
   FaultAfter();
   return 0;
 }
@@ -332,6 +339,8 @@ bool SetFileModified(const std::string& name, const LocalTime& time) {
   ts[1] = ts[0];
   ts[1].tv_nsec = static_cast<long>(time.millisecond) * 1000000L;
   if (::utimensat(AT_FDCWD, Os(name).c_str(), ts, 0) != 0) return false;
+  if (detail::Recording())
+    detail::RecordModified(Os(name), static_cast<std::int64_t>(ts[1].tv_sec) * 1000000000 + ts[1].tv_nsec);
   FaultAfter();
   return true;
 }

@@ -6,11 +6,13 @@
 // again clears what the cut-off run left and ends in an undisturbed run's bytes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 
 #include "batch_workspace.h"
 #include "support/child_process.h"
+#include "support/crash_fixture.h"
 #include "support/demo_workspace.h"
 #include "support/fault_sweep.h"
 #include "support/power_cut_checks.h"
@@ -23,7 +25,7 @@ const std::vector<std::string> kCharts = {"nitrat.mwk", "sulfat.mwk", "nitrat_bl
 
 struct Tool {
   int rc = -1;
-  std::string err;
+  std::string out, err;
 };
 
 class DemoRuns {
@@ -38,6 +40,7 @@ public:
     Tool t;
     if (!p.Start(BatchProgram(), args, {in, out, err, env})) return t;
     t.rc = p.Wait();
+    t.out = ReadRaw(out);
     t.err = ReadRaw(err);
     return t;
   }
@@ -62,6 +65,15 @@ public:
   std::string home = scratch.File("demo");
 };
 
+bool IsLockName(const std::string& path) {
+  return std::filesystem::path(path).filename().string().find("\xC2\xA7") != std::string::npos;
+}
+
+void AgeLocks(const std::string& home) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(home))
+    if (e.is_regular_file() && IsLockName(e.path().string())) AgeFile(e.path().string(), std::chrono::hours(7));
+}
+
 TEST(BatchPowerCutPoints, DemoTransferCutAnywhereIsClearedUndoneAndRepeatedRight) {
   UseMemoryTempDir();
   ASSERT_TRUE(std::filesystem::exists(BatchProgram())) << BatchProgram();
@@ -77,7 +89,7 @@ TEST(BatchPowerCutPoints, DemoTransferCutAnywhereIsClearedUndoneAndRepeatedRight
   ASSERT_GT(changes.size(), 30u);
   const auto held = ContentsHeld(demo.home, before, changes, demo.ChartPaths());
 
-  int undone = 0, refused = 0;
+  int undone = 0, refused = 0, lockedOut = 0;
   const PowerSweepCount count = SweepPowerCuts(demo.home, before, changes, 1, [&](const PowerCut& cut) {
     ExpectCompleteCharts(demo.ChartPaths(), cut.disk, held);
     if (cut.last) {
@@ -87,7 +99,14 @@ TEST(BatchPowerCutPoints, DemoTransferCutAnywhereIsClearedUndoneAndRepeatedRight
     const Tool undo = demo.Undo();
     if (undo.rc == 0) {
       ++undone;
-      EXPECT_TRUE(demo.Charts() == original) << "undo did not restore every chart";
+      if (demo.Charts() != original) {
+        // Only a chart held by such a lock (see below) may be left, and said so;
+        // never one whose earlier state the cut took.
+        ++lockedOut;
+        EXPECT_NE(undo.out.find("Kein Zugriff auf Kontrollkarte. Nicht zur"), std::string::npos)
+            << "undo did not restore every chart\n" << undo.out << undo.err;
+        EXPECT_EQ(undo.out.find("fehlt im Verlauf"), std::string::npos) << undo.out;
+      }
     } else {
       ++refused;
       EXPECT_EQ(undo.rc, 1) << undo.err;
@@ -96,13 +115,21 @@ TEST(BatchPowerCutPoints, DemoTransferCutAnywhereIsClearedUndoneAndRepeatedRight
     }
 
     LayDiskImage(cut.disk, demo.home);
-    const Tool again = demo.Transfer();
+    Tool again = demo.Transfer();
+    if (again.rc != 0 && again.err.find("momentan nicht zugegriffen") != std::string::npos) {
+      // The run's record (unsynced) or its lock's bytes may be lost while the
+      // lock's name stays: the next start cannot tell it from a live one, and it
+      // blocks until it is stale (or "unlock" removes it). Nothing else may.
+      ++lockedOut;
+      AgeLocks(demo.home);
+      again = demo.Transfer();
+    }
     EXPECT_EQ(again.rc, 0) << again.err;
     EXPECT_TRUE(demo.Charts() == finished) << "the rerun did not end in the undisturbed run's charts\n" << again.err;
   });
   std::cout << "[ figures  ] demo transfer: changes " << changes.size() << ", cut points " << count.cuts
             << ", disks checked " << count.disks << " (" << count.unsynced << " with unsynced changes), undone "
-            << undone << ", nothing to undo " << refused << "\n";
+            << undone << ", nothing to undo " << refused << ", lock left that the next start could not clear " << lockedOut << "\n";
   EXPECT_GT(count.unsynced, 0u);
 }
 

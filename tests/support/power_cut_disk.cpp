@@ -4,6 +4,7 @@
 #include "support/power_cut_disk.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 
@@ -72,11 +73,17 @@ std::vector<FileChange> ReadFileChanges(const std::string& recordFile) {
       case 'O':
         c.handle = r.Number();
         c.path = r.Text();
+        c.modified = static_cast<std::int64_t>(r.Number());
         break;
       case 'W':
         c.handle = r.Number();
         c.number = r.Number();
         c.bytes = r.Text();
+        c.modified = static_cast<std::int64_t>(r.Number());
+        break;
+      case 'T':
+        c.path = r.Text();
+        c.modified = static_cast<std::int64_t>(r.Number());
         break;
       case 'S':
         c.handle = r.Number();
@@ -115,6 +122,7 @@ std::string Describe(const FileChange& c) {
     case 'M': return "mkdir " + name;
     case 'D': return "rmdir " + name;
     case 'Y': return "sync directory " + name;
+    case 'T': return "set time of " + name;
   }
   return "?";
 }
@@ -154,6 +162,11 @@ DiskImage TakeDiskImage(const std::string& rootPath) {
     }
 #endif
     image.contents.push_back(ReadRaw(path));
+#ifndef _WIN32
+    image.modified.push_back(static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+#else
+    image.modified.push_back(0);
+#endif
     image.files[path] = index;
   }
   return image;
@@ -165,10 +178,20 @@ void LayDiskImage(const DiskImage& image, const std::string& root) {
   std::map<std::size_t, std::string> first;
   for (const auto& [path, index] : image.files) {
     const auto [it, fresh] = first.emplace(index, path);
-    if (fresh)
-      WriteRaw(path, image.contents[index]);
-    else
+    if (!fresh) {
       fs::create_hard_link(it->second, path);
+      continue;
+    }
+    WriteRaw(path, image.contents[index]);
+#ifndef _WIN32
+    const std::int64_t ns = index < image.modified.size() ? image.modified[index] : 0;
+    if (ns != 0) {
+      struct timespec ts[2];
+      ts[0].tv_sec = ts[1].tv_sec = static_cast<time_t>(ns / 1000000000);
+      ts[0].tv_nsec = ts[1].tv_nsec = static_cast<long>(ns % 1000000000);
+      ::utimensat(AT_FDCWD, path.c_str(), ts, 0);
+    }
+#endif
   }
 }
 
@@ -197,7 +220,8 @@ void PowerCutReplay::Put(std::string& s, std::uint64_t offset, const std::string
 
 PowerCutReplay::PowerCutReplay(const DiskImage& before, const std::string& root) : root_(Normal(root)) {
   for (const std::string& d : before.dirs) names_[d] = kDir;
-  for (const std::string& c : before.contents) inodes_.push_back(Inode{c, {}});
+  for (std::size_t i = 0; i < before.contents.size(); ++i)
+    inodes_.push_back(Inode{i < before.modified.size() ? before.modified[i] : 0, before.contents[i], {}});
   for (const auto& [path, index] : before.files) names_[path] = index;
   durable_ = names_;
 }
@@ -228,6 +252,7 @@ void PowerCutReplay::Apply(const FileChange& c) {
       handles_.erase(c.handle);
       if (!Inside(path)) return;
       inodes_.push_back(Inode{});
+      inodes_.back().modified = c.modified;
       Change(unit, path, inodes_.size() - 1);
       handles_[c.handle] = inodes_.size() - 1;
       return;
@@ -239,7 +264,9 @@ void PowerCutReplay::Apply(const FileChange& c) {
     }
     case 'W': {
       const auto it = handles_.find(c.handle);
-      if (it != handles_.end()) inodes_[it->second].pending.push_back(Write{index, c.number, c.bytes});
+      if (it == handles_.end()) return;
+      inodes_[it->second].pending.push_back(Write{index, c.number, c.bytes});
+      if (c.modified != 0) inodes_[it->second].modified = c.modified;
       return;
     }
     case 'S': {
@@ -281,6 +308,11 @@ void PowerCutReplay::Apply(const FileChange& c) {
     case 'M':
       if (Inside(path)) Change(unit, path, kDir);
       return;
+    case 'T': {
+      const std::size_t ino = Inside(path) ? Lookup(path) : kNone;
+      if (ino != kNone && ino != kDir) inodes_[ino].modified = c.modified;
+      return;
+    }
     case 'Y': {
       std::vector<EntryChange> left;
       for (EntryChange& e : pendingNames_) {
@@ -365,7 +397,10 @@ DiskImage PowerCutReplay::Cut(CutVariant variant, unsigned seed) const {
       continue;
     }
     const auto [it, fresh] = index.emplace(ino, image.contents.size());
-    if (fresh) image.contents.push_back(content[ino]);
+    if (fresh) {
+      image.contents.push_back(content[ino]);
+      image.modified.push_back(inodes_[ino].modified);
+    }
     image.files[path] = it->second;
   }
   return image;

@@ -16,9 +16,10 @@ namespace quintrel::test {
 // One recorded change; see the platform layer for the kinds.
 struct FileChange {
   char kind = 0;        // C create, O open, W write, S sync, R rename, L link, U unlink,
-                        // M mkdir, D rmdir, Y directory sync
+                        // M mkdir, D rmdir, Y directory sync, T modification time set
   std::uint64_t handle = 0;
   std::uint64_t number = 0;  // W: offset; S: changes recorded before the sync began
+  std::int64_t modified = 0; // C, W, T: the file's modification time after it (ns, 0: unknown)
   std::string path, other, bytes;
 };
 std::vector<FileChange> ReadFileChanges(const std::string& recordFile);
@@ -30,6 +31,7 @@ struct DiskImage {
   std::set<std::string> dirs;
   std::map<std::string, std::size_t> files;
   std::vector<std::string> contents;
+  std::vector<std::int64_t> modified;  // by content, ns since 1970; 0: now
 
   std::string Content(const std::string& path) const;  // "" when missing
   bool Has(const std::string& path) const { return files.count(path) != 0; }
@@ -72,6 +74,7 @@ private:
     std::string bytes;
   };
   struct Inode {
+    std::int64_t modified = 0;  // as last recorded: a lock file is told by it
     std::string durable;
     std::vector<Write> pending;
     std::string Current() const;
