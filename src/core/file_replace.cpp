@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 
 #include "core/background_work.h"
@@ -174,6 +175,12 @@ DirSyncGroup*& OpenSyncGroup() {
   return open;
 }
 
+// Guards the group's list of syncs queued on its helper and not begun yet.
+std::mutex& QueuedLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 } // namespace
 
 DirSyncGroup::DirSyncGroup() : outer_(OpenSyncGroup()) { OpenSyncGroup() = this; }
@@ -211,11 +218,20 @@ void SyncDirectory(const std::string& dir) {
     atEnd.push_back(dir);
     return;
   }
-  // Changed again since its sync began: synced once more, before the next
-  // replacement (AwaitDirSyncsAhead) counts on it.
+  // A sync that has not begun yet covers this change too; one that has begun
+  // may not, so the directory is synced once more, before the next replacement
+  // (AwaitDirSyncsAhead) counts on it.
+  std::lock_guard<std::mutex> guard(QueuedLock());
+  if (std::find(ahead.begin(), ahead.end(), dir) != ahead.end()) return;
+  ahead.push_back(dir);
   if (!group->helper_) group->helper_ = std::make_unique<HelperThread>();
-  if (std::find(ahead.begin(), ahead.end(), dir) == ahead.end()) ahead.push_back(dir);
-  group->helper_->Post([dir] { platform::DirSync(dir); });
+  group->helper_->Post([dir, &ahead] {
+    {
+      std::lock_guard<std::mutex> guard(QueuedLock());
+      ahead.erase(std::find(ahead.begin(), ahead.end(), dir));
+    }
+    platform::DirSync(dir);
+  });
 }
 
 void SyncDirectoryAtEnd(const std::string& dir) {
