@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kEntries = CrashFixture::kEntries;
 constexpr int kValuesPerEntry = 10;
-const std::size_t kChartOfEntry[kEntries + 1] = {0, 0, 1, 2, 0, 3, 4, 5, 6, 7, 8, 9};
+const std::size_t kChartOfEntry[kEntries + 1] = {0, 0, 1, 2, 0, 3, 4, 5, 6, 7, 8, 9, 10};
 
 // The last line of entry r's block in the log (besides QC notes): its outcome.
 std::string EntryOutcomeLine(const TransferLog& log, int r) {

@@ -20,7 +20,7 @@ using States = std::vector<std::vector<std::string>>;
 
 // The entry in hand and those read ahead.
 constexpr int kMostLocksHeld = 1 + 7;
-static_assert(kMostLocksHeld < 10, "the fixture must have more charts than a run locks at once");
+static_assert(kMostLocksHeld < CrashFixture::kEntries - 3, "entry 4 and those after it must outnumber the locks");
 
 struct Reference {
   std::vector<std::vector<States::value_type>> accepted;  // per chart: every state it may hold

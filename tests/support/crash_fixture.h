@@ -1,9 +1,11 @@
 #pragma once
 // A set of charts and a transfer list for the crash, power-cut and write-failure
-// tests: eleven entries over ten charts (the first chart named by entries 1 and 4),
-// values that cross a limits period. Long enough that a run stopped anywhere has
-// charts read ahead and a full group of four replaced together in play: entries
-// 1-3 go together, then 4-7, then 8-11.
+// tests: twelve entries over eleven charts (the first chart named by entries 1 and
+// 4), values that cross a limits period. Long enough that a run stopped anywhere
+// has charts read ahead and a full group of four replaced together in play
+// (entries 1-3 go together, then 4-7, 8-11), and that more charts than the entry
+// in hand and the seven read ahead could be locked at once (entry 4 and the eight
+// after it).
 #include <stdlib.h>
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -30,14 +32,14 @@ namespace quintrel::test {
 inline const std::vector<std::string>& CrashChartNames() {
   static const std::vector<std::string> names = {"nitrat.mwk",  "sulfat.mwk", "blind.bwk",  "chlorid.mwk",
                                                  "ammonium.mwk", "eisen.mwk",  "mangan.mwk", "kupfer.mwk",
-                                                 "zink.mwk",     "leer.bwk"};
+                                                 "zink.mwk",     "leer.bwk",   "nickel.mwk"};
   return names;
 }
 
 // Everything a transfer run needs, laid out in dir.
 class CrashFixture {
 public:
-  static constexpr int kEntries = 11;
+  static constexpr int kEntries = 12;
 
   explicit CrashFixture(const std::string& dir) : dir_(dir) {
     for (std::size_t i = 0; i < CrashChartNames().size(); ++i) {
