@@ -133,10 +133,16 @@ std::string DiskImage::Content(const std::string& path) const {
 }
 
 std::string DiskImage::Key() const {
+  // Files numbered in the order of their paths, so that equal disks have equal keys.
   std::string key;
   for (const std::string& d : dirs) key += "d" + d + '\0';
-  for (const auto& [path, index] : files) key += "f" + path + '\0' + std::to_string(index) + '\0';
-  for (const std::string& c : contents) key += std::to_string(std::hash<std::string>{}(c)) + ':' + std::to_string(c.size()) + ';';
+  std::map<std::size_t, std::size_t> number;
+  for (const auto& [path, index] : files) {
+    const auto [it, fresh] = number.emplace(index, number.size());
+    key += "f" + path + '\0' + std::to_string(it->second) + '\0';
+    if (fresh)
+      key += std::to_string(std::hash<std::string>{}(contents[index])) + ':' + std::to_string(contents[index].size()) + ';';
+  }
   return key;
 }
 
