@@ -144,7 +144,12 @@ bool ParseJournal(const std::string& text, JournalRun& run) {
 
 bool SaveJournalRun(const JournalRun& run) {
   const std::string dir = ExtractDir(run.file);
-  if (!platform::DirExists(dir) && !platform::DirCreate(dir)) return false;
+  if (!platform::DirExists(dir)) {
+    if (!platform::DirCreate(dir)) return false;
+    // Else a power cut may take the new folder, with every record in it, while
+    // the charts it lists stay replaced.
+    platform::DirSync(ExtractDir(dir));
+  }
   return WriteFileSafely(run.file, JournalText(run));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 
 #include "core/background_work.h"
@@ -150,8 +151,10 @@ bool TTxtWFile::Commit(bool backup) {
       return false;
     }
   }
-  // What was to be on the disk before this replacement (a journal's record) is.
+  // What was to be on the disk before this replacement (a journal's record, the
+  // history generation of the old content and its folder's entries) is.
   AwaitSyncsAhead();
+  AwaitDirSyncsAhead();
   // Someone who ignores the lock file may have written the file since it was let
   // go (or while it was held shared): that content is kept.
   if (FileStamp(target) != heldStamp_ || !platform::FileRename(pendingTemp_, target)) {
@@ -160,7 +163,7 @@ bool TTxtWFile::Commit(bool backup) {
   }
   RecordTempGone(pendingTemp_);
   pendingTemp_.clear();
-  SyncDirectory(ExtractDir(target));
+  SyncDirectoryAtEnd(ExtractDir(target));
   DropReplacement();
   return true;
 }
@@ -170,6 +173,12 @@ namespace {
 DirSyncGroup*& OpenSyncGroup() {
   static DirSyncGroup* open = nullptr;
   return open;
+}
+
+// Guards the group's list of syncs queued on its helper and not begun yet.
+std::mutex& QueuedLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 } // namespace
@@ -204,22 +213,40 @@ void SyncDirectory(const std::string& dir) {
   }
   auto& ahead = group->ahead_;
   auto& atEnd = group->dirs_;
-  if (std::find(atEnd.begin(), atEnd.end(), dir) != atEnd.end()) return;
-  const auto synced = std::find(ahead.begin(), ahead.end(), dir);
-  if (synced != ahead.end()) {
-    // Changed again since its sync began: synced once more at the end.
-    ahead.erase(synced);
-    atEnd.push_back(dir);
-    return;
-  }
   // Only the outermost group syncs; an inner one hands its list on at its end.
   if (group->outer_ != nullptr) {
     atEnd.push_back(dir);
     return;
   }
-  if (!group->helper_) group->helper_ = std::make_unique<HelperThread>();
+  // A sync that has not begun yet covers this change too; one that has begun
+  // may not, so the directory is synced once more, before the next replacement
+  // (AwaitDirSyncsAhead) counts on it.
+  std::lock_guard<std::mutex> guard(QueuedLock());
+  if (std::find(ahead.begin(), ahead.end(), dir) != ahead.end()) return;
   ahead.push_back(dir);
-  group->helper_->Post([dir] { platform::DirSync(dir); });
+  if (!group->helper_) group->helper_ = std::make_unique<HelperThread>();
+  group->helper_->Post([dir, &ahead] {
+    {
+      std::lock_guard<std::mutex> guard(QueuedLock());
+      ahead.erase(std::find(ahead.begin(), ahead.end(), dir));
+    }
+    platform::DirSync(dir);
+  });
+}
+
+void SyncDirectoryAtEnd(const std::string& dir) {
+  DirSyncGroup* group = OpenSyncGroup();
+  if (group == nullptr) {
+    platform::DirSync(dir);
+    return;
+  }
+  if (std::find(group->dirs_.begin(), group->dirs_.end(), dir) == group->dirs_.end()) group->dirs_.push_back(dir);
+}
+
+void AwaitDirSyncsAhead() {
+  DirSyncGroup* group = OpenSyncGroup();
+  if (group == nullptr || !group->helper_) return;
+  RunOn(group->helper_.get(), [] {}).wait();
 }
 
 bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines, int share,

@@ -177,10 +177,17 @@ private:
   std::vector<std::string> ahead_;  // synced on the helper, unchanged since
   std::unique_ptr<HelperThread> helper_;
   friend void SyncDirectory(const std::string& dir);
+  friend void SyncDirectoryAtEnd(const std::string& dir);
+  friend void AwaitDirSyncsAhead();
 };
 
-// Syncs the directory now, or at the end of the DirSyncGroup that is open.
+// Syncs the directory now, or, in the DirSyncGroup that is open, on its helper.
 void SyncDirectory(const std::string& dir);
+// Syncs the directory now, or at the end of the DirSyncGroup that is open (a
+// replacement by rename: undone by a power cut, the old file stays whole).
+void SyncDirectoryAtEnd(const std::string& dir);
+// Waits for the directory syncs SyncDirectory started on the group's helper.
+void AwaitDirSyncsAhead();
 
 // Replaces a file whole by the given lines (each written with CR LF) as
 // TTxtWFile::OpenReplace/Commit do. Messages as there; false on any failure.

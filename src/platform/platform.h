@@ -210,4 +210,13 @@ int MutatingOpCount(); // operations counted since the last SetFault/ClearFault
 // empty. For tests that follow when directories are synced.
 void SetDirSyncObserver(std::function<void(const std::string&)> observer);
 
+
+// --- recording of file changes (tests only; off unless asked for) -------------
+// Appends every change to files and directories, in the order they end, to file:
+// creations (new, empty), openings, writes (offset and bytes), syncs of files
+// and directories, renames, links, deletions, made and removed directories.
+// QUINTREL_RECORD_CHANGES=file sets it at start. tests/support reads the file.
+bool StartChangeRecording(const std::string& file);
+void StopChangeRecording();
+
 } // namespace quintrel::platform

@@ -22,6 +22,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/fault_injection.h"
+#include "platform/op_recording.h"
 
 namespace quintrel::platform {
 namespace {
@@ -53,6 +54,13 @@ int ShareLock(int fd, bool exclusive) {
 
 bool StatOf(const std::string& name, struct stat& st) {
   return ::stat(Os(name).c_str(), &st) == 0;
+}
+
+// For the recording of changes: a descriptor's modification time in nanoseconds.
+std::int64_t ModifiedNs(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return 0;
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 LocalTime FromTimespec(const struct timespec& ts) {
@@ -93,6 +101,7 @@ int FileOpen(const std::string& name, int mode, FileHandle& handle) {
     return e;
   }
   handle = fd;
+  if (detail::Recording()) detail::RecordOpen(handle, Os(name), false);
   return 0;
 }
 
@@ -112,6 +121,7 @@ int FileCreate(const std::string& name, FileHandle& handle) {
   int fd = ::open(os.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   handle = fd;
+  if (detail::Recording()) detail::RecordOpen(handle, os, true, ModifiedNs(fd));
   FaultAfter();
   return 0;
 }
@@ -122,6 +132,7 @@ int FileCreateNew(const std::string& name, FileHandle& handle) {
   int fd = ::open(Os(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   handle = fd;
+  if (detail::Recording()) detail::RecordOpen(handle, Os(name), true, ModifiedNs(fd));
   FaultAfter();
   return 0;
 }
@@ -143,6 +154,13 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
   done = 0;
   if (FaultBefore()) return ENOSPC;
   const char* p = static_cast<const char*>(buffer);
+  std::int64_t at = -1;
+  if (detail::Recording()) {
+    // Where the bytes land: an appending descriptor writes at the end.
+    struct stat st {};
+    const bool appends = (::fcntl(Fd(handle), F_GETFL) & O_APPEND) != 0;
+    at = appends ? (::fstat(Fd(handle), &st) == 0 ? st.st_size : -1) : ::lseek(Fd(handle), 0, SEEK_CUR);
+  }
   while (done < count) {
     ssize_t r = ::write(Fd(handle), p + done, count - done);
     if (r < 0) {
@@ -152,6 +170,7 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
     if (r == 0) return EIO;
     done += static_cast<std::size_t>(r);
   }
+  if (at >= 0) detail::RecordWrite(handle, at, buffer, count, ModifiedNs(Fd(handle)));
   FaultAfter();
   return 0;
 }
@@ -161,7 +180,11 @@ int FileSyncStart(int& operation) { return FaultBefore(operation) ? EIO : 0; }
 int FileSyncData(FileHandle handle) {
   // The data and what reading it back needs (size, blocks); the file's times are
   // not worth a second write to the disk.
-  return ::fdatasync(Fd(handle)) != 0 ? errno : 0;
+  if (!detail::Recording()) return ::fdatasync(Fd(handle)) != 0 ? errno : 0;
+  const std::uint64_t seq = detail::RecordSyncBegin();
+  if (::fdatasync(Fd(handle)) != 0) return errno;
+  detail::RecordSync(handle, seq);
+  return 0;
 }
 
 void FileSyncDone(int operation) { FaultAfterOf(operation); }
@@ -203,6 +226,7 @@ bool DirExists(const std::string& name) {
 bool FileDelete(const std::string& name) {
   if (FaultBefore()) return false;
   if (::unlink(Os(name).c_str()) != 0) return false;
+  if (detail::Recording()) detail::RecordUnlink(Os(name));
   FaultAfter();
   return true;
 }
@@ -210,6 +234,7 @@ bool FileDelete(const std::string& name) {
 bool FileRename(const std::string& from, const std::string& to) {
   if (FaultBefore()) return false;
   if (::rename(Os(from).c_str(), Os(to).c_str()) != 0) return false;
+  if (detail::Recording()) detail::RecordRename(Os(from), Os(to));
   FaultAfter();
   return true;
 }
@@ -217,6 +242,7 @@ bool FileRename(const std::string& from, const std::string& to) {
 bool FileLink(const std::string& existing, const std::string& newName) {
   if (FaultBefore()) return false;
   if (::link(Os(existing).c_str(), Os(newName).c_str()) != 0) return false;
+  if (detail::Recording()) detail::RecordLink(Os(existing), Os(newName));
   FaultAfter();
   return true;
 }
@@ -255,8 +281,9 @@ void DirSync(const std::string& dir) {
   detail::NoteDirSync(dir);
   int fd = ::open(Os(dir.empty() ? std::string(".") : dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  const bool synced = ::fsync(fd) == 0;
   ::close(fd);
+  if (synced && detail::Recording()) detail::RecordDirSync(Os(dir.empty() ? std::string(".") : dir));
 }
 
 std::int64_t FileSize(const std::string& name) {
@@ -312,6 +339,8 @@ bool SetFileModified(const std::string& name, const LocalTime& time) {
   ts[1] = ts[0];
   ts[1].tv_nsec = static_cast<long>(time.millisecond) * 1000000L;
   if (::utimensat(AT_FDCWD, Os(name).c_str(), ts, 0) != 0) return false;
+  if (detail::Recording())
+    detail::RecordModified(Os(name), static_cast<std::int64_t>(ts[1].tv_sec) * 1000000000 + ts[1].tv_nsec);
   FaultAfter();
   return true;
 }
@@ -402,6 +431,7 @@ bool DirCreate(const std::string& dir) {
   if (FaultBefore()) return false;
   const bool made = ::mkdir(Os(dir).c_str(), 0777) == 0;
   if (!made && errno != EEXIST) return false;
+  if (made && detail::Recording()) detail::RecordMkdir(Os(dir));
   FaultAfter();
   // Where it existed meanwhile, it may be a file of that name.
   return made || DirExists(dir);
@@ -410,6 +440,7 @@ bool DirCreate(const std::string& dir) {
 bool DirDelete(const std::string& dir) {
   if (FaultBefore()) return false;
   if (::rmdir(Os(dir).c_str()) != 0) return false;
+  if (detail::Recording()) detail::RecordRmdir(Os(dir));
   FaultAfter();
   return true;
 }

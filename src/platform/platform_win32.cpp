@@ -21,6 +21,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/fault_injection.h"
+#include "platform/op_recording.h"
 #include "platform/platform.h"
 
 namespace quintrel::platform {
@@ -157,6 +158,7 @@ int FileOpen(const std::string& name, int mode, FileHandle& handle) {
     return e;
   }
   handle = FromHandle(h);
+  if (detail::Recording()) detail::RecordOpen(handle, Utf8(name), false);
   return 0;
 }
 
@@ -174,6 +176,7 @@ int FileCreate(const std::string& name, FileHandle& handle) {
                            nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError();
   handle = FromHandle(h);
+  if (detail::Recording()) detail::RecordOpen(handle, Utf8(name), true);
   FaultAfter();
   return 0;
 }
@@ -188,6 +191,7 @@ int FileCreateNew(const std::string& name, FileHandle& handle) {
     return e == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : e;
   }
   handle = FromHandle(h);
+  if (detail::Recording()) detail::RecordOpen(handle, Utf8(name), true);
   FaultAfter();
   return 0;
 }
@@ -211,6 +215,10 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
   done = 0;
   if (FaultBefore()) return ERROR_DISK_FULL;
   const char* p = static_cast<const char*>(buffer);
+  LARGE_INTEGER at{};
+  at.QuadPart = -1;
+  if (detail::Recording() && !::SetFilePointerEx(Handle(handle), LARGE_INTEGER{}, &at, FILE_CURRENT))
+    at.QuadPart = -1;
   while (done < count) {
     std::size_t left = count - done;
     DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
@@ -219,13 +227,20 @@ int FileWrite(FileHandle handle, const void* buffer, std::size_t count, std::siz
     if (put == 0) return ERROR_WRITE_FAULT;
     done += put;
   }
+  if (at.QuadPart >= 0) detail::RecordWrite(handle, at.QuadPart, buffer, count);
   FaultAfter();
   return 0;
 }
 
 int FileSyncStart(int& operation) { return FaultBefore(operation) ? ERROR_WRITE_FAULT : 0; }
 
-int FileSyncData(FileHandle handle) { return ::FlushFileBuffers(Handle(handle)) ? 0 : LastError(); }
+int FileSyncData(FileHandle handle) {
+  if (!detail::Recording()) return ::FlushFileBuffers(Handle(handle)) ? 0 : LastError();
+  const std::uint64_t seq = detail::RecordSyncBegin();
+  if (!::FlushFileBuffers(Handle(handle))) return LastError();
+  detail::RecordSync(handle, seq);
+  return 0;
+}
 
 void FileSyncDone(int operation) { FaultAfterOf(operation); }
 
@@ -261,6 +276,7 @@ bool DirExists(const std::string& name) {
 bool FileDelete(const std::string& name) {
   if (FaultBefore()) return false;
   if (!::DeleteFileW(Os(name).c_str())) return false;
+  if (detail::Recording()) detail::RecordUnlink(Utf8(name));
   FaultAfter();
   return true;
 }
@@ -278,6 +294,7 @@ bool FileRename(const std::string& from, const std::string& to) {
     if (target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY)) return false;
     ::Sleep(kRenamePauseMs);
   }
+  if (detail::Recording()) detail::RecordRename(Utf8(from), Utf8(to));
   FaultAfter();
   return true;
 }
@@ -285,6 +302,7 @@ bool FileRename(const std::string& from, const std::string& to) {
 bool FileLink(const std::string& existing, const std::string& newName) {
   if (FaultBefore()) return false;
   if (!::CreateHardLinkW(Os(newName).c_str(), Os(existing).c_str(), nullptr)) return false;
+  if (detail::Recording()) detail::RecordLink(Utf8(existing), Utf8(newName));
   FaultAfter();
   return true;
 }
@@ -320,7 +338,12 @@ bool FileCopy(const std::string& from, const std::string& to) {
 }
 
 // MOVEFILE_WRITE_THROUGH has made the rename durable already.
-void DirSync(const std::string& dir) { detail::NoteDirSync(dir); }
+// Renames are written through (MOVEFILE_WRITE_THROUGH); a directory has nothing
+// more to sync. Recorded all the same, where the program asks for it.
+void DirSync(const std::string& dir) {
+  detail::NoteDirSync(dir);
+  if (detail::Recording()) detail::RecordDirSync(Utf8(dir));
+}
 
 std::int64_t FileSize(const std::string& name) {
   WIN32_FILE_ATTRIBUTE_DATA d;
@@ -477,6 +500,7 @@ bool DirCreate(const std::string& dir) {
   if (FaultBefore()) return false;
   const bool made = ::CreateDirectoryW(Os(dir).c_str(), nullptr) != 0;
   if (!made && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  if (made && detail::Recording()) detail::RecordMkdir(Utf8(dir));
   FaultAfter();
   // Where it existed meanwhile, it may be a file of that name.
   return made || DirExists(dir);
@@ -485,6 +509,7 @@ bool DirCreate(const std::string& dir) {
 bool DirDelete(const std::string& dir) {
   if (FaultBefore()) return false;
   if (!::RemoveDirectoryW(Os(dir).c_str())) return false;
+  if (detail::Recording()) detail::RecordRmdir(Utf8(dir));
   FaultAfter();
   return true;
 }

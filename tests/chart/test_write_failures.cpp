@@ -10,15 +10,15 @@
 #include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/text_util.h"
-#include "reliability/crash_fixture.h"
+#include "support/crash_fixture.h"
 #include "support/fake_messages.h"
 
 namespace quintrel::test {
 namespace {
 
-constexpr int kEntries = 4;
+constexpr int kEntries = CrashFixture::kEntries;
 constexpr int kValuesPerEntry = 10;
-const std::size_t kChartOfEntry[kEntries + 1] = {0, 0, 1, 2, 0};
+const std::size_t kChartOfEntry[kEntries + 1] = {0, 0, 1, 2, 0, 3, 4, 5, 6, 7, 8, 9, 10};
 
 // The last line of entry r's block in the log (besides QC notes): its outcome.
 std::string EntryOutcomeLine(const TransferLog& log, int r) {

@@ -14,10 +14,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "batch_workspace.h"
 #include "core/file_unit.h"
-#include "crash_fixture.h"
+#include "support/crash_fixture.h"
+#include "support/fault_sweep.h"
 #include "support/scratch_dir.h"
 
 namespace quintrel::test {
@@ -25,7 +27,7 @@ namespace {
 
 const BatchJob kJob{0, 2};  // all five charts, all days
 
-bool Exited(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+bool Exited(int status, int code) { return ExitedWith(status, code); }
 
 int CountLines(const std::string& text, const std::string& part) {
   int n = 0;
@@ -49,26 +51,20 @@ TEST(BatchCrashPoints, KilledCommandLeavesCompleteFilesAndARerunFinishesTheWork)
   }
   for (const std::string& c : BatchWorkspace::Charts()) ASSERT_NE(before[c], after[c]) << c;
 
-  int tried = 0, killed = 0, filterLocks = 0, chartLocks = 0, handOvers = 0, temps = 0;
-  int endedOnTheirOwn = 0, asides = 0, cleared = 0;
-  for (int n = 1; endedOnTheirOwn < 3; n += step) {
-    SCOPED_TRACE("killed after file operation " + std::to_string(n));
-    ScratchDir dir;
-    BatchWorkspace w(dir.Dir());
-    const std::string filterBytes = ReadRaw(w.FilterPath(kJob.filter));
+  int filterLocks = 0, chartLocks = 0, handOvers = 0, temps = 0;
+  int asides = 0, cleared = 0;
+  std::unique_ptr<ScratchDir> dir;
+  std::unique_ptr<BatchWorkspace> workspace;
+  std::string filterBytes;
+  auto run = [&](int n) {
+    dir = std::make_unique<ScratchDir>();
+    workspace = std::make_unique<BatchWorkspace>(dir->Dir());
+    filterBytes = ReadRaw(workspace->FilterPath(kJob.filter));
     const std::string after1 = "QUINTREL_FAULT_AFTER=" + std::to_string(n);
-    const int status = w.Run(kJob, "killed", {after1, "QUINTREL_FAULT_MODE=kill"});
-    ++tried;
-    if (KilledBySigkill(status)) {
-      ++killed;
-      endedOnTheirOwn = 0;
-    } else {
-      // An operation that failed by itself (deleting a backup that is not there)
-      // is not "done", so the run goes on; three in a row: past the last one.
-      ASSERT_TRUE(Exited(status, 0)) << status << ReadRaw(w.LogPath("killed", "err"));
-      ++endedOnTheirOwn;
-    }
-
+    return workspace->Run(kJob, "killed", {after1, "QUINTREL_FAULT_MODE=kill"});
+  };
+  const KillSweepCount count = SweepKillPoints(0, step, run, [&](int, bool) {
+    const BatchWorkspace& w = *workspace;
     EXPECT_EQ(ReadRaw(w.FilterPath(kJob.filter)), filterBytes);
     for (const std::string& c : BatchWorkspace::Charts()) {
       SCOPED_TRACE(c);
@@ -79,7 +75,6 @@ TEST(BatchCrashPoints, KilledCommandLeavesCompleteFilesAndARerunFinishesTheWork)
         EXPECT_EQ(ReadEncodedLines(Utf8(backup)), before[c]);
       }
     }
-
     // What the killed run left, all fresh.
     const std::string filterLock = Utf8(LockFileName(Ansi(w.FilterPath(kJob.filter))));
     if (std::filesystem::exists(filterLock)) ++filterLocks;
@@ -102,8 +97,8 @@ TEST(BatchCrashPoints, KilledCommandLeavesCompleteFilesAndARerunFinishesTheWork)
                    name.find('~') != std::string::npos)
           << "left: " << e.path();
     }
-    if (HasFailure()) break;
-  }
+  });
+  const int tried = count.tried, killed = count.killed;
   std::cout << "[ figures  ] operations tried " << tried << " (every " << step << "), killed " << killed
             << ", filter lock left " << filterLocks << ", chart lock left " << chartLocks
             << ", hand-over file left " << handOvers << ", temporary chart file left " << temps

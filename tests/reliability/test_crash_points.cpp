@@ -6,15 +6,21 @@
 
 #include <chrono>
 #include <iostream>
+#include <memory>
 
 #include "core/cp1252.h"
-#include "crash_fixture.h"
+#include "support/crash_fixture.h"
 #include "support/fake_messages.h"
+#include "support/fault_sweep.h"
 
 namespace quintrel::test {
 namespace {
 
 using States = std::vector<std::vector<std::string>>;
+
+// The entry in hand and those read ahead.
+constexpr int kMostLocksHeld = 1 + 7;
+static_assert(kMostLocksHeld < CrashFixture::kEntries - 3, "entry 4 and those after it must outnumber the locks");
 
 struct Reference {
   std::vector<std::vector<States::value_type>> accepted;  // per chart: every state it may hold
@@ -38,7 +44,7 @@ Reference UndisturbedRun() {
     TransferInput in = f.Input(charts);
     TransferLog log;
     TransferState state;
-    for (int r = 1; r <= 4; ++r) {
+    for (int r = 1; r <= CrashFixture::kEntries; ++r) {
       TransferToChart(log, r, in, state);
       const States now = ChartStates(f);
       for (std::size_t i = 0; i < now.size(); ++i)
@@ -64,21 +70,19 @@ TEST(CrashPoints, KilledTransferLeavesCompleteChartsAndARerunEndsLikeAnUndisturb
   ASSERT_GT(ref.operations, 20);
   for (std::size_t i = 0; i < ref.final.size(); ++i) ASSERT_GE(ref.accepted[i].size(), 2u) << i;
 
-  int killed = 0, leftLocks = 0, leftTemps = 0;
-  for (int n = 1; n <= ref.operations; ++n) {
-    SCOPED_TRACE("killed after file operation " + std::to_string(n));
-    ScratchDir dir;
-    CrashFixture f(dir.Dir());
-    const int status = RunInChild([&] {
-      platform::SetFault(n, platform::FaultMode::Kill);
+  int leftLocks = 0, leftTemps = 0;
+  std::unique_ptr<ScratchDir> dir;
+  std::unique_ptr<CrashFixture> fixture;
+  auto run = [&](int n) {
+    dir = std::make_unique<ScratchDir>();
+    fixture = std::make_unique<CrashFixture>(dir->Dir());
+    return RunKilledAfter(n, [&] {
       TSList charts;
-      RunTransfer(f.Input(charts), nullptr);
+      RunTransfer(fixture->Input(charts), nullptr);
     });
-    // An operation that failed by itself (deleting a backup that is not there) is
-    // not "done", so the run goes on to its end.
-    ASSERT_TRUE(KilledBySigkill(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
-    killed += KilledBySigkill(status);
-
+  };
+  const KillSweepCount count = SweepKillPoints(ref.operations, 1, run, [&](int, bool) {
+    const CrashFixture& f = *fixture;
     for (std::size_t i = 0; i < CrashChartNames().size(); ++i) {
       SCOPED_TRACE(CrashChartNames()[i]);
       EXPECT_TRUE(Accepted(ref.accepted[i], ReadEncodedLines(f.Chart(i))));
@@ -97,9 +101,11 @@ TEST(CrashPoints, KilledTransferLeavesCompleteChartsAndARerunEndsLikeAnUndisturb
       ++locksHere;
       AgeFile(Utf8(lock), std::chrono::minutes(7 * 60));
     }
-    EXPECT_LE(locksHere, 3) << "only the chart being written and the next two, read ahead, can be locked";
+    // The fixture has more charts than a run may hold at once: a lock kept too
+    // long (or one more chart read ahead) shows here.
+    EXPECT_LE(locksHere, kMostLocksHeld) << "only the entry in hand and the seven read ahead can be locked";
     leftLocks += locksHere;
-    leftTemps += static_cast<int>(FilesEndingIn(dir.Dir(), ".tmp").size());
+    leftTemps += static_cast<int>(FilesEndingIn(dir->Dir(), ".tmp").size());
 
     FakeMessages messages;
     TSList charts;
@@ -107,8 +113,8 @@ TEST(CrashPoints, KilledTransferLeavesCompleteChartsAndARerunEndsLikeAnUndisturb
     EXPECT_TRUE(messages.dialogs.empty()) << messages.LastText();
     EXPECT_EQ(ChartStates(f), ref.final);
     for (std::size_t i = 0; i < CrashChartNames().size(); ++i) EXPECT_FALSE(FileExists(LockFileName(f.Chart(i))));
-    if (HasFailure()) break;
-  }
+  });
+  const int killed = count.killed;
   std::cout << "[ figures  ] operations " << ref.operations << ", kill points " << killed << ", lock left behind at " << leftLocks
             << ", temporary file left behind at " << leftTemps << "\n";
   RecordProperty("kill_points", killed);

@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <iostream>
+#include <memory>
 
 #include "app/transfer_journal.h"
 #include "app/undo_transfer.h"
 #include "core/cp1252.h"
-#include "crash_fixture.h"
+#include "support/crash_fixture.h"
+#include "support/fault_sweep.h"
 
 namespace quintrel::test {
 namespace {
@@ -74,21 +76,20 @@ TEST(UndoCrashPoints, KilledUndoLeavesEveryChartOldOrRestored) {
   for (std::size_t i = 0; i < original.size(); ++i) ASSERT_NE(original[i], afterRun[i]) << i;
   ASSERT_GT(operations, 10);
 
-  int killed = 0, locks = 0;
-  for (int n = 1; n <= operations; ++n) {
-    SCOPED_TRACE("undo killed after file operation " + std::to_string(n));
-    ScratchDir dir;
-    CrashFixture f(dir.Dir());
-    const std::string prog = dir.File("programm");
-    RecordedRun(f, prog);
-    const int status = RunInChild([&] {
-      const UndoPlan plan = PlanUndo(prog);
-      platform::SetFault(n, platform::FaultMode::Kill);
-      RunUndo(plan, "Berger");
-    });
-    ASSERT_TRUE(KilledBySigkill(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
-    killed += KilledBySigkill(status);
-
+  int locks = 0;
+  std::unique_ptr<ScratchDir> dir;
+  std::unique_ptr<CrashFixture> fixture;
+  std::string prog;
+  auto run = [&](int n) {
+    dir = std::make_unique<ScratchDir>();
+    fixture = std::make_unique<CrashFixture>(dir->Dir());
+    prog = dir->File("programm");
+    RecordedRun(*fixture, prog);
+    const UndoPlan plan = PlanUndo(prog);
+    return RunKilledAfter(n, [&] { RunUndo(plan, "Berger"); });
+  };
+  const KillSweepCount count = SweepKillPoints(operations, 1, run, [&](int, bool) {
+    const CrashFixture& f = *fixture;
     const Bytes now = RawCharts(f);
     for (std::size_t i = 0; i < now.size(); ++i) {
       SCOPED_TRACE(CrashChartNames()[i]);
@@ -104,8 +105,8 @@ TEST(UndoCrashPoints, KilledUndoLeavesEveryChartOldOrRestored) {
 
     FinishUndo(prog);
     EXPECT_TRUE(RawCharts(f) == original);
-    if (HasFailure()) break;
-  }
+  });
+  const int killed = count.killed;
   std::cout << "[ figures  ] undo operations " << operations << ", kill points " << killed << ", lock left behind at "
             << locks << "\n";
 }
@@ -120,30 +121,30 @@ TEST(UndoCrashPoints, TransferKilledAnywhereCanBeUndoneAsFarAsItGot) {
     RecordedRun(f, dir.File("programm"));
     operations = platform::MutatingOpCount();
   }
-  for (int n = 1; n <= operations; ++n) {
-    SCOPED_TRACE("transfer killed after file operation " + std::to_string(n));
-    ScratchDir dir;
-    CrashFixture f(dir.Dir());
-    const std::string prog = dir.File("programm");
-    const Bytes original = RawCharts(f);
-    const int status = RunInChild([&] {
-      platform::SetFault(n, platform::FaultMode::Kill);
-      RecordedRun(f, prog);
-    });
-    ASSERT_TRUE(KilledBySigkill(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+  std::unique_ptr<ScratchDir> dir;
+  std::unique_ptr<CrashFixture> fixture;
+  Bytes original;
+  auto run = [&](int n) {
+    dir = std::make_unique<ScratchDir>();
+    fixture = std::make_unique<CrashFixture>(dir->Dir());
+    original = RawCharts(*fixture);
+    return RunKilledAfter(n, [&] { RecordedRun(*fixture, dir->File("programm")); });
+  };
+  SweepKillPoints(operations, 1, run, [&](int, bool) {
+    const CrashFixture& f = *fixture;
     AgeLocks(f);
-    const UndoPlan plan = PlanUndo(prog);
+    const UndoPlan plan = PlanUndo(dir->File("programm"));
     // Killed before its first chart was recorded: nothing to undo, nothing changed.
     if (plan.state == UndoState::NoRun) {
       EXPECT_TRUE(RawCharts(f) == original);
-      continue;
+      return;
     }
     ASSERT_EQ(plan.state, UndoState::Ready);
     const auto log = RunUndo(plan, "Berger");
     EXPECT_TRUE(RawCharts(f) == original);
-    if (HasFailure()) for (auto& l : log) std::cout << Utf8(l) << "\n";
-    if (HasFailure()) break;
-  }
+    if (::testing::Test::HasFailure())
+      for (auto& l : log) std::cout << Utf8(l) << "\n";
+  });
 }
 
 } // namespace

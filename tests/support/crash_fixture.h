@@ -1,7 +1,11 @@
 #pragma once
-// A small set of charts and a transfer list for the crash and write-failure tests:
-// three charts (one named by two entries), values that cross a limits period, and
-// the states every chart passes through in an undisturbed run.
+// A set of charts and a transfer list for the crash, power-cut and write-failure
+// tests: twelve entries over eleven charts (the first chart named by entries 1 and
+// 4), values that cross a limits period. Long enough that a run stopped anywhere
+// has charts read ahead and a full group of four replaced together in play
+// (entries 1-3 go together, then 4-7, 8-11), and that more charts than the entry
+// in hand and the seven read ahead could be locked at once (entry 4 and the eight
+// after it).
 #include <stdlib.h>
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -26,17 +30,21 @@
 namespace quintrel::test {
 
 inline const std::vector<std::string>& CrashChartNames() {
-  static const std::vector<std::string> names = {"nitrat.mwk", "sulfat.mwk", "blind.bwk"};
+  static const std::vector<std::string> names = {"nitrat.mwk",  "sulfat.mwk", "blind.bwk",  "chlorid.mwk",
+                                                 "ammonium.mwk", "eisen.mwk",  "mangan.mwk", "kupfer.mwk",
+                                                 "zink.mwk",     "leer.bwk",   "nickel.mwk"};
   return names;
 }
 
 // Everything a transfer run needs, laid out in dir.
 class CrashFixture {
 public:
+  static constexpr int kEntries = 12;
+
   explicit CrashFixture(const std::string& dir) : dir_(dir) {
     for (std::size_t i = 0; i < CrashChartNames().size(); ++i) {
       ChartLayout layout;
-      layout.chartType = i == 2 ? "2" : "1";
+      layout.chartType = CrashChartNames()[i].ends_with(".bwk") ? "2" : "1";
       layout.limits = {"   1 10^1^13^13^12^8^7^7^15"};
       layout.data = DailyData(12 + static_cast<int>(i), {"10.1", "9.8", "10.4", "9.9"});
       WriteChart(Chart(i), layout);
@@ -46,6 +54,8 @@ public:
     SetEntry(2, " E", "", Chart(1));
     SetEntry(3, " F", " B:QS-BW", Chart(2));
     SetEntry(4, " G", "", Chart(0));
+    for (int r = 5; r <= kEntries; ++r)
+      SetEntry(r, std::string(" ") + char('H' + r - 5), Chart(r - 2).ends_with(".bwk") ? " B:QS-BW" : "", Chart(r - 2));
     std::ofstream ho(HandOver(), std::ios::binary | std::ios::trunc);
     for (int day = 20; day < 30; ++day) {
       const std::string when = DayText(day) + "  09:30";
@@ -53,6 +63,7 @@ public:
       ho << when << "^2^" << 40 + day % 5 << ".5^Lauf " << day << "\r\n";
       ho << when << "^3^0.0" << day % 4 << "^\r\n";
       ho << DayText(day) << "  11:00^4^" << 11 + day % 2 << ".7^zweite Messung\r\n";
+      for (int r = 5; r <= kEntries; ++r) ho << when << "^" << r << "^" << r + day % 3 << ".4^\r\n";
     }
   }
 

@@ -1,0 +1,160 @@
+// A transfer and an undo cut off by a power loss after each of their recorded
+// file changes, on the disks a power cut may leave (power_cut_disk.h: unsynced
+// bytes lost, torn or zeroed, unsynced names undone, and seeded mixes). On every
+// such disk: each chart, backup and history generation is a complete chart the
+// undisturbed run passes through, never missing or empty; the journal reads; undo
+// restores every chart or finds nothing to undo; and running the transfer again
+// ends in the bytes of an undisturbed run. A finished run's charts survive any cut
+// after it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <set>
+
+#include "app/transfer_journal.h"
+#include "app/undo_transfer.h"
+#include "core/cp1252.h"
+#include "support/crash_fixture.h"
+#include "support/fault_sweep.h"
+#include "support/power_cut_checks.h"
+
+namespace quintrel::test {
+namespace {
+
+using Bytes = std::vector<std::string>;
+
+// Seeded mixes per cut besides the fixed variants.
+constexpr int kMixes = 2;
+
+struct Workspace {
+  ScratchDir scratch;
+  std::string root = scratch.File("w");
+  std::string prog = root + "/programm";
+  std::string record = scratch.File("changes.bin");
+  // The program directory is there before the run (made outside the platform
+  // layer, it would not be in the recording).
+  Workspace() { std::filesystem::create_directories(prog); }
+};
+
+Bytes RawCharts(const CrashFixture& f) {
+  Bytes out;
+  for (std::size_t i = 0; i < CrashChartNames().size(); ++i) out.push_back(ReadRaw(f.Chart(i)));
+  return out;
+}
+
+void RecordedRun(const CrashFixture& f, const std::string& progDir) {
+  std::filesystem::create_directories(progDir);
+  TSList charts;
+  JournalSink journal(progDir, " Berger", "/labor/filter/wasser.xfl", "/labor/export/lauf.csv");
+  TransferInput in = f.Input(charts);
+  in.sink = &journal;
+  RunTransfer(in, nullptr);
+}
+
+// Locks a run left behind grow stale, as after six hours, so the next run takes them.
+void AgeLocks(const CrashFixture& f) {
+  for (std::size_t i = 0; i < CrashChartNames().size(); ++i) {
+    const std::string lock = Utf8(LockFileName(f.Chart(i)));
+    if (std::filesystem::exists(lock)) AgeFile(lock, std::chrono::minutes(7 * 60));
+  }
+}
+
+std::vector<std::string> ChartPaths(const CrashFixture& f) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < CrashChartNames().size(); ++i) out.push_back(f.Chart(i));
+  return out;
+}
+
+void Report(const char* what, const PowerSweepCount& c, std::size_t changes) {
+  std::cout << "[ figures  ] " << what << ": changes " << changes << ", cut points " << c.cuts << ", disks checked "
+            << c.disks << " (" << c.unsynced << " with unsynced changes)\n";
+}
+
+TEST(PowerCutPoints, TransferCutAnywhereLeavesCompleteChartsUndoAndRerunEndRight) {
+  UseMemoryTempDir();
+  Workspace w;
+  CrashFixture f(w.root);
+  const Bytes original = RawCharts(f);
+  const DiskImage before = TakeDiskImage(w.root);
+  const std::vector<FileChange> changes = RecordChangesOf([&] { RecordedRun(f, w.prog); }, w.record);
+  const Bytes finished = RawCharts(f);
+  for (std::size_t i = 0; i < original.size(); ++i) ASSERT_NE(original[i], finished[i]) << i;
+  ASSERT_GT(changes.size(), 100u);
+  const auto passed = ContentsHeld(w.root, before, changes, ChartPaths(f));
+
+  int undone = 0, nothingToUndo = 0;
+  const PowerSweepCount count = SweepPowerCuts(w.root, before, changes, kMixes, [&](const PowerCut& cut) {
+    ExpectCompleteCharts(ChartPaths(f), cut.disk, passed);
+    if (cut.last) {
+      EXPECT_TRUE(RawCharts(f) == finished) << "a finished run's charts lost";
+    }
+
+    // Undo: the journal reads, and every chart is as before the run.
+    AgeLocks(f);
+    const UndoPlan plan = PlanUndo(w.prog);
+    if (plan.state == UndoState::Ready) {
+      const std::vector<std::string> lines = RunUndo(plan, "Berger");
+      ++undone;
+      EXPECT_TRUE(RawCharts(f) == original) << "undo did not restore every chart";
+      if (::testing::Test::HasFailure())
+        for (const std::string& l : lines) std::cout << Utf8(l) << "\n";
+    } else {
+      EXPECT_EQ(plan.state, UndoState::NoRun) << Utf8(UndoRefusal(plan));
+      EXPECT_TRUE(RawCharts(f) == original) << "a chart replaced without its journal record";
+      ++nothingToUndo;
+    }
+
+    // The same transfer again, on the disk as the cut left it.
+    LayDiskImage(cut.disk, w.root);
+    AgeLocks(f);
+    RecordedRun(f, w.prog);
+    EXPECT_TRUE(RawCharts(f) == finished) << "the rerun did not end in the undisturbed run's charts";
+  });
+  Report("transfer", count, changes.size());
+  std::cout << "[ figures  ] undone " << undone << ", nothing to undo " << nothingToUndo << "\n";
+  EXPECT_GT(count.unsynced, 0u);
+}
+
+TEST(PowerCutPoints, UndoCutAnywhereLeavesEveryChartOldOrRestored) {
+  UseMemoryTempDir();
+  Workspace w;
+  CrashFixture f(w.root);
+  const Bytes original = RawCharts(f);
+  RecordedRun(f, w.prog);
+  const Bytes afterRun = RawCharts(f);
+  const DiskImage before = TakeDiskImage(w.root);
+  const std::vector<FileChange> changes = RecordChangesOf(
+      [&] {
+        const UndoPlan plan = PlanUndo(w.prog);
+        if (plan.state == UndoState::Ready) RunUndo(plan, "Berger");
+      },
+      w.record);
+  ASSERT_TRUE(RawCharts(f) == original);
+  ASSERT_GT(changes.size(), 20u);
+
+  const PowerSweepCount count = SweepPowerCuts(w.root, before, changes, kMixes, [&](const PowerCut& cut) {
+    for (std::size_t i = 0; i < CrashChartNames().size(); ++i) {
+      SCOPED_TRACE(CrashChartNames()[i]);
+      const std::string now = cut.disk.Content(f.Chart(i));
+      EXPECT_TRUE(now == original[i] || now == afterRun[i]) << "chart missing, torn or empty";
+      if (cut.last) {
+        EXPECT_EQ(now, original[i]) << "a finished undo's chart lost";
+      }
+    }
+    // A second undo ends what the first began.
+    AgeLocks(f);
+    const UndoPlan plan = PlanUndo(w.prog);
+    if (plan.state == UndoState::Ready)
+      RunUndo(plan, "Berger");
+    else
+      EXPECT_EQ(plan.state, UndoState::AlreadyUndone) << Utf8(UndoRefusal(plan));
+    EXPECT_TRUE(RawCharts(f) == original);
+  });
+  Report("undo", count, changes.size());
+  EXPECT_GT(count.unsynced, 0u);
+}
+
+} // namespace
+} // namespace quintrel::test
