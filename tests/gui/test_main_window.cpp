@@ -323,7 +323,7 @@ void MainWindowTest::wholeRunThroughTheWindow() {
   bool printed = false;
   f.LogView().beforeShow = [&](TMChInpDlg& log) {
     logLines = log.Lines();
-    QCOMPARE(log.windowTitle(), QStringLiteral("Daten - Export"));
+    QCOMPARE(log.windowTitle(), QStringLiteral("Übernahmeprotokoll"));
     QCOMPARE(log.PMemo->toPlainText().count(QLatin1Char('\n')) + 1, int(logLines.size()));
     QVERIFY(log.PMemo->isReadOnly());
     QTimer::singleShot(0, &log, [&log, &printed] {
