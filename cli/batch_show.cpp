@@ -42,7 +42,7 @@ int ShowCommand(const ShowArgs& args) {
     line(Ansi("Einträge ") + std::to_string(first) + " bis " + std::to_string(last) + ":");
     line("Grenzen:");
     for (const std::string& l : LimitsInForce(chart, first, last)) line("  " + l);
-    const std::vector<QcFinding> findings = CheckQcRules(chart, first);
+    const std::vector<QcFinding> findings = CheckQcRules(chart, QcOptions{}, first);
     line("Befunde:       " + (findings.empty() ? std::string("keine") : std::to_string(findings.size())));
     for (const QcFinding& f : findings) line("  Eintrag " + std::to_string(f.entry) + ": " + f.text);
   }

@@ -154,7 +154,7 @@ int RunTransferCommand(const TransferArgs& args) {
   TSList charts;
   if (args.preview) {
     PreviewSink preview;
-    if (!SelectAndTransfer(form, table, params, pv.UserName, charts, nullptr, &preview, &exportReader))
+    if (!SelectAndTransfer(form, table, params, pv.UserName, charts, nullptr, &preview, &exportReader, &pv.QcChoices))
       return kExitRefused;
     preview.Result().exportFile = exportFile;
     for (const std::string& line : PreviewLines(preview.Result())) Print(stdout, TerminalText(line) + "\n");
@@ -164,7 +164,7 @@ int RunTransferCommand(const TransferArgs& args) {
     return kExitOK;
   }
   JournalSink journal(pv.ProgDir, pv.UserName, filterFile, exportFile);
-  if (!SelectAndTransfer(form, table, params, pv.UserName, charts, &logView, &journal, &exportReader))
+  if (!SelectAndTransfer(form, table, params, pv.UserName, charts, &logView, &journal, &exportReader, &pv.QcChoices))
     return kExitRefused;
   return logView.RefusedEntries() > 0 ? kExitEntryRefused : kExitOK;
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "chart/qc_options_text.h"
 #include "gui/qt_text.h"
 
 namespace quintrel {
@@ -47,9 +48,10 @@ bool RenderChartPages(QPagedPaintDevice& device, const ChartViewData& chart, con
 
   QStringList text;
   text << QStringLiteral("Datei: %1").arg(ToQt(chart.fileName));
+  text << QStringLiteral("QC-Regeln: %1").arg(ToQt(QcOptionsText(options.qc, chart)));
   text << QStringLiteral("Grenzen:");
   for (const QString& l : LimitsLines(chart, options.firstEntry, options.lastEntry)) text << QStringLiteral("  ") + l;
-  const QStringList findings = FindingLines(CheckQcRules(chart, options.firstEntry));
+  const QStringList findings = FindingLines(CheckQcRules(chart, options.qc, options.firstEntry));
   text << QStringLiteral("Befunde (Einträge %1 bis %2): %3")
               .arg(options.firstEntry)
               .arg(options.lastEntry)

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "chart/chart_scale.h"
+#include "chart/german_numbers.h"
+#include "chart/qc_options_text.h"
 #include "chart/qc_rules.h"
 #include "gui/qt_text.h"
 
@@ -45,20 +47,7 @@ int TickDecimals(const std::vector<double>& ticks) {
 
 } // namespace
 
-QString GermanNumber(double v, int decimals) {
-  decimals = std::clamp(decimals, 0, 9);
-  // No "-0,0" for a value that rounds to nothing.
-  if (std::fabs(v) * std::pow(10.0, decimals) < 0.5) v = 0.0;
-  QString s = QString::number(v, 'f', decimals);
-  s.replace(QLatin1Char('.'), QLatin1Char(','));
-  return s;
-}
-
-QString GermanValueText(const std::string& valueText) {
-  QString s = ToQt(valueText);
-  s.replace(QLatin1Char('.'), QLatin1Char(','));
-  return s;
-}
+QString GermanNumberQt(double v, int decimals) { return ToQt(GermanNumber(v, decimals)); }
 
 ChartPaintOptions RecentEntries(const ChartViewData& chart, std::set<int> marked) {
   ChartPaintOptions o;
@@ -93,9 +82,9 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
   const int last = std::clamp(options_.lastEntry, first - 1, count);
   const int shown = std::max(0, last - first + 1);
   PointMarks own;
-  if (!options_.marks) own = MarksOfFindings(CheckQcRules(*chart_, first));
+  if (!options_.marks) own = MarksOfFindings(CheckQcRules(*chart_, options_.qc, first));
   const PointMarks& marks = options_.marks ? *options_.marks : own;
-  const int decimals = ChartValueDecimals(*chart_) + 1;
+  const int decimals = StatisticDecimals(*chart_);
   LegendFacts facts;
 
   p.save();
@@ -125,8 +114,10 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
     p.drawText(QRectF(20, y, kWidth - 40, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, ChartHeading(*chart_));
     y += fm.height() + 2;
     fm = font(13);
-    const QString range = shown == 0 ? QStringLiteral("keine Werte")
-                                     : QStringLiteral("Einträge %1 bis %2 von %3").arg(first).arg(last).arg(count);
+    const QString rules = QStringLiteral("QC-Regeln: ") + ToQt(QcOptionsText(options_.qc, *chart_));
+    const QString range = (shown == 0 ? QStringLiteral("keine Werte")
+                                      : QStringLiteral("Einträge %1 bis %2 von %3").arg(first).arg(last).arg(count)) +
+                          QStringLiteral("  ·  ") + rules;
     const double rangeWidth = fm.horizontalAdvance(range) + 12;
     p.drawText(QRectF(20, y, kWidth - 40 - rangeWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                fm.elidedText(ChartSubheading(*chart_), Qt::ElideRight, kWidth - 40 - rangeWidth));
@@ -156,7 +147,7 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
       p.drawLine(QPointF(plot.left(), yy), QPointF(plot.right(), yy));
       p.setPen(Qt::black);
       p.drawText(QRectF(0, yy - small.height() / 2, plot.left() - 6, small.height()), Qt::AlignRight | Qt::AlignVCenter,
-                 GermanNumber(v, tickDecimals));
+                 GermanNumberQt(v, tickDecimals));
     }
     if (!chart_->head.unit.empty()) {
       p.drawText(QRectF(0, plot.top() - small.height() - 2, plot.left() - 6, small.height()),
@@ -244,7 +235,7 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
         if (yy < plot.top() || yy > plot.bottom()) continue;
         p.setPen(Qt::black);
         p.drawText(QRectF(plot.right() + 4, yy - small.height() / 2, 105, small.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   name + GermanNumber(v, decimals));
+                   name + GermanNumberQt(v, decimals));
       }
     }
     p.setClipRect(plot.adjusted(-8, -8, 8, 8));
@@ -286,7 +277,7 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
         tri << QPointF(q.x(), q.y() + d * rr * 1.6) << QPointF(q.x() - rr * 1.3, q.y() - d * rr * 0.6)
             << QPointF(q.x() + rr * 1.3, q.y() - d * rr * 0.6);
         p.drawPolygon(tri);
-        const QString label = GermanValueText(pt.valueText);
+        const QString label = ToQt(GermanNumberText(pt.valueText));
         edgeLabels_ << label;
         const double w = small.horizontalAdvance(label) + 6;
         const double lx = std::clamp(q.x() + rr * 1.5, plot.left() + 2, plot.right() - w - 2);

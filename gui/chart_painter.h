@@ -17,6 +17,7 @@
 #include "chart/chart_point_marks.h"
 #include "chart/chart_view_data.h"
 #include "chart/chart_viewport.h"
+#include "chart/qc_rules.h"
 
 class QPainter;
 
@@ -29,6 +30,7 @@ struct ChartPaintOptions {
   int firstEntry = 1;     // shown range, 1-based, inclusive
   int lastEntry = 0;
   std::set<int> marked;   // entries of the last transfer
+  QcOptions qc;           // the rule set the chart is judged by
   bool allToScale = false;  // every value to scale, none at the edge
   int selected = 0;       // an entry ringed (a finding chosen), 0 none
   // Each value's look; without them the painter judges the chart itself.
@@ -75,10 +77,8 @@ private:
   QRectF plotArea_;
 };
 
-// A number with decimal comma and the given decimals.
-QString GermanNumber(double v, int decimals);
-// A value text as the chart holds it, written with decimal comma.
-QString GermanValueText(const std::string& valueText);
+// A number with decimal comma and the given decimals (UTF-16).
+QString GermanNumberQt(double v, int decimals);
 
 // Texts of the chart's head for headings (UTF-16).
 QString ChartHeading(const ChartViewData& chart);

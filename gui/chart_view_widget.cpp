@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/chart_zscore.h"
+#include "chart/german_numbers.h"
+#include "chart/qc_statistics.h"
 #include "gui/qt_text.h"
 
 namespace quintrel {
@@ -66,15 +67,15 @@ QString TChartView::TipFor(int entry) const {
   if (entry < 1 || entry > static_cast<int>(chart_.points.size())) return {};
   const ChartPoint& p = chart_.points[static_cast<std::size_t>(entry - 1)];
   QStringList tip;
-  QString value = QStringLiteral("Eintrag %1: %2").arg(entry).arg(GermanValueText(p.valueText));
+  QString value = QStringLiteral("Eintrag %1: %2").arg(entry).arg(ToQt(GermanNumberText(p.valueText)));
   if (!chart_.head.unit.empty()) value += QLatin1Char(' ') + ToQt(chart_.head.unit);
   tip << value;
   tip << QStringLiteral("Datum: %1").arg(ToQt(ShortDateTime(p.dateTime)));
   tip << QStringLiteral("Herkunft: %1").arg(ToQt(p.origin));
   if (!p.remark.empty()) tip << QStringLiteral("Bemerkung: %1").arg(ToQt(p.remark));
-  if (double z = 0; ZScoreOf(chart_, p, z)) tip << QStringLiteral("z-Wert: %1").arg(GermanNumber(z, 2));
+  if (const std::optional<double> z = ZScore(chart_, p)) tip << QStringLiteral("z-Wert: %1").arg(GermanNumberQt(*z, 2));
   if (options_.marked.count(entry)) tip << QStringLiteral("aus der letzten Übernahme");
-  const std::vector<QcFinding> own = findings_ ? std::vector<QcFinding>{} : CheckQcRules(chart_, entry);
+  const std::vector<QcFinding> own = findings_ ? std::vector<QcFinding>{} : CheckQcRules(chart_, options_.qc, entry);
   for (const QcFinding& f : findings_ ? *findings_ : own)
     if (f.entry == entry) tip << QStringLiteral("Befund: %1").arg(ToQt(f.text));
   return tip.join(QLatin1Char('\n'));

@@ -1,6 +1,7 @@
 #include "gui/chart_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDir>
@@ -18,7 +19,10 @@
 #include <map>
 
 #include "chart/chart_scale.h"
-#include "chart/chart_zscore.h"
+#include "chart/german_numbers.h"
+#include "chart/qc_options_text.h"
+#include "chart/qc_settings.h"
+#include "chart/qc_statistics.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
 #include "gui/dlg_box.h"
@@ -36,6 +40,38 @@ const QColor kMarkedRow(255, 240, 160);
 constexpr int32_t kChartHelpContext = 6000;
 
 QColor Colour(PointRgb c) { return QColor(c.r, c.g, c.b); }
+
+QcSettings*& Settings() {
+  static QcSettings* settings = nullptr;
+  return settings;
+}
+
+QString Num(double v, int decimals) { return ToQt(GermanNumber(v, decimals)); }
+
+// Per period in view: "Einträge 16 bis 73: n 58, x̄ 25,06, s 0,325, VK 1,3 %".
+QString StatisticsText(const ChartViewData& chart, ChartViewport view) {
+  const std::vector<PeriodStats> all = PeriodStatistics(chart, view.first, view.last);
+  const int decimals = StatisticDecimals(chart);
+  QStringList lines;
+  // The latest periods when many are in view.
+  const std::size_t shown = std::min<std::size_t>(all.size(), 3);
+  if (all.size() > shown) lines << QStringLiteral("… %1 frühere Perioden").arg(all.size() - shown);
+  for (std::size_t i = all.size() - shown; i < all.size(); ++i) {
+    const PeriodStats& p = all[i];
+    QString t = QStringLiteral("Einträge %1 bis %2%3: n %4")
+                    .arg(p.firstEntry)
+                    .arg(p.lastEntry)
+                    .arg(p.limitsIndex < 0 ? QStringLiteral(" (ohne Grenzen)") : QString())
+                    .arg(p.n);
+    if (p.n > 0)
+      t += (p.recovery ? QStringLiteral(", mittlere Wiederfindung %1 %") : QStringLiteral(", x̄ %1"))
+               .arg(Num(p.mean, decimals));
+    if (p.hasS) t += QStringLiteral(", s %1").arg(Num(p.s, decimals));
+    if (p.hasCv) t += QStringLiteral(", VK %1").arg(ToQt(GermanPercent(p.cvPercent)));
+    lines << t;
+  }
+  return lines.join(QLatin1Char('\n'));
+}
 
 // "05.03.24" as a date (two-digit years 80..99 are 19xx).
 QDate DateOf(std::string_view dateTime) {
@@ -62,6 +98,9 @@ std::pair<QDate, QDate> DatesOf(const ChartViewData& chart, ChartViewport view) 
 
 } // namespace
 
+void SetChartQcSettings(QcSettings* settings) { Settings() = settings; }
+QcSettings* ChartQcSettings() { return Settings(); }
+
 TChartWindow::TChartWindow(ChartViewData chart, std::set<int> marked, QWidget* parent)
     : QDialog(parent), chart_(std::move(chart)) {
   setWindowTitle(QStringLiteral("Kontrollkarte – ") + ChartHeading(chart_));
@@ -69,7 +108,8 @@ TChartWindow::TChartWindow(ChartViewData chart, std::set<int> marked, QWidget* p
   setModal(false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setWindowFlag(Qt::WindowMinimizeButtonHint, true);
-  findings_ = CheckQcRules(chart_);
+  if (QcSettings* settings = Settings()) qc_ = settings->OptionsFor(chart_.fileName);
+  findings_ = CheckQcRules(chart_, qc_);
   marks_ = std::make_shared<const PointMarks>(MarksOfFindings(findings_));
 
   auto* outer = new QHBoxLayout(this);
@@ -82,6 +122,7 @@ TChartWindow::TChartWindow(ChartViewData chart, std::set<int> marked, QWidget* p
   Plot->SetFindings(&findings_);
   ChartPaintOptions o = RecentEntries(chart_, std::move(marked));
   o.marks = marks_;
+  o.qc = qc_;
   Plot->SetOptions(o);
   Pages->addTab(MakePlotPage(), QStringLiteral("&Grafik"));
   Pages->addTab(MakeDataPage(), QStringLiteral("&Daten und Befunde"));
@@ -155,6 +196,7 @@ QWidget* TChartWindow::MakePlotPage() {
   row->addWidget(BtnRange);
   row->addStretch(1);
   layout->addLayout(row);
+  layout->addWidget(MakeRulesRow(page));
 
   Summary = new QLabel(page);
   layout->addWidget(Summary);
@@ -170,6 +212,65 @@ QWidget* TChartWindow::MakePlotPage() {
   });
   connect(BtnRange, &QPushButton::clicked, this, &TChartWindow::ShowDateRange);
   return page;
+}
+
+QWidget* TChartWindow::MakeRulesRow(QWidget* page) {
+  auto* box = new QWidget(page);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* label = new QLabel(QStringLiteral("QC-&Regeln dieser Karte:"), box);
+  RulesBox = new QComboBox(box);
+  RulesBox->addItem(QStringLiteral("Nordtest"), static_cast<int>(QcRuleSet::Nordtest));
+  RulesBox->addItem(QStringLiteral("Westgard"), static_cast<int>(QcRuleSet::Westgard));
+  RulesBox->setCurrentIndex(qc_.ruleSet == QcRuleSet::Westgard ? 1 : 0);
+  RulesBox->setToolTip(QStringLiteral("Nordtest: Regeln der chemischen Analytik; Westgard: klinische Regeln"));
+  label->setBuddy(RulesBox);
+  row->addWidget(label);
+  row->addWidget(RulesBox);
+  TwoSidedBox = new QCheckBox(QStringLiteral("Blindwerte &zweiseitig beurteilen"), box);
+  TwoSidedBox->setChecked(qc_.blankTwoSided);
+  TwoSidedBox->setToolTip(QStringLiteral("Sonst zählen nur Blindwerte über der Mittellinie"));
+  TwoSidedBox->setVisible(chart_.blankChart);
+  row->addSpacing(12);
+  row->addWidget(TwoSidedBox);
+  row->addStretch(1);
+  auto changed = [this] {
+    QcOptions o = qc_;
+    o.ruleSet = static_cast<QcRuleSet>(RulesBox->currentData().toInt());
+    o.blankTwoSided = TwoSidedBox->isChecked();
+    ChooseQcOptions(o);
+  };
+  connect(RulesBox, &QComboBox::activated, this, changed);
+  connect(TwoSidedBox, &QCheckBox::toggled, this, changed);
+  return box;
+}
+
+void TChartWindow::ChooseQcOptions(const QcOptions& options) {
+  if (options == qc_) return;
+  qc_ = options;
+  {
+    const QSignalBlocker a(RulesBox), b(TwoSidedBox);
+    RulesBox->setCurrentIndex(qc_.ruleSet == QcRuleSet::Westgard ? 1 : 0);
+    TwoSidedBox->setChecked(qc_.blankTwoSided);
+  }
+  if (QcSettings* settings = Settings()) {
+    settings->SetChoice(chart_.fileName, qc_);
+    if (!settings->Save())
+      ErrorMsg(Ansi("Die QC-Regeln der Karte können nicht gespeichert werden:\r") + settings->FileName());
+  }
+  Judge();
+}
+
+void TChartWindow::Judge() {
+  findings_ = CheckQcRules(chart_, qc_);
+  marks_ = std::make_shared<const PointMarks>(MarksOfFindings(findings_));
+  ChartPaintOptions o = Plot->Options();
+  o.qc = qc_;
+  o.marks = marks_;
+  Plot->SetOptions(std::move(o));
+  FillTable();
+  FillFindings();
+  ViewChanged(Plot->View());
 }
 
 QWidget* TChartWindow::MakeDataPage() {
@@ -225,17 +326,20 @@ void TChartWindow::ViewChanged(ChartViewport view) {
     FromDate->setDate(from);
     ToDate->setDate(to);
   }
-  int counts[4] = {0, 0, 0, 0};
-  for (const auto& [entry, mark] : *marks_)
-    if (entry >= view.first && entry <= view.last) ++counts[static_cast<int>(mark)];
-  Summary->setText(QStringLiteral("%1 Werte, gezeigt %2 bis %3;  Befunde: %4 außer Kontrolle, %5 außer statistischer "
-                                  "Kontrolle, %6 Warnungen")
+  std::vector<QcFinding> inView;
+  for (const QcFinding& f : findings_)
+    if (f.entry >= view.first && f.entry <= view.last) inView.push_back(f);
+  const QcCounts counts = CountFindings(inView);
+  Summary->setText(QStringLiteral("%1 Werte, gezeigt %2 bis %3;  Regeln: %4;  Befunde: %5 außer Kontrolle, %6 außer "
+                                  "statistischer Kontrolle, %7 Warnungen")
                        .arg(count)
                        .arg(view.first)
                        .arg(view.last)
-                       .arg(counts[static_cast<int>(PointMark::OutOfControl)])
-                       .arg(counts[static_cast<int>(PointMark::Statistical)])
-                       .arg(counts[static_cast<int>(PointMark::Warning)]));
+                       .arg(ToQt(QcOptionsText(qc_, chart_)))
+                       .arg(counts.outOfControl)
+                       .arg(counts.statistical)
+                       .arg(counts.warning));
+  Statistics->setText(StatisticsText(chart_, view));
 }
 
 void TChartWindow::FillTable() {
@@ -248,22 +352,21 @@ void TChartWindow::FillTable() {
   std::map<int, QStringList> rules;
   for (const QcFinding& f : findings_) rules[f.entry] << ToQt(QcRuleName(f.rule));
   const std::set<int>& marked = Plot->Options().marked;
-  const int decimals = ChartValueDecimals(chart_) + 1;
+  const int decimals = StatisticDecimals(chart_);
   for (const ChartPoint& p : chart_.points) {
     const int row = p.entry - 1;
     const ChartLimits* l = chart_.LimitsAt(p.entry);
     const bool limits = l && l->valid;
-    double z = 0;
-    const bool hasZ = ZScoreOf(chart_, p, z);
+    const std::optional<double> z = ZScore(chart_, p);
     const QStringList cells = {QString::number(p.entry),
                                ToQt(ShortDateTime(p.dateTime)),
-                               GermanValueText(p.valueText),
+                               ToQt(GermanNumberText(p.valueText)),
                                ToQt(p.origin),
                                ToQt(p.remark),
-                               limits ? GermanNumber(l->mean, decimals) : QString(),
-                               limits ? GermanNumber(l->s, decimals) : QString(),
+                               limits ? Num(l->mean, decimals) : QString(),
+                               limits ? Num(l->s, decimals) : QString(),
                                rules.count(p.entry) ? rules[p.entry].join(QStringLiteral(", ")) : QString(),
-                               hasZ ? GermanNumber(z, 2) : QString()};
+                               z ? Num(*z, 2) : QString()};
     const PointMark mark = MarkAt(*marks_, p.entry);
     for (int c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
@@ -300,6 +403,14 @@ void TChartWindow::FillFindings() {
   }
   FindingsTable->resizeColumnsToContents();
   FindingsTable->horizontalHeader()->setStretchLastSection(true);
+}
+
+void TChartWindow::MarkEntries(std::set<int> entries) {
+  if (entries == Plot->Options().marked) return;
+  ChartPaintOptions o = Plot->Options();
+  o.marked = std::move(entries);
+  Plot->SetOptions(std::move(o));
+  FillTable();
 }
 
 void TChartWindow::ChooseFinding(int row) {

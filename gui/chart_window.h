@@ -21,6 +21,7 @@
 #include "gui/chart_view_widget.h"
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QTabWidget;
@@ -28,8 +29,14 @@ class QTableWidget;
 
 namespace quintrel {
 
+class QcSettings;
 class TPGradBtn;
 class TransferLog;
+
+// Where chart windows read and keep each chart's rule set (the program's own
+// settings); nullptr: the defaults, choices not kept.
+void SetChartQcSettings(QcSettings* settings);
+QcSettings* ChartQcSettings();
 
 class TChartWindow : public QDialog {
   Q_OBJECT
@@ -38,6 +45,9 @@ public:
 
   const ChartViewData& Chart() const { return chart_; }
   const std::vector<QcFinding>& Findings() const { return findings_; }
+  const QcOptions& Qc() const { return qc_; }
+  // Judges the chart by options, kept for the chart in the program's settings.
+  void ChooseQcOptions(const QcOptions& options);
   // Shows all entries (true) or the last 60.
   void ShowAll(bool all);
   // Shows the entries of the view.
@@ -49,6 +59,8 @@ public:
   void ChooseFinding(int row);
   // Selects an entry's value in the plot and the table.
   void ChooseEntry(int entry);
+  // Marks the entries as those of the last transfer (plot and table).
+  void MarkEntries(std::set<int> entries);
 
   // The picture and the findings of the shown entries into a PDF file (A4 landscape).
   bool WritePdf(const QString& file);
@@ -68,6 +80,8 @@ public:
   QDateEdit* FromDate = nullptr;
   QDateEdit* ToDate = nullptr;
   TPGradBtn* BtnRange = nullptr;
+  QComboBox* RulesBox = nullptr;           // "Nordtest", "Westgard"
+  QCheckBox* TwoSidedBox = nullptr;        // blank-value charts only
   QLabel* Summary = nullptr;
   QLabel* Statistics = nullptr;            // per period in view
   TPGradBtn* BtnPrint = nullptr;
@@ -80,6 +94,8 @@ public:
 private:
   QWidget* MakePlotPage();
   QWidget* MakeDataPage();
+  QWidget* MakeRulesRow(QWidget* page);
+  void Judge();
   void FillTable();
   void FillFindings();
   void ViewChanged(ChartViewport view);
@@ -87,6 +103,7 @@ private:
   ChartPaintOptions PrintOptions() const;
 
   ChartViewData chart_;
+  QcOptions qc_;
   std::vector<QcFinding> findings_;
   std::shared_ptr<const PointMarks> marks_;
 };

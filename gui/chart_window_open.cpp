@@ -61,7 +61,9 @@ QWidget* Owner(QWidget* parent) {
 TChartWindow* OpenChartWindow(const std::string& chartFile, const std::vector<std::string>& marked, QWidget* parent,
                               bool modal) {
   if (TChartWindow* open = OpenWindowOf(SameFileKey(chartFile))) {
-    open->showNormal();
+    // The values of a later run marked instead.
+    if (!marked.empty()) open->MarkEntries(EntriesOf(open->Chart(), marked));
+    if (open->isMinimized()) open->showNormal();
     open->raise();
     open->activateWindow();
     return open;

@@ -89,7 +89,7 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
                        const std::string& userName, TSList& charts, TransferLogView* logView,
-                       TransferSink* sink, TExportRFile* openExport) {
+                       TransferSink* sink, TExportRFile* openExport, const QcSettings* qc) {
   std::string sourceFile, handOver;
   if (!SelectRows(rp, table, sourceFile, openExport, &handOver)) return false;
   TransferInput in;
@@ -104,6 +104,7 @@ bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, cons
   in.valuesPerDay = rp.valuesPerDay;
   in.charts = &charts;
   in.sink = sink;
+  in.qcSettings = qc;
   RunTransfer(in, logView);
   return true;
 }
@@ -377,7 +378,8 @@ bool MainController::ExportReady(TransferTable& table, RunParams& rp) {
 void MainController::RunExport(const TransferTable& table, const RunParams& rp) {
   JournalSink journal(pv_.ProgDir, pv_.UserName, filter_.FileName, rp.exportFile);
   TSList local;
-  SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, logView_, &journal);
+  SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, logView_, &journal, nullptr,
+                    &pv_.QcChoices);
 }
 
 // ---------------------------------------------------------------------------

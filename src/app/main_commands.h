@@ -20,6 +20,8 @@
 
 namespace quintrel {
 
+class QcSettings;
+
 class TSList;
 class TransferLogView;
 class TransferSink;
@@ -73,10 +75,12 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 // select the rows, and only when that succeeds transfer them into the charts.
 // Returns false when the selection refused (its message has been shown).
 // sink: the preview or the journal of the run (none: a plain run). openExport: the
-// export file as the caller opened it exclusively (see SelectRows).
+// export file as the caller opened it exclusively (see SelectRows). qc: which rule set
+// judges which chart for the log's notes (none: the defaults).
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
                        const std::string& userName, TSList& charts, TransferLogView* logView,
-                       TransferSink* sink = nullptr, TExportRFile* openExport = nullptr);
+                       TransferSink* sink = nullptr, TExportRFile* openExport = nullptr,
+                       const QcSettings* qc = nullptr);
 
 // The separator as the editor holds it: first character of the separator field
 // trimmed at both ends, or a blank when the field is empty.

@@ -66,6 +66,8 @@ bool StartProgram(ProgramValues& pv, const std::string& name, const StartOptions
   pv.SysParams = std::make_unique<TSysP>();
   pv.SysParams->LoadSysParams(JoinPath(pv.ProgDir, pv.BaseName + ".sys"));
   pv.SysParams->PublishColours();
+  pv.QcChoices = QcSettings(QcSettingsFileName(pv.ProgDir, pv.BaseName));
+  pv.QcChoices.Load();
 
   const std::string copyDir = JoinPath(pv.ProgDir, "copy");
   const std::string copyBase = DirExists(copyDir) ? copyDir : pv.ProgDir;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/system_params.h"
+#include "chart/qc_settings.h"
 #include "print/print_manager.h"
 
 namespace quintrel {
@@ -42,6 +43,8 @@ struct ProgramValues {
   int16_t UserRights = 0;    // 0 full rights
   std::unique_ptr<TSysP> SysParams;
   std::unique_ptr<TPrnManager> PrnManager;
+  // Which QC rule set judges which chart (BaseName + ".qcr" beside the program).
+  QcSettings QcChoices;
 };
 
 // How the start-up finds the program; the defaults ask the platform.

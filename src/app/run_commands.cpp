@@ -27,7 +27,8 @@ void MainController::PreviewCmd() {
   if (!ExportReady(table, rp)) return;
   PreviewSink preview;
   TSList local;
-  if (!SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, nullptr, &preview)) return;
+  if (!SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, nullptr, &preview, nullptr,
+                         &pv_.QcChoices)) return;
   preview.Result().exportFile = rp.exportFile;
   if (g_views == nullptr || !g_views->ShowPreview(preview.Result())) return;
   // The real run reads and checks everything again: a chart may have changed meanwhile.

@@ -31,7 +31,7 @@ std::vector<LegendItem> ChartLegend(const LegendFacts& f) {
   if (f.warning) items.push_back({LegendKind::Warning, PointMark::Inside, "Warngrenzen"});
   if (f.control) items.push_back({LegendKind::Control, PointMark::Inside, "Kontrollgrenzen"});
   if (f.outer) items.push_back({LegendKind::Outer, PointMark::Inside, Ansi("Außengrenzen")});
-  if (f.marks[0]) items.push_back({LegendKind::Point, PointMark::Inside, "unauffällig"});
+  if (f.marks[0]) items.push_back({LegendKind::Point, PointMark::Inside, Ansi("unauffällig")});
   for (PointMark m : {PointMark::Warning, PointMark::Statistical, PointMark::OutOfControl})
     if (f.marks[static_cast<int>(m)]) items.push_back({LegendKind::Point, m, PointMarkText(m)});
   if (f.marked) items.push_back({LegendKind::Marked, PointMark::Inside, Ansi("letzte Übernahme")});

@@ -4,7 +4,15 @@
 
 namespace quintrel {
 
-PointMark MarkOfFinding(const QcFinding& f) { return f.outOfControl ? PointMark::OutOfControl : PointMark::Warning; }
+PointMark MarkOfSeverity(QcSeverity severity) {
+  switch (severity) {
+    case QcSeverity::None: return PointMark::Inside;
+    case QcSeverity::Warning: return PointMark::Warning;
+    case QcSeverity::OutOfStatisticalControl: return PointMark::Statistical;
+    case QcSeverity::OutOfControl: return PointMark::OutOfControl;
+  }
+  return PointMark::Inside;
+}
 
 PointMarks MarksOfFindings(const std::vector<QcFinding>& findings) {
   PointMarks marks;

@@ -11,7 +11,8 @@ namespace quintrel {
 // Entries with a finding and their mark; entries without one are Inside.
 using PointMarks = std::map<int, PointMark>;
 
-PointMark MarkOfFinding(const QcFinding& finding);
+PointMark MarkOfSeverity(QcSeverity severity);
+inline PointMark MarkOfFinding(const QcFinding& finding) { return MarkOfSeverity(finding.severity); }
 PointMarks MarksOfFindings(const std::vector<QcFinding>& findings);
 inline PointMark MarkAt(const PointMarks& marks, int entry) {
   const auto it = marks.find(entry);

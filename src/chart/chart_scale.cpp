@@ -122,21 +122,3 @@ std::vector<double> AxisTicks(double low, double high, int wanted) {
 }
 
 } // namespace quintrel
-
-namespace quintrel {
-
-int ChartValueDecimals(const ChartViewData& chart) {
-  int most = 0;
-  for (const ChartPoint& p : chart.points) {
-    if (!p.numeric) continue;
-    const std::string& t = p.valueText;
-    const std::size_t sep = t.find_first_of(".,");
-    if (sep == std::string::npos) continue;
-    std::size_t digits = 0;
-    while (sep + 1 + digits < t.size() && t[sep + 1 + digits] >= '0' && t[sep + 1 + digits] <= '9') ++digits;
-    most = std::max(most, static_cast<int>(digits));
-  }
-  return std::min(most, 6);
-}
-
-} // namespace quintrel

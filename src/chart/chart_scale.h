@@ -36,11 +36,3 @@ std::vector<LimitLineValue> LimitLines(const ChartViewData& chart, const ChartLi
 std::vector<double> AxisTicks(double low, double high, int wanted = 6);
 
 } // namespace quintrel
-
-namespace quintrel {
-
-// The decimals the chart writes its values with (the most among its numeric
-// values, at most 6), for limits and statistics written one decimal finer.
-int ChartValueDecimals(const ChartViewData& chart);
-
-} // namespace quintrel

@@ -41,11 +41,22 @@ void AppendShortDateTime(std::string& out, std::string_view dateTime) {
   out.append(t.substr(0, blank)).append(1, ' ').append(TrimmedView(t.substr(blank)));
 }
 
-std::string ChartKindName(const std::string& fileName, int chartType) {
-  std::string ext;
+namespace {
+
+std::string ExtensionOf(const std::string& fileName) {
   const std::size_t dot = fileName.find_last_of('.');
   const std::size_t slash = fileName.find_last_of("/\\:");
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ext = LowerText(fileName.substr(dot + 1));
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return LowerText(fileName.substr(dot + 1));
+  return "";
+}
+
+} // namespace
+
+bool IsBlankChartName(const std::string& fileName) { return ExtensionOf(fileName) == "bwk"; }
+bool IsRecoveryChartName(const std::string& fileName) { return ExtensionOf(fileName) == "wfk"; }
+
+std::string ChartKindName(const std::string& fileName, int chartType) {
+  const std::string ext = ExtensionOf(fileName);
   if (ext == "mwk") return "Mittelwertkarte";
   if (ext == "bwk") return "Blindwertkarte";
   if (ext == "wfk") return "Wiederauffindungsraten-Karte";
@@ -200,16 +211,19 @@ ChartViewData ChartViewFromSections(const TSList& chart, const std::string& file
   v.head.chartType = ReadChartSettings(chart).ChartType;
   v.head.kind = ChartKindName(fileName, v.head.chartType);
   v.rangeChart = v.head.chartType >= 4;
+  v.blankChart = IsBlankChartName(fileName);
+  v.recoveryChart = IsRecoveryChartName(fileName);
   ReadLimits(chart, v, true);
   ReadPoints(chart.SectionLines(kDataSection), v, 1, true);
   return v;
 }
 
 ChartViewData ChartJudgingView(const TSList& chart, const std::vector<std::string_view>& data, int chartType,
-                               int first) {
+                               int first, bool blankChart) {
   ChartViewData v;
   v.head.chartType = chartType;
   v.rangeChart = chartType >= 4;
+  v.blankChart = blankChart;
   // The rules judge by the numbers alone.
   ReadLimits(chart, v, false, first);
   ReadPoints(data, v, first, false);

@@ -49,6 +49,8 @@ struct ChartViewData {
   int first = 1;                    // entry of points[0]: 1 but in a judging view
   std::vector<ChartLimits> limits;  // in file order
   bool rangeChart = false;          // type digit 4 and above: only upper limits
+  bool blankChart = false;          // ".bwk": a low blank is no risk to a result
+  bool recoveryChart = false;       // ".wfk": the values are recovery rates
 
   // Index into limits of the line in force at entry (the largest start entry not
   // above it; of equal starts the later line), -1 when none.
@@ -74,11 +76,15 @@ ChartPoint PointOfLine(std::string_view raw, int entry, bool texts);
 // values with it, without reading every line of the chart into texts. data: the
 // chart's data lines.
 ChartViewData ChartJudgingView(const TSList& chart, const std::vector<std::string_view>& data, int chartType,
-                               int first);
+                               int first, bool blankChart = false);
 
 // Reads a chart file for display (shared, without a lock). false with a German
 // message text (Windows-1252) when the file is missing or is no control chart.
 bool ReadChartForView(const std::string& fileName, ChartViewData& out, std::string& error);
+
+// A blank-value chart (".bwk") and a recovery-rate chart (".wfk"), by the file's extension.
+bool IsBlankChartName(const std::string& fileName);
+bool IsRecoveryChartName(const std::string& fileName);
 
 // The kind of chart by file extension ("Mittelwertkarte", ...), else by type digit.
 std::string ChartKindName(const std::string& fileName, int chartType);

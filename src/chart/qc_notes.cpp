@@ -4,6 +4,7 @@
 
 #include "chart/chart_file.h"
 #include "chart/chart_view_data.h"
+#include "chart/german_numbers.h"
 #include "chart/qc_rules.h"
 #include "chart/transfer_log.h"
 #include "core/cp1252.h"
@@ -17,12 +18,13 @@ ChartSnapshot TakeChartSnapshot(const TSList& chart) { return {chart.SectionLine
 
 namespace {
 
-// The runs of the rules reach back ten values at most.
-constexpr int kLongestRun = 10;
+// The rules look back eleven values at most (10 von 11).
+constexpr int kLongestRun = 11;
 
 // The first entry the rules must follow to judge the entries from first on alike
-// to a pass over the whole chart: with ten numeric values before first, a run that
-// reaches further back is already too long to complete again there.
+// to a pass over the whole chart: with eleven numeric values before first, a run
+// that reaches further back is already too long to complete again there, and the
+// window of the value before first is whole.
 int JudgingStart(const std::vector<std::string_view>& data, int first) {
   int start = first, numeric = 0;
   while (start > 1 && numeric < kLongestRun) {
@@ -36,15 +38,15 @@ int JudgingStart(const std::vector<std::string_view>& data, int first) {
 
 std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& chart,
                                      const std::vector<std::string_view>& lines, int chartType,
-                                     const std::vector<int>& fresh) {
+                                     const std::vector<int>& fresh, const QcOptions& options, bool blankChart) {
   std::vector<std::string> notes;
   const int count = static_cast<int>(lines.size());
 
   // Rule breaks of the new values.
   if (!fresh.empty()) {
-    const ChartViewData view = ChartJudgingView(chart, lines, chartType, JudgingStart(lines, fresh.front()));
+    const ChartViewData view = ChartJudgingView(chart, lines, chartType, JudgingStart(lines, fresh.front()), blankChart);
     std::size_t k = 0;
-    for (QcFinding& f : CheckQcRules(view, fresh.front())) {
+    for (QcFinding& f : CheckQcRules(view, options, fresh.front())) {
       while (k < fresh.size() && fresh[k] < f.entry) ++k;
       if (k < fresh.size() && fresh[k] == f.entry) notes.push_back(std::move(f.text));
     }
@@ -72,10 +74,10 @@ std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& 
   const std::vector<std::string>& limits = chart.SectionLines(kLimitsSection);
   while (same < limits.size() && same < before.limits.size() && limits[same] == before.limits[same]) ++same;
   for (std::size_t i = same; i < limits.size(); ++i) {
-    // The texts as the chart holds them; the numbers are not needed.
+    // The texts as the chart holds them, with a decimal comma; the numbers are not needed.
     const LimitsLineFields l = SplitLimitsLine(limits[i]);
     notes.push_back("Grenzen ab Eintrag " + std::to_string(l.startEntry) + " neu berechnet: Mittelwert " +
-                    std::string(l.fields[0]) + ", s " + std::string(l.fields[1]));
+                    GermanNumberText(l.fields[0]) + ", s " + GermanNumberText(l.fields[1]));
   }
   return notes;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/qc_rules.h"
+
 namespace quintrel {
 
 class TSList;
@@ -21,10 +23,10 @@ ChartSnapshot TakeChartSnapshot(const TSList& chart);
 
 // The note texts (without indentation) for a chart that was before as snapshot and
 // is now chart with the data lines data, whose new values stand at the entries fresh
-// (ascending, 1-based).
+// (ascending, 1-based), judged by options (blankChart: a ".bwk" chart).
 std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& chart,
                                      const std::vector<std::string_view>& data, int chartType,
-                                     const std::vector<int>& fresh);
+                                     const std::vector<int>& fresh, const QcOptions& options, bool blankChart);
 
 // The data lines of the new values at the entries fresh, trimmed, each followed by
 // "\n" (as the log keeps them).

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "chart/qc_notes.h"
+#include "chart/qc_settings.h"
+#include "chart/chart_view_data.h"
 #include "chart/chart_history.h"
 #include "chart/handover_values.h"
 #include "chart/value_merge.h"
@@ -259,6 +261,8 @@ struct EntryWork {
   int candidates = 0;
   std::vector<int> fresh;
   bool notesDue = false;  // the notes are still to be made (MakeNoteLines)
+  QcOptions qc;           // how the chart's new values are judged
+  bool blankChart = false;
   // The QC notes of the new values and limits, as the log's lines: made with the
   // work for a preview, else by MakeNoteLines while the new content is synced.
   std::vector<std::string> noteLines;
@@ -272,7 +276,7 @@ struct EntryWork {
 // The QC notes of the work on chart, the chart as merged and with its limits.
 void MakeNoteLines(EntryWork& w, const TSList& chart) {
   w.notesDue = false;
-  for (const std::string& note : QcNoteTexts(w.before, chart, w.data.lines, w.state.ChartType, w.fresh))
+  for (const std::string& note : QcNoteTexts(w.before, chart, w.data.lines, w.state.ChartType, w.fresh, w.qc, w.blankChart))
     w.noteLines.push_back(TransferLog::NoteLine(note));
 }
 
@@ -316,6 +320,11 @@ void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOve
   }
 
   w.before = TakeChartSnapshot(chart);
+  {
+    const std::string name = EntryChartName(input, r);
+    if (input.qcSettings != nullptr) w.qc = input.qcSettings->OptionsFor(name);
+    w.blankChart = IsBlankChartName(name);
+  }
   MergedValues merged = MergeNewValues(input, w.state, w.data, values.Lines(r));
   w.merged = true;
   w.taken = merged.taken;

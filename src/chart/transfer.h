@@ -16,6 +16,7 @@
 namespace quintrel {
 
 class HandOverValues;
+class QcSettings;
 class TSList;
 struct StringGrid;
 
@@ -39,6 +40,8 @@ struct TransferInput {
   // The hand-over file's bytes as the row selection wrote them, taken (moved) by the
   // run instead of reading the file back; empty: the file is read.
   std::string* handOverText = nullptr;
+  // Which rule set judges each chart for the log's notes; none: the defaults.
+  const QcSettings* qcSettings = nullptr;
 };
 
 // One chart's settings carried through the transfer of an entry.

@@ -8,7 +8,6 @@
 #include "chart/chart_scale.h"
 #include "chart/chart_view_data.h"
 #include "chart/chart_viewport.h"
-#include "chart/chart_zscore.h"
 
 using namespace quintrel;
 
@@ -176,32 +175,4 @@ TEST(ChartScaleTest, AxisTicks) {
   EXPECT_EQ(AxisTicks(21.7, 28.3, 12), (std::vector<double>{22, 23, 24, 25, 26, 27, 28}));
   EXPECT_EQ(AxisTicks(-0.1, 0.1, 4), (std::vector<double>{-0.1, -0.05, 0, 0.05, 0.1}));
   EXPECT_TRUE(AxisTicks(1, 1).empty());
-}
-
-TEST(ChartScaleTest, ValueDecimals) {
-  EXPECT_EQ(ChartValueDecimals(Chart({"24,9", "25", "n.b."}, {})), 1);
-  EXPECT_EQ(ChartValueDecimals(Chart({"0,04", "0.1"}, {})), 2);
-  EXPECT_EQ(ChartValueDecimals(Chart({"12", "n.b. 1.234"}, {})), 0);
-  EXPECT_EQ(ChartValueDecimals(Chart({}, {})), 0);
-}
-
-TEST(ChartZScoreTest, AgainstTheLimitsInForce) {
-  // Mean 25, s 0.5 from entry 1; mean 30, s 2 from entry 3; s 0 from entry 5.
-  ChartViewData c = Chart({"26", "24", "27", "n.b.", "7"},
-                          {"   1 25^0.5^28^26.5^26^24^23.5^22^15", "   3 30^2^40^36^34^26^24^20^15",
-                           "   5 7^0^7^7^7^7^7^7^15"});
-  const struct {
-    int entry;
-    bool ok;
-    double z;
-  } cases[] = {{1, true, 2.0}, {2, true, -2.0}, {3, true, -1.5}, {4, false, 0}, {5, false, 0}};
-  for (const auto& k : cases) {
-    double z = 99;
-    EXPECT_EQ(ZScoreOf(c, c.points[static_cast<std::size_t>(k.entry - 1)], z), k.ok) << k.entry;
-    if (k.ok) EXPECT_DOUBLE_EQ(z, k.z) << k.entry;
-  }
-  // Before the first period: none.
-  ChartViewData late = Chart({"26"}, {"   2 25^0.5^28^26.5^26^24^23.5^22^15"});
-  double z = 0;
-  EXPECT_FALSE(ZScoreOf(late, late.points[0], z));
 }

@@ -10,6 +10,7 @@
 #include "chart/chart_view_data.h"
 #include "chart/qc_notes.h"
 #include "chart/qc_rules.h"
+#include "chart/qc_settings.h"
 #include "core/section_list.h"
 
 using namespace quintrel;
@@ -61,12 +62,13 @@ TEST_F(QcNotesTest, ANewValueBreakingARuleIsNamedBelowTheCount) {
   const TransferLog log = Run();
   ASSERT_EQ(log.Lines().size(), 3u);
   EXPECT_EQ(log.Lines()[1], Indented(Ansi("2 von 2 Werten übernommen")));
-  EXPECT_EQ(log.Lines()[2], Note("Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)"));
+  EXPECT_EQ(log.Lines()[2], Note("Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (Nordtest CL) – außer Kontrolle"));
   EXPECT_EQ(log.Entries()[0].newEntries, (std::vector<int>{5, 6}));
 }
 
-TEST_F(QcNotesTest, RunsCompletedByNewValuesAreNamedAtThem) {
-  // Existing: 9, 11, 9, 11.5, 11.5, 11.5; the new 11.5 completes 4-1s.
+TEST_F(QcNotesTest, RunsCompletedByNewValuesAreNamedAtThemByTheChartsRuleSet) {
+  // Existing: 9, 11, 9, 11.5, 11.5, 11.5; the new 11.5 completes 4-1s, which only
+  // Westgard knows: by default (Nordtest) there is nothing to tell.
   ChartLayout layout;
   layout.limits = {kLimits};
   layout.data = DailyData(6, {"9", "11", "9", "11.5", "11.5", "11.5"});
@@ -74,9 +76,26 @@ TEST_F(QcNotesTest, RunsCompletedByNewValuesAreNamedAtThem) {
   WriteChart(chart, layout);
   Entry(1, " D", "", chart);
   HandOver({Ho("07.01.24  08:00", 1, "11.5"), Ho("08.01.24  08:00", 1, "11.5")});
+  EXPECT_EQ(Run().Lines().size(), 2u);
+
+  WriteChart(chart, layout);
+  QcSettings settings;
+  settings.SetChoice(chart, {QcRuleSet::Westgard, false});
+  in.qcSettings = &settings;
   const TransferLog log = Run();
   ASSERT_EQ(log.Lines().size(), 3u);
-  EXPECT_EQ(log.Lines()[2], Note("Wert 11.5 vom 07.01.24 08:00: vierter Wert in Folge außerhalb derselben 1s-Grenze (4-1s)"));
+  EXPECT_EQ(log.Lines()[2], Note("Wert 11,5 vom 07.01.24 08:00: vierter Wert in Folge außerhalb derselben 1s-Grenze "
+                                 "(Westgard 4-1s) – außer Kontrolle"));
+
+  // Nordtest: 12.5 after 12.5 and 10 is the second of three beyond the upper warning limit.
+  layout.data = DailyData(6, {"9", "11", "9", "11.5", "12.5", "10"});
+  WriteChart(chart, layout);
+  in.qcSettings = nullptr;
+  HandOver({Ho("07.01.24  08:00", 1, "12.5"), Ho("08.01.24  08:00", 1, "10")});
+  const TransferLog nordtest = Run();
+  ASSERT_EQ(nordtest.Lines().size(), 3u);
+  EXPECT_EQ(nordtest.Lines()[2], Note("Wert 12,5 vom 07.01.24 08:00: zwei von drei Werten in Folge außerhalb derselben "
+                                      "Warngrenze (Nordtest 2 von 3) – außer Kontrolle"));
 }
 
 TEST_F(QcNotesTest, ValuesInsertedBeforeTheLastExistingEntry) {
@@ -101,7 +120,7 @@ TEST_F(QcNotesTest, RecomputedLimitsAreNamedWithMeanAndS) {
   // Entries 1..15: seven 9, seven 11 and 10: mean 10, s 1.
   EXPECT_EQ(limits[1].substr(0, 20), "  16 10.0000^1.00000");
   ASSERT_EQ(log.Lines().size(), 3u);
-  EXPECT_EQ(log.Lines()[2], Note("Grenzen ab Eintrag 16 neu berechnet: Mittelwert 10.0000, s 1.00000"));
+  EXPECT_EQ(log.Lines()[2], Note("Grenzen ab Eintrag 16 neu berechnet: Mittelwert 10,0000, s 1,00000"));
 }
 
 TEST_F(QcNotesTest, RefusedEntriesGetNoNotesButKeepTheirChart) {
@@ -186,13 +205,17 @@ TEST_F(QcNotesTest, NotesNameWhatAPassOverTheWholeChartFindsAtTheNewValues) {
     std::vector<int> freshEntries;
     for (int e = total - fresh + 1; e <= total; ++e) freshEntries.push_back(e);
     std::vector<std::string> expected;
-    for (const QcFinding& f : CheckQcRules(ChartViewFromSections(chart, "karte.mwk"), freshEntries.front()))
+    // Both rule sets, and a blank-value chart judged on its upper side.
+    const QcOptions options{round % 2 == 0 ? QcRuleSet::Nordtest : QcRuleSet::Westgard, false};
+    const bool blank = round % 3 == 0;
+    for (const QcFinding& f :
+         CheckQcRules(ChartViewFromSections(chart, blank ? "karte.bwk" : "karte.mwk"), options, freshEntries.front()))
       expected.push_back(f.text);
     const ChartSnapshot before = TakeChartSnapshot(chart);
     int data = 0, count = 0;
     chart.FindSection("[DATA]", data, count);
     HeldLines lines;
     chart.HoldSection(data, lines);
-    EXPECT_EQ(QcNoteTexts(before, chart, lines.lines, 0, freshEntries), expected) << text;
+    EXPECT_EQ(QcNoteTexts(before, chart, lines.lines, 0, freshEntries, options, blank), expected) << text;
   }
 }

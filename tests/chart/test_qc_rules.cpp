@@ -43,11 +43,13 @@ ChartViewData Chart(const std::vector<std::string>& values, std::vector<ChartLim
   return c;
 }
 
+const QcOptions kWestgard{QcRuleSet::Westgard, false};
+
 using Found = std::vector<std::pair<int, QcRule>>;
 
 Found Findings(const ChartViewData& c, int from = 1) {
   Found f;
-  for (const QcFinding& x : CheckQcRules(c, from)) f.emplace_back(x.entry, x.rule);
+  for (const QcFinding& x : CheckQcRules(c, kWestgard, from)) f.emplace_back(x.entry, x.rule);
   return f;
 }
 
@@ -182,10 +184,10 @@ TEST(QcRules, LimitsOutOfOrderOrWithEqualStartsJudgeAsTheValueLevelDoes) {
 TEST(QcRules, FindingsSayWhatHappenedInGerman) {
   ChartViewData c = Chart({"2500", "x"}, {Limits(1, 25.06, 0.324698)});
   c.points[1].valueText = "n.b.";
-  const std::vector<QcFinding> f = CheckQcRules(c);
+  const std::vector<QcFinding> f = CheckQcRules(c, kWestgard);
   ASSERT_EQ(f.size(), 1u);
   EXPECT_TRUE(f[0].outOfControl);
-  EXPECT_EQ(Utf8(f[0].text), "Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)");
+  EXPECT_EQ(Utf8(f[0].text), "Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (Westgard 1-3s) – außer Kontrolle");
   EXPECT_EQ(ValueLevel(c, c.points[1]), QcLevel::NotJudged);
 
   for (QcRule r : {QcRule::Warn2s, QcRule::Two2s, QcRule::Range4s, QcRule::Four1s, QcRule::Ten,

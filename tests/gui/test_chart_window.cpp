@@ -100,7 +100,7 @@ private slots:
     QCOMPARE(w->Table->item(70, 2)->text(), QStringLiteral("2500"));
     QCOMPARE(w->Table->item(70, 1)->text(), QStringLiteral("05.03.24 08:05"));
     QCOMPARE(w->Table->item(70, 4)->text(), QStringLiteral("Tippfehler"));
-    QCOMPARE(w->Table->item(70, 7)->text(), QStringLiteral("1-3s"));
+    QCOMPARE(w->Table->item(70, 7)->text(), QStringLiteral("CL"));
     // A text is kept and shown.
     QCOMPARE(w->Table->item(71, 2)->text(), QStringLiteral("n.b."));
     QCOMPARE(w->Table->item(71, 7)->text(), QString());
@@ -108,10 +108,12 @@ private slots:
     QCOMPARE(w->Findings()[0].entry, 71);
     QCOMPARE(w->FindingsTable->rowCount(), 1);
     QCOMPARE(w->FindingsTable->item(0, 0)->text(), QStringLiteral("71"));
-    QCOMPARE(w->FindingsTable->item(0, 2)->text(), QStringLiteral("1-3s"));
+    QCOMPARE(w->FindingsTable->item(0, 2)->text(), QStringLiteral("CL"));
     QCOMPARE(w->FindingsTable->item(0, 3)->text(), QStringLiteral("außer Kontrolle"));
-    QCOMPARE(w->FindingsTable->item(0, 4)->text(),
-             QStringLiteral("Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)"));
+    // The finding's own sentence, naming the value and its severity.
+    QCOMPARE(w->FindingsTable->item(0, 4)->text(), ToQt(w->Findings()[0].text));
+    QVERIFY(w->FindingsTable->item(0, 4)->text().startsWith(QStringLiteral("Wert 2500 vom 05.03.24 08:05: ")));
+    QVERIFY(w->FindingsTable->item(0, 4)->text().contains(QStringLiteral("außer Kontrolle")));
     QVERIFY2(w->Summary->text().contains(QStringLiteral("1 außer Kontrolle, 0 außer statistischer Kontrolle, 0 Warnungen")),
              qPrintable(w->Summary->text()));
     // Mean and s with one decimal more than the values, decimal comma; the z-score.
@@ -265,7 +267,7 @@ private slots:
     QVERIFY(tip.contains(QStringLiteral("Datum: 05.03.24 08:05")));
     QVERIFY(tip.contains(QStringLiteral("Herkunft: Berger / LAUF.DAT")));
     QVERIFY(tip.contains(QStringLiteral("Bemerkung: Tippfehler")));
-    QVERIFY(tip.contains(QStringLiteral("(1-3s)")));
+    QVERIFY(tip.contains(QStringLiteral("Befund: ") + ToQt(w->Findings()[0].text)));
     QVERIFY(tip.contains(QStringLiteral("z-Wert: 2490,00")));
     // The point under the mouse is found where it was drawn.
     w->resize(1000, 650);
@@ -381,7 +383,8 @@ private slots:
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const QString& s : {QStringLiteral("Blei Kontrollstandard Ö"), QStringLiteral("Mittelwertkarte"),
                              QStringLiteral("Einträge 14 bis 73 von 73"), QStringLiteral("Mittelwert 10, s 1"),
-                             QStringLiteral("Eintrag 71: Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)")})
+                             QStringLiteral("QC-Regeln: Nordtest"),
+                             QStringLiteral("Eintrag 71: Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen")})
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral("\n---\n") + text));
   }
 
