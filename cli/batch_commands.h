@@ -1,8 +1,11 @@
 #pragma once
 // The commands of quintrel-batch. Each returns the process's exit status:
 // 0 every entry written, 1 refused by a check, the selection or the log-on,
-// 2 usage error, 3 the run went through but at least one entry was refused.
+// 2 usage error, 3 the run went through but at least one entry was refused;
+// show --check: 4 a value shown is out of control.
 #include <string>
+
+#include "chart/qc_rules.h"
 
 namespace quintrel::batch {
 
@@ -10,6 +13,7 @@ inline constexpr int kExitOK = 0;
 inline constexpr int kExitRefused = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitEntryRefused = 3;
+inline constexpr int kExitOutOfControl = 4;  // show --check: a value shown is out of control
 
 // Paths are as given on the command line (UTF-8).
 struct TransferArgs {
@@ -33,6 +37,9 @@ struct ShowArgs {
   std::string chartFile;
   std::string pdfFile;
   std::string pngFile;
+  std::string rules;      // "nordtest" or "westgard" for this call; empty: the chart's setting
+  std::string homeDir;    // where the rule-set settings lie; empty: the directory of quintrel-batch
+  bool check = false;     // exit kExitOutOfControl when a value shown is out of control
 };
 int ShowCommand(const ShowArgs& args);
 
@@ -56,6 +63,6 @@ int EncodeCommand(const std::string& plainFile, const std::string& outFile);
 
 // Writes the picture of entries first..last of the chart of args into its files;
 // false after a message.
-bool WriteChartPictures(int first, int last, const ShowArgs& args);
+bool WriteChartPictures(int first, int last, const ShowArgs& args, const QcOptions& qc);
 
 } // namespace quintrel::batch

@@ -9,6 +9,7 @@
 #include "core/cp1252.h"
 #include "core/messages.h"
 #include "core/file_unit.h"
+#include "core/text_util.h"
 #include "platform/platform.h"
 
 namespace quintrel::batch {
@@ -27,7 +28,7 @@ std::string PicturesProgram() {
 
 } // namespace
 
-bool WriteChartPictures(int first, int last, const ShowArgs& args) {
+bool WriteChartPictures(int first, int last, const ShowArgs& args, const QcOptions& qc) {
   const std::string program = PicturesProgram();
   if (!platform::FileExists(program)) {
     ErrorMsg(Ansi("Dieses quintrel-batch wurde ohne Qt gebaut und kann keine Bilder schreiben."));
@@ -36,6 +37,9 @@ bool WriteChartPictures(int first, int last, const ShowArgs& args) {
   std::vector<std::string> programArgs = {args.chartFile, std::to_string(first), std::to_string(last)};
   if (!args.pdfFile.empty()) programArgs.insert(programArgs.end(), {"--pdf", args.pdfFile});
   if (!args.pngFile.empty()) programArgs.insert(programArgs.end(), {"--png", args.pngFile});
+  // The rule set the text named, so the picture shows the same findings.
+  programArgs.insert(programArgs.end(), {"--rules", LowerText(QcRuleSetName(qc.ruleSet))});
+  if (qc.blankTwoSided) programArgs.insert(programArgs.end(), {"--blank-both", "1"});
   // What was printed comes before what the other program says.
   std::fflush(stdout);
   std::fflush(stderr);

@@ -19,6 +19,7 @@ const char* const kHelp =
     "                          [--user NAME] [--yes] [--home VERZEICHNIS]\n"
     "                          [--wait SEKUNDEN] [--preview]\n"
     "  quintrel-batch show KARTE [--pdf DATEI] [--png DATEI]\n"
+    "                      [--rules nordtest|westgard] [--check] [--home VERZEICHNIS]\n"
     "  quintrel-batch undo [--home VERZEICHNIS] [--yes]\n"
     "  quintrel-batch unlock DATEI [--yes] [--home VERZEICHNIS]\n"
     "  quintrel-batch decode KARTE\n"
@@ -53,9 +54,16 @@ const char* const kHelp =
     "           Meldungen auf der Standardfehlerausgabe.\n"
     "\n"
     "show       zeigt Titel, Art und Anzahl der Werte einer Kontrollkarte, die\n"
-    "           geltenden Grenzen und die Befunde der QC-Regeln (1-2s, 1-3s, 2-2s,\n"
-    "           R-4s, 4-1s, 10-x; bei Spannweitenkarten obere Warn- und\n"
-    "           Kontrollgrenze) für die letzten 60 Einträge.\n"
+    "           geltenden Grenzen, n, Mittelwert, s und VK je Periode und die\n"
+    "           Befunde der QC-Regeln mit ihrer Schwere (Warnung, außer\n"
+    "           statistischer Kontrolle, außer Kontrolle) für die letzten 60\n"
+    "           Einträge. Es gelten die QC-Regeln, die im Programm für die Karte\n"
+    "           gewählt sind (sonst die Voreinstellung, Nordtest).\n"
+    "  --rules   nordtest oder westgard: diese Regeln für diesen Aufruf\n"
+    "  --check   Rückgabewert 4, wenn unter den gezeigten Einträgen ein Befund\n"
+    "            \"außer Kontrolle\" ist (sonst 0)\n"
+    "  --home    Verzeichnis, in dem die Einstellungen des Programms liegen\n"
+    "            (quintrel.qcr); ohne Angabe das Verzeichnis von quintrel-batch\n"
     "  --pdf     schreibt dazu die Grafik mit Grenzen und Befunden als PDF-Datei\n"
     "  --png     schreibt dazu die Grafik als PNG-Bild\n"
     "           Rückgabewert 1, wenn die Datei keine Kontrollkarte ist.\n"
@@ -88,7 +96,8 @@ const char* const kHelp =
     "  3  Übernahme gelaufen, aber mindestens ein Eintrag abgelehnt (kein Zugriff\n"
     "     auf die Karte, keine Kontrollkarte, Vorperiode nicht abgeschlossen,\n"
     "     mehr als 3300 Einträge, Karte zwischendurch geändert, Schreibfehler);\n"
-    "     das Übernahme-Protokoll nennt die Einträge\n";
+    "     das Übernahme-Protokoll nennt die Einträge\n"
+    "  4  show --check: unter den gezeigten Einträgen ist ein Befund \"außer Kontrolle\"\n";
 
 int Usage(const std::string& problem) {
   Print(stderr, "quintrel-batch: " + problem + "\n" +
@@ -100,9 +109,16 @@ int Show(const std::vector<std::string>& args) {
   ShowArgs s;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--pdf" || a == "--png") {
+    if (a == "--pdf" || a == "--png" || a == "--home") {
       if (i + 1 >= args.size() || args[i + 1].empty()) return Usage(a + " braucht einen Wert");
-      (a == "--pdf" ? s.pdfFile : s.pngFile) = args[++i];
+      (a == "--pdf" ? s.pdfFile : a == "--png" ? s.pngFile : s.homeDir) = args[++i];
+    } else if (a == "--rules") {
+      quintrel::QcRuleSet set;
+      if (i + 1 >= args.size() || !quintrel::ParseQcRuleSet(args[i + 1], set))
+        return Usage("--rules erwartet nordtest oder westgard");
+      s.rules = args[++i];
+    } else if (a == "--check") {
+      s.check = true;
     } else if (a.rfind("--", 0) == 0 || !s.chartFile.empty()) {
       return Usage("unbekannte Angabe \"" + a + "\"");
     } else {

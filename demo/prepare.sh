@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds a working copy of the demo workspace in TARGET (created, must be empty):
-# the program's files beside it (quintrel.fil, .pth, .flt, .pch), the ORV base data,
+# the program's files beside it (quintrel.fil, .pth, .flt, .pch, .qcr), the ORV base data,
 # encoded control charts of the four kinds, the filter and the export file.
 # Texts are written in Windows-1252 with CR LF, as the lab's programs write them;
 # the filter and the small files name the charts and directories by TARGET's
@@ -30,6 +30,8 @@ echo "$target/orv/orvbasis.dat" | ansi > "$target/quintrel.fil"
 echo "$target/export"            | ansi > "$target/quintrel.pth"
 echo "$target/filter"            | ansi > "$target/quintrel.flt"
 echo "$target/karten"            | ansi > "$target/quintrel.pch"
+# The QC rules: Nordtest for every chart but the sulfate chart, which the lab judges by Westgard.
+printf '[QC-Regeln]\nStandard=Nordtest\nKarte=Westgard;0;%s\n' "$target/karten/sulfat.mwk" | ansi > "$target/quintrel.qcr"
 
 "$batch" encode "$src/orvbasis.dat.txt" "$target/orv/orvbasis.dat"
 for chart in nitrat.mwk sulfat.mwk nitrat_blind.bwk nitrat_wfr.wfk sulfat_sw.spk; do

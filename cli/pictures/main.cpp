@@ -3,6 +3,7 @@
 // its own, so that quintrel-batch starts without loading Qt for every transfer.
 //
 //   quintrel-batch-pictures KARTE ERSTER LETZTER [--pdf DATEI] [--png DATEI]
+//                           [--rules nordtest|westgard] [--blank-both 1]
 //
 // Exit status as quintrel-batch's: 0 written, 1 refused (after a message on
 // standard error), 2 usage error.
@@ -24,7 +25,8 @@ using namespace quintrel::batch;
 namespace {
 
 int Usage() {
-  Print(stderr, "Aufruf: quintrel-batch-pictures KARTE ERSTER LETZTER [--pdf DATEI] [--png DATEI]\n");
+  Print(stderr, "Aufruf: quintrel-batch-pictures KARTE ERSTER LETZTER [--pdf DATEI] [--png DATEI]"
+                " [--rules nordtest|westgard] [--blank-both 1]\n");
   return kExitUsage;
 }
 
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
   ShowArgs show;
   show.chartFile = args[0];
   int first = 0, last = 0;
+  QcOptions qc;
   if (!WholeNumber(args[1], first) || !WholeNumber(args[2], last)) return Usage();
   for (std::size_t i = 3; i < args.size(); i += 2) {
     if (i + 1 >= args.size()) return Usage();
@@ -50,6 +53,10 @@ int main(int argc, char** argv) {
       show.pdfFile = args[i + 1];
     else if (args[i] == "--png")
       show.pngFile = args[i + 1];
+    else if (args[i] == "--rules" && ParseQcRuleSet(args[i + 1], qc.ruleSet))
+      continue;
+    else if (args[i] == "--blank-both" && args[i + 1] == "1")
+      qc.blankTwoSided = true;
     else
       return Usage();
   }
@@ -74,6 +81,7 @@ int main(int argc, char** argv) {
   ChartPaintOptions options;
   options.firstEntry = first;
   options.lastEntry = last;
+  options.qc = qc;
   bool ok = true;
   if (!show.pdfFile.empty() && !WriteChartPdf(chart, options, QString::fromStdString(show.pdfFile))) {
     ErrorMsg(Ansi("PDF-Datei kann nicht geschrieben werden:\r") + Ansi(show.pdfFile));

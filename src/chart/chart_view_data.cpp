@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chart/chart_file.h"
+#include "chart/german_numbers.h"
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/section_list.h"
@@ -103,6 +104,7 @@ ChartLimits ParseLimitsLine(std::string_view line, bool texts) {
 
 std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, int last) {
   std::vector<std::string> lines;
+  const int decimals = StatisticDecimals(chart);
   int shown = -2;
   for (int e = std::max(1, first); e <= last; ++e) {
     const int i = chart.LimitsIndexAt(e);
@@ -118,13 +120,18 @@ std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, in
       lines.push_back(from + Ansi("Grenzenzeile nicht lesbar"));
       continue;
     }
-    // The limits as the chart holds them.
+    // German numbers with one decimal more than the values; a field that is no
+    // number as the chart holds it.
     const std::vector<std::string>& f = l.texts;
-    std::string t = from + "Mittelwert " + f[0] + ", s " + f[1] + ", obere Warngrenze " + f[4] +
-                    ", obere Kontrollgrenze " + f[3];
-    if (!chart.rangeChart) t += ", untere Warngrenze " + f[5] + ", untere Kontrollgrenze " + f[6];
-    t += Ansi(", Außengrenzen ") + f[2];
-    if (!chart.rangeChart) t += " / " + f[7];
+    auto num = [&](std::size_t i) {
+      const ParsedNumber n = ParseNumber(f[i]);
+      return n.status >= 0 ? GermanNumber(n.value, decimals) : f[i];
+    };
+    std::string t = from + "Mittelwert " + num(0) + ", s " + num(1) + ", obere Warngrenze " + num(4) +
+                    ", obere Kontrollgrenze " + num(3);
+    if (!chart.rangeChart) t += ", untere Warngrenze " + num(5) + ", untere Kontrollgrenze " + num(6);
+    t += Ansi(", Außengrenzen ") + num(2);
+    if (!chart.rangeChart) t += " / " + num(7);
     if (l.periodLen > 0) t += " (Periode " + std::to_string(l.periodLen) + ")";
     lines.push_back(t);
   }

@@ -90,7 +90,8 @@ bool IsRecoveryChartName(const std::string& fileName);
 std::string ChartKindName(const std::string& fileName, int chartType);
 
 // The limits lines in force over the entries first..last, one text each
-// (Windows-1252): "ab Eintrag 16: Mittelwert 25.06, s 0.324698, obere Warngrenze ...".
+// (Windows-1252), German numbers with one decimal more than the values:
+// "ab Eintrag 16: Mittelwert 25,06, s 0,32, obere Warngrenze ...".
 std::vector<std::string> LimitsInForce(const ChartViewData& chart, int first, int last);
 
 // One [LIMITS] line read as display limits. Without texts, the nine fields as

@@ -57,6 +57,14 @@ QcSides SidesOf(const ChartViewData& chart, const QcOptions& options) {
   return QcSides::Both;
 }
 
+std::string QcRuleSetCaption(const ChartViewData& chart, const QcOptions& options) {
+  const std::string set = QcRuleSetName(options.ruleSet);
+  if (chart.rangeChart) return set + " (Spannweitenkarte: nur nach oben)";
+  if (chart.blankChart)
+    return set + (options.blankTwoSided ? " (Blindwertkarte: beidseitig)" : " (Blindwertkarte: nur nach oben)");
+  return set;
+}
+
 std::string QcRuleName(QcRule rule) {
   switch (rule) {
     case QcRule::Warn2s: return "1-2s";
@@ -99,10 +107,28 @@ const char* RuleWords(QcRule rule) {
 
 constexpr int kRuleCount = static_cast<int>(QcRule::TenOfEleven) + 1;
 
+// A rule of one limit, said with the limit the value lies beyond.
+const char* OneLimitWords(QcRule rule, bool above) {
+  switch (rule) {
+    case QcRule::Warn2s:
+    case QcRule::WarningLimit: return above ? "über der oberen Warngrenze" : "unter der unteren Warngrenze";
+    case QcRule::Control3s:
+    case QcRule::ControlLimit: return above ? "über der oberen Kontrollgrenze" : "unter der unteren Kontrollgrenze";
+    default: return nullptr;
+  }
+}
+
 struct RuleTexts {
   std::string plain;    // "außerhalb der Kontrollgrenzen (1-3s)"
-  std::string finding;  // ": außerhalb der Kontrollgrenzen (Westgard 1-3s) – außer Kontrolle"
+  // ": über der oberen Kontrollgrenze (Westgard 1-3s) – außer Kontrolle"; [0] above the
+  // mean, [1] below it (the same but for rules of one limit)
+  std::string finding[2];
 };
+
+std::string FindingText(QcRule r, const std::string& words) {
+  return ": " + words + " (" + QcRuleSetName(RuleSetOf(r)) + " " + QcRuleName(r) + ") " + Ansi("–") + " " +
+         QcSeverityText(SeverityOf(r));
+}
 
 // Made once: a transfer names a rule for every finding.
 const RuleTexts& TextsOf(QcRule rule) {
@@ -110,11 +136,13 @@ const RuleTexts& TextsOf(QcRule rule) {
     std::array<RuleTexts, kRuleCount> t;
     for (int i = 0; i < kRuleCount; ++i) {
       const auto r = static_cast<QcRule>(i);
+      RuleTexts& rt = t[static_cast<std::size_t>(i)];
       const std::string words = Ansi(RuleWords(r));
-      t[static_cast<std::size_t>(i)].plain = words + " (" + QcRuleName(r) + ")";
-      t[static_cast<std::size_t>(i)].finding = ": " + words + " (" + QcRuleSetName(RuleSetOf(r)) + " " +
-                                               QcRuleName(r) + ") " + Ansi("–") + " " +
-                                               QcSeverityText(SeverityOf(r));
+      rt.plain = words + " (" + QcRuleName(r) + ")";
+      for (int below = 0; below < 2; ++below) {
+        const char* side = OneLimitWords(r, below == 0);
+        rt.finding[below] = FindingText(r, side != nullptr ? Ansi(side) : words);
+      }
     }
     return t;
   }();
@@ -344,8 +372,8 @@ QcLevel ValueLevel(const ChartViewData& chart, const ChartPoint& p) {
 
 std::vector<QcFinding> CheckQcRules(const ChartViewData& chart, const QcOptions& options, int fromEntry) {
   std::vector<QcFinding> findings;
-  auto add = [&](const ChartPoint& p, QcRule rule) {
-    const std::string& ruleText = TextsOf(rule).finding;
+  auto add = [&](const ChartPoint& p, const ChartLimits& l, QcRule rule) {
+    const std::string& ruleText = TextsOf(rule).finding[p.value < l.mean ? 1 : 0];
     std::string text;
     text.reserve(15 + p.valueText.size() + p.dateTime.size() + ruleText.size());
     text.append("Wert ").append(GermanNumberText(p.valueText)).append(" vom ");
@@ -367,7 +395,7 @@ std::vector<QcFinding> CheckQcRules(const ChartViewData& chart, const QcOptions&
     }
     judge.Next(p.value, *l, rules);
     if (p.entry < fromEntry) continue;
-    for (QcRule r : rules) add(p, r);
+    for (QcRule r : rules) add(p, *l, r);
   }
   return findings;
 }

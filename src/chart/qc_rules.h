@@ -62,6 +62,11 @@ enum class QcSides { Both, UpperOnly };
 // Range charts, and blank-value charts unless set two-sided: the upper side only.
 QcSides SidesOf(const ChartViewData& chart, const QcOptions& options);
 
+// The rule set as a report names it, with the side judged where it is not both:
+// "Nordtest", "Westgard (Blindwertkarte: nur nach oben)", "Nordtest (Blindwertkarte:
+// beidseitig)", "Nordtest (Spannweitenkarte: nur nach oben)" (Windows-1252).
+std::string QcRuleSetCaption(const ChartViewData& chart, const QcOptions& options);
+
 struct QcFinding {
   int entry = 0;
   QcRule rule = QcRule::WarningLimit;

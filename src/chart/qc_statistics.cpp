@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/german_numbers.h"
+#include "core/cp1252.h"
+
 namespace quintrel {
 
 namespace {
@@ -67,6 +70,23 @@ std::vector<PeriodStats> PeriodStatistics(const ChartViewData& chart, int first,
     rows.push_back(cur);
   }
   return rows;
+}
+
+std::string PeriodStatsText(const ChartViewData& chart, const PeriodStats& st) {
+  const int decimals = StatisticDecimals(chart);
+  std::string t = (st.firstEntry == st.lastEntry ? "Eintrag " + std::to_string(st.firstEntry)
+                                                 : Ansi("Einträge ") + std::to_string(st.firstEntry) + " bis " +
+                                                       std::to_string(st.lastEntry));
+  if (st.limitsIndex < 0) t += " (ohne Grenzen)";
+  t += ": n " + std::to_string(st.n);
+  if (st.n == 0) return t;
+  if (st.recovery)
+    t += ", mittlere Wiederfindung " + GermanNumber(st.mean, decimals) + " %";
+  else
+    t += ", Mittelwert " + GermanNumber(st.mean, decimals);
+  if (st.hasS) t += ", s " + GermanNumber(st.s, decimals);
+  if (st.hasCv) t += ", VK " + GermanPercent(st.cvPercent);
+  return t;
 }
 
 std::optional<double> ZScore(const ChartViewData& chart, const ChartPoint& point) {

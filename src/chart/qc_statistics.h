@@ -3,6 +3,7 @@
 // view the number of values, their mean, s and CV %, the mean recovery on a
 // recovery-rate chart, and each value's z-score against its period's limits.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "chart/chart_view_data.h"
@@ -25,6 +26,12 @@ struct PeriodStats {
 // One row per stretch of entries under the same limits line, in entry order, over
 // the entries first..last (clipped to the chart's points).
 std::vector<PeriodStats> PeriodStatistics(const ChartViewData& chart, int first, int last);
+
+// One period's statistics as a line of a report, German numbers (statistics one
+// decimal more than the values, CV % one): "Einträge 16 bis 30: n 15, Mittelwert
+// 25,06, s 0,32, VK 1,3 %"; on a recovery-rate chart "mittlere Wiederfindung 98,4 %"
+// for the mean (Windows-1252).
+std::string PeriodStatsText(const ChartViewData& chart, const PeriodStats& stats);
 
 // (x - x̄) / s against the limits in force at the value's entry; none for a value
 // that is no number or has no limits with s > 0.

@@ -17,6 +17,7 @@ const char* const kTopicMap[] = {
     "    4000  startdir",
     "    3000  vbasdat",
     "    6000  kontrollkarte",
+    "    7000  qcregeln",
 };
 
 // Help errors go where they do not cover the dialog help was asked from; the

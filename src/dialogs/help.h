@@ -28,6 +28,9 @@ inline HelpViewer* SetHelpViewer(HelpViewer* port) {
 }
 inline HelpViewer* GetHelpViewer() { return detail::helpViewer; }
 
+// The page of the QC rule sets, their choice and "quintrel-batch show".
+inline constexpr int32_t kQcRulesHelpContext = 7000;
+
 // Page name for a help context ("vbasdat" for 3000), empty when the map has none.
 std::string HelpPageFor(int32_t context);
 

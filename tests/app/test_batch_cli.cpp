@@ -447,9 +447,9 @@ TEST_F(BatchCli, ShowTellsEveryKindOfChartItsLimitsAndFindings) {
     const char* values;
   };
   for (const Kind& k : {Kind{"nitrat.mwk", "Mittelwertkarte (Typ 1)", "23"},
-                        Kind{"nitrat_blind.bwk", "Blindwertkarte (Typ 2)", "17"},
-                        Kind{"nitrat_wfr.wfk", "Wiederauffindungsraten-Karte (Typ 3)", "16"},
-                        Kind{"sulfat_sw.spk", "Spannweitenkarte (Typ 4)", "20"}}) {
+                        Kind{"nitrat_blind.bwk", "Blindwertkarte (Typ 2)", "21"},
+                        Kind{"nitrat_wfr.wfk", "Wiederauffindungsraten-Karte (Typ 3)", "22"},
+                        Kind{"sulfat_sw.spk", "Spannweitenkarte (Typ 4)", "21"}}) {
     SCOPED_TRACE(k.file);
     Result r = Run({"show", Chart(k.file)});
     EXPECT_EQ(r.rc, 0) << r.err;
@@ -460,17 +460,65 @@ TEST_F(BatchCli, ShowTellsEveryKindOfChartItsLimitsAndFindings) {
   // Hand-checked: mean 25.06, s 0.324698 give the lower warning limit 24.4106; 24,2
   // twice in a row is below it (but above the control limit 24.0859).
   Result nitrat = Run({"show", Chart("nitrat.mwk")});
-  EXPECT_NE(nitrat.out.find("Befunde:       3\n"
-                            "  Eintrag 17: Wert 24,2 vom 20.02.24 08:15: außerhalb der Warngrenzen (1-2s)\n"
-                            "  Eintrag 18: Wert 24,2 vom 21.02.24 08:25: außerhalb der Warngrenzen (1-2s)\n"
-                            "  Eintrag 18: Wert 24,2 vom 21.02.24 08:25: zweiter Wert in Folge außerhalb derselben "
-                            "Warngrenze (2-2s)\n"),
+  EXPECT_NE(nitrat.out.find("QC-Regeln:     Nordtest\n"), std::string::npos) << nitrat.out;
+  EXPECT_NE(nitrat.out.find("  Einträge 16 bis 23: n 8, Mittelwert 24,79, s 0,42, VK 1,7 %\n"
+                            "Befunde:       2 (1 außer Kontrolle, 1 Warnung)\n"
+                            "  Eintrag 17: Wert 24,2 vom 20.02.24 08:15: unter der unteren Warngrenze (Nordtest WL) – "
+                            "Warnung\n"
+                            "  Eintrag 18: Wert 24,2 vom 21.02.24 08:25: zwei von drei Werten in Folge außerhalb derselben "
+                            "Warngrenze (Nordtest 2 von 3) – außer Kontrolle\n"),
             std::string::npos)
       << nitrat.out;
+  // Limits in German numbers, one decimal more than the values (0,35 -> 0,353).
   Result range = Run({"show", Chart("sulfat_sw.spk")});
-  EXPECT_NE(range.out.find("obere Kontrollgrenze 1.15434, Außengrenzen 1.15434 (Periode 15)\nBefunde:       keine\n"),
+  EXPECT_NE(range.out.find("ab Eintrag 16: Mittelwert 0,353, s 0,134, obere Warngrenze 0,993, obere Kontrollgrenze "
+                           "1,154, Außengrenzen 1,154 (Periode 15)\n"),
             std::string::npos)
       << range.out;
+  EXPECT_NE(range.out.find("QC-Regeln:     Nordtest (Spannweitenkarte: nur nach oben)\n"), std::string::npos);
+  EXPECT_NE(range.out.find("Befunde:       1 (1 Warnung)\n  Eintrag 21: Wert 1,05 vom 26.02.24 08:25: über der "
+                           "oberen Warngrenze (Nordtest WL) – Warnung\n"),
+            std::string::npos)
+      << range.out;
+  // Low blanks are no finding; the recovery rates rise seven times in a row.
+  Result blank = Run({"show", Chart("nitrat_blind.bwk")});
+  EXPECT_NE(blank.out.find("QC-Regeln:     Nordtest (Blindwertkarte: nur nach oben)\n"), std::string::npos);
+  EXPECT_NE(blank.out.find("Befunde:       keine\n"), std::string::npos) << blank.out;
+  Result recovery = Run({"show", Chart("nitrat_wfr.wfk")});
+  EXPECT_NE(recovery.out.find("Einträge 16 bis 22: n 7, mittlere Wiederfindung 97,01 %, s 1,36, VK 1,4 %\n"
+                              "Befunde:       1 (1 außer statistischer Kontrolle)\n"),
+            std::string::npos)
+      << recovery.out;
+}
+
+// The rule set of a chart comes from the settings beside the program (the demo
+// judges the sulfate chart by Westgard), --rules overrides it for one call, and
+// --check tells a script whether a value shown is out of control.
+TEST_F(BatchCli, ShowJudgesByTheChartsRuleSetAndChecks) {
+  struct Case {
+    std::vector<std::string> args;
+    int rc;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"show", Chart("sulfat.mwk"), "--home", home}, 0, "QC-Regeln:     Westgard\n"},
+      {{"show", Chart("sulfat.mwk"), "--home", home, "--check"}, 4, "(Westgard 4-1s) – außer Kontrolle\n"},
+      {{"show", Chart("sulfat.mwk"), "--home", home, "--rules", "nordtest", "--check"}, 0, "Befunde:       keine\n"},
+      {{"show", Chart("nitrat.mwk"), "--check"}, 4, "(Nordtest 2 von 3)"},
+      {{"show", Chart("nitrat.mwk"), "--rules", "Westgard"}, 0, "(Westgard 2-2s)"},
+      // A warning or a trend alone is not out of control.
+      {{"show", Chart("sulfat_sw.spk"), "--check"}, 0, "(Nordtest WL)"},
+      {{"show", Chart("nitrat_wfr.wfk"), "--check"}, 0, "(Nordtest 7 Trend)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + std::to_string(c.args.size()));
+    Result r = Run(c.args);
+    EXPECT_EQ(r.rc, c.rc) << r.err;
+    EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(Run({"show", Chart("nitrat.mwk"), "--rules", "klinisch"}).rc, 2);
+  EXPECT_EQ(Run({"show", Chart("nitrat.mwk"), "--rules"}).rc, 2);
+  EXPECT_EQ(Run({"show", home + "/orv/orvbasis.dat", "--check"}).rc, 1);
 }
 
 TEST_F(BatchCli, ShowWritesThePictureAndRefusesOtherFiles) {
@@ -514,7 +562,7 @@ TEST_F(BatchCli, TransferLogNotesStandApartFromTheEntryLines) {
   ASSERT_EQ(r.rc, 0) << r.err;
   // The demo run completes the nitrate chart's second period (entries 16 to 30).
   EXPECT_NE(r.out.find("---> " + Chart("nitrat.mwk") + "\n" + std::string(32, ' ') + "7 von 7 Werten übernommen\n" +
-                       std::string(36, ' ') + "Grenzen ab Eintrag 31 neu berechnet: Mittelwert 24.8133, s 0.38705\n"),
+                       std::string(36, ' ') + "Grenzen ab Eintrag 31 neu berechnet: Mittelwert 24,8133, s 0,38705\n"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(Count(r.out, std::string(36, ' ')), 1);

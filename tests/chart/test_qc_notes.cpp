@@ -62,7 +62,7 @@ TEST_F(QcNotesTest, ANewValueBreakingARuleIsNamedBelowTheCount) {
   const TransferLog log = Run();
   ASSERT_EQ(log.Lines().size(), 3u);
   EXPECT_EQ(log.Lines()[1], Indented(Ansi("2 von 2 Werten übernommen")));
-  EXPECT_EQ(log.Lines()[2], Note("Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (Nordtest CL) – außer Kontrolle"));
+  EXPECT_EQ(log.Lines()[2], Note("Wert 2500 vom 05.03.24 08:05: über der oberen Kontrollgrenze (Nordtest CL) – außer Kontrolle"));
   EXPECT_EQ(log.Entries()[0].newEntries, (std::vector<int>{5, 6}));
 }
 

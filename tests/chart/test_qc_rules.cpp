@@ -187,7 +187,7 @@ TEST(QcRules, FindingsSayWhatHappenedInGerman) {
   const std::vector<QcFinding> f = CheckQcRules(c, kWestgard);
   ASSERT_EQ(f.size(), 1u);
   EXPECT_TRUE(f[0].outOfControl);
-  EXPECT_EQ(Utf8(f[0].text), "Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (Westgard 1-3s) – außer Kontrolle");
+  EXPECT_EQ(Utf8(f[0].text), "Wert 2500 vom 05.03.24 08:05: über der oberen Kontrollgrenze (Westgard 1-3s) – außer Kontrolle");
   EXPECT_EQ(ValueLevel(c, c.points[1]), QcLevel::NotJudged);
 
   for (QcRule r : {QcRule::Warn2s, QcRule::Two2s, QcRule::Range4s, QcRule::Four1s, QcRule::Ten,
