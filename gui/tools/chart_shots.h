@@ -4,6 +4,8 @@
 // outlier (drawn at the edge, then to scale), its data page, two charts side by
 // side, the blank-value chart, and the previews of the log and of a chart.
 #include <QApplication>
+#include <QCheckBox>
+#include <QTabWidget>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>

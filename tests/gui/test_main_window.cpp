@@ -724,7 +724,7 @@ void MainWindowTest::dateiMenuShowsAChart() {
   files->Pick(chart);
   show->trigger();
   QVERIFY(!files->requests.empty());
-  QCOMPARE(files->requests.back().filterItems.size(), std::size_t(4));
+  QCOMPARE(files->requests.back().filterItems.size(), std::size_t(5));  // all kinds, then each
   TChartWindow* w = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* c = qobject_cast<TChartWindow*>(top); c && c->isVisible()) w = c;
