@@ -126,7 +126,8 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
   }
 
   const QFontMetricsF small = font(11);
-  const QRectF plot(80, y + 4, kWidth - 80 - 105, std::max(60.0, height - y - 4 - 2 * small.height() - 34));
+  // Below the plot: the dates and up to two rows of legend.
+  const QRectF plot(80, y + 4, kWidth - 80 - 105, std::max(60.0, height - y - 4 - 3 * small.height() - 40));
   plotArea_ = toDevice.mapRect(plot);
   p.setPen(QPen(QColor(150, 150, 150), 1));
   p.setBrush(Qt::NoBrush);
@@ -240,13 +241,21 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
     }
     p.setClipRect(plot.adjusted(-8, -8, 8, 8));
 
+    const double r = std::clamp(slot * 0.28, 2.2, 5.0);
+    const double rr = std::max(r, 3.5);  // a marker beyond the scale
+    // Where a value is drawn: at the edge when beyond the scale.
+    auto drawnY = [&](double v) {
+      if (v > yr.high) return plot.top() + rr * 1.6;
+      if (v < yr.low) return plot.bottom() - rr * 1.6;
+      return Y(v);
+    };
     // The values: joined in entry order, texts skipped.
     QPainterPath path;
     bool started = false;
     for (int e = first; e <= last; ++e) {
       const ChartPoint& pt = chart_->points[static_cast<std::size_t>(e - 1)];
       if (!pt.numeric) continue;
-      const QPointF q(X(e), std::clamp(Y(pt.value), plot.top(), plot.bottom()));
+      const QPointF q(X(e), drawnY(pt.value));
       if (!started) path.moveTo(q);
       else path.lineTo(q);
       started = true;
@@ -255,14 +264,13 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
 
-    const double r = std::clamp(slot * 0.28, 2.2, 5.0);
     for (int e = first; e <= last; ++e) {
       const ChartPoint& pt = chart_->points[static_cast<std::size_t>(e - 1)];
       if (!pt.numeric) continue;
       const PointMark mark = MarkAt(marks, e);
       facts.marks[static_cast<int>(mark)] = true;
       const QColor c = Colour(PointColour(mark));
-      QPointF q(X(e), Y(pt.value));
+      QPointF q(X(e), drawnY(pt.value));
       p.setPen(QPen(c.darker(130), 1));
       p.setBrush(c);
       if (!yr.Holds(pt.value)) {
@@ -270,8 +278,6 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
         // labelled with the value.
         facts.beyond = true;
         const bool up = pt.value > yr.high;
-        const double rr = std::max(r, 3.5);
-        q.setY(up ? plot.top() + rr * 1.6 : plot.bottom() - rr * 1.6);
         const double d = up ? -1 : 1;
         QPolygonF tri;
         tri << QPointF(q.x(), q.y() + d * rr * 1.6) << QPointF(q.x() - rr * 1.3, q.y() - d * rr * 0.6)
@@ -279,8 +285,10 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
         p.drawPolygon(tri);
         const QString label = ToQt(GermanNumberText(pt.valueText));
         edgeLabels_ << label;
+        // The value beside the marker, on the side where it fits.
         const double w = small.horizontalAdvance(label) + 6;
-        const double lx = std::clamp(q.x() + rr * 1.5, plot.left() + 2, plot.right() - w - 2);
+        const double right = q.x() + rr * 1.6;
+        const double lx = right + w <= plot.right() - 2 ? right : std::max(plot.left() + 2, q.x() - rr * 1.6 - w);
         const QRectF box(lx, up ? plot.top() + 2 : plot.bottom() - small.height() - 2, w, small.height());
         p.fillRect(box, QColor(255, 255, 255, 220));
         p.setPen(c.darker(130));
@@ -322,8 +330,16 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
   legend_ = ChartLegend(facts);
   {
     double x = plot.left();
-    const double yy = plot.bottom() + small.height() + 18;
+    double yy = plot.bottom() + small.height() + 18;
+    // A new row when the item does not fit beside the others.
+    auto room = [&](double width) {
+      if (x > plot.left() && x + width > kWidth - 10) {
+        x = plot.left();
+        yy += small.height() + 6;
+      }
+    };
     auto sample = [&](const QString& text, const QColor& c, Qt::PenStyle style, double w) {
+      room(30 + small.horizontalAdvance(text));
       p.setPen(QPen(c, w, style));
       p.drawLine(QPointF(x, yy), QPointF(x + 26, yy));
       p.setPen(Qt::black);
@@ -331,6 +347,7 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
       x += 30 + small.horizontalAdvance(text) + 14;
     };
     auto dot = [&](const QString& text, const QColor& c, int shape) {
+      room(15 + small.horizontalAdvance(text));
       p.setPen(shape == 1 ? QPen(Qt::black, 1.4) : QPen(c.darker(130), 1));
       p.setBrush(shape == 1 ? QBrush(Qt::NoBrush) : QBrush(c));
       if (shape == 2) {

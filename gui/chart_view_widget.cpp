@@ -23,7 +23,7 @@ constexpr int kNotch = 120;
 
 TChartView::TChartView(const ChartViewData& chart, QWidget* parent)
     : QWidget(parent), chart_(chart), options_(RecentEntries(chart)), painter_(chart, options_) {
-  setMinimumSize(480, 300);
+  setMinimumSize(400, 260);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);

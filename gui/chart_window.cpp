@@ -168,15 +168,19 @@ QWidget* TChartWindow::MakePlotPage() {
   Plot->setParent(page);
   layout->addWidget(Plot, 1);
 
-  auto* row = new QHBoxLayout;
+  // Three short rows, so that two windows fit side by side on a screen.
+  auto* boxes = new QHBoxLayout;
   AllBox = new QCheckBox(QStringLiteral("&Alle Werte zeigen"), page);
   AllBox->setEnabled(static_cast<int>(chart_.points.size()) > kChartRecentEntries);
   AllBox->setToolTip(QStringLiteral("Alle Einträge statt der letzten %1").arg(kChartRecentEntries));
-  row->addWidget(AllBox);
+  boxes->addWidget(AllBox);
   ScaleBox = new QCheckBox(QStringLiteral("Alle Werte im &Maßstab"), page);
   ScaleBox->setToolTip(QStringLiteral("Werte jenseits der Außengrenzen maßstäblich statt am Rand"));
-  row->addWidget(ScaleBox);
-  row->addSpacing(12);
+  boxes->addSpacing(12);
+  boxes->addWidget(ScaleBox);
+  boxes->addStretch(1);
+  layout->addLayout(boxes);
+  auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("&von"), page));
   FromDate = new QDateEdit(page);
   ToDate = new QDateEdit(page);
@@ -199,8 +203,10 @@ QWidget* TChartWindow::MakePlotPage() {
   layout->addWidget(MakeRulesRow(page));
 
   Summary = new QLabel(page);
+  Summary->setWordWrap(true);
   layout->addWidget(Summary);
   Statistics = new QLabel(page);
+  Statistics->setWordWrap(true);
   Statistics->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(Statistics);
 
@@ -286,6 +292,7 @@ QWidget* TChartWindow::MakeDataPage() {
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
   }
   connect(FindingsTable, &QTableWidget::currentCellChanged, this, [this](int row) { ChooseFinding(row); });
   connect(FindingsTable, &QTableWidget::cellActivated, this, [this](int row) {
@@ -377,7 +384,6 @@ void TChartWindow::FillTable() {
     }
   }
   Table->resizeColumnsToContents();
-  Table->horizontalHeader()->setStretchLastSection(true);
   Table->scrollToBottom();
 }
 
