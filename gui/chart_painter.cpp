@@ -17,8 +17,10 @@ namespace quintrel {
 
 namespace {
 
-// The drawing is laid out on a page 1000 units wide, then scaled to the area.
+// The drawing is laid out on a page at most 1000 units wide, then scaled to the area.
 constexpr double kWidth = 1000.0;
+// A narrow window lays it out on this width, so its texts stay readable.
+constexpr double kNarrowWidth = 700.0;
 
 const QColor kMean(0, 120, 60);
 const QColor kOneSLine(120, 170, 140);
@@ -90,12 +92,14 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
-  const double scale = area.width() / kWidth;
+  // One unit a pixel where the area is between the two widths.
+  const double width = std::clamp(area.width(), kNarrowWidth, kWidth);
+  const double scale = area.width() / width;
   const double height = area.height() / scale;
   p.translate(area.topLeft());
   p.scale(scale, scale);
   const QTransform toDevice = p.worldTransform();
-  p.fillRect(QRectF(0, 0, kWidth, height), Qt::white);
+  p.fillRect(QRectF(0, 0, width, height), Qt::white);
 
   auto font = [&](double px, bool bold = false) {
     QFont f(QStringLiteral("DejaVu Sans"));
@@ -111,7 +115,7 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
   double y = 10;
   {
     QFontMetricsF fm = font(20, true);
-    p.drawText(QRectF(20, y, kWidth - 40, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, ChartHeading(*chart_));
+    p.drawText(QRectF(20, y, width - 40, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, ChartHeading(*chart_));
     y += fm.height() + 2;
     fm = font(13);
     const QString rules = QStringLiteral("QC-Regeln: ") + ToQt(QcOptionsText(options_.qc, *chart_));
@@ -119,15 +123,15 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
                                       : QStringLiteral("Einträge %1 bis %2 von %3").arg(first).arg(last).arg(count)) +
                           QStringLiteral("  ·  ") + rules;
     const double rangeWidth = fm.horizontalAdvance(range) + 12;
-    p.drawText(QRectF(20, y, kWidth - 40 - rangeWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(ChartSubheading(*chart_), Qt::ElideRight, kWidth - 40 - rangeWidth));
-    p.drawText(QRectF(20, y, kWidth - 40, fm.height()), Qt::AlignRight | Qt::AlignVCenter, range);
+    p.drawText(QRectF(20, y, width - 40 - rangeWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(ChartSubheading(*chart_), Qt::ElideRight, width - 40 - rangeWidth));
+    p.drawText(QRectF(20, y, width - 40, fm.height()), Qt::AlignRight | Qt::AlignVCenter, range);
     y += fm.height() + 16;
   }
 
   const QFontMetricsF small = font(11);
   // Below the plot: the dates and up to two rows of legend.
-  const QRectF plot(80, y + 4, kWidth - 80 - 105, std::max(60.0, height - y - 4 - 3 * small.height() - 40));
+  const QRectF plot(80, y + 4, width - 80 - 105, std::max(60.0, height - y - 4 - 3 * small.height() - 40));
   plotArea_ = toDevice.mapRect(plot);
   p.setPen(QPen(QColor(150, 150, 150), 1));
   p.setBrush(Qt::NoBrush);
@@ -332,8 +336,8 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
     double x = plot.left();
     double yy = plot.bottom() + small.height() + 18;
     // A new row when the item does not fit beside the others.
-    auto room = [&](double width) {
-      if (x > plot.left() && x + width > kWidth - 10) {
+    auto room = [&](double needed) {
+      if (x > plot.left() && x + needed > width - 10) {
         x = plot.left();
         yy += small.height() + 6;
       }
