@@ -48,31 +48,6 @@ QcSettings*& Settings() {
 
 QString Num(double v, int decimals) { return ToQt(GermanNumber(v, decimals)); }
 
-// Per period in view: "Einträge 16 bis 73: n 58, x̄ 25,06, s 0,325, VK 1,3 %".
-QString StatisticsText(const ChartViewData& chart, ChartViewport view) {
-  const std::vector<PeriodStats> all = PeriodStatistics(chart, view.first, view.last);
-  const int decimals = StatisticDecimals(chart);
-  QStringList lines;
-  // The latest periods when many are in view.
-  const std::size_t shown = std::min<std::size_t>(all.size(), 3);
-  if (all.size() > shown) lines << QStringLiteral("… %1 frühere Perioden").arg(all.size() - shown);
-  for (std::size_t i = all.size() - shown; i < all.size(); ++i) {
-    const PeriodStats& p = all[i];
-    QString t = QStringLiteral("Einträge %1 bis %2%3: n %4")
-                    .arg(p.firstEntry)
-                    .arg(p.lastEntry)
-                    .arg(p.limitsIndex < 0 ? QStringLiteral(" (ohne Grenzen)") : QString())
-                    .arg(p.n);
-    if (p.n > 0)
-      t += (p.recovery ? QStringLiteral(", mittlere Wiederfindung %1 %") : QStringLiteral(", x̄ %1"))
-               .arg(Num(p.mean, decimals));
-    if (p.hasS) t += QStringLiteral(", s %1").arg(Num(p.s, decimals));
-    if (p.hasCv) t += QStringLiteral(", VK %1").arg(ToQt(GermanPercent(p.cvPercent)));
-    lines << t;
-  }
-  return lines.join(QLatin1Char('\n'));
-}
-
 // "05.03.24" as a date (two-digit years 80..99 are 19xx).
 QDate DateOf(std::string_view dateTime) {
   const QString d = ToQt(std::string(DatePart(dateTime)));
@@ -95,6 +70,7 @@ std::pair<QDate, QDate> DatesOf(const ChartViewData& chart, ChartViewport view) 
   }
   return {from, to};
 }
+
 
 } // namespace
 
@@ -346,7 +322,7 @@ void TChartWindow::ViewChanged(ChartViewport view) {
                        .arg(counts.outOfControl)
                        .arg(counts.statistical)
                        .arg(counts.warning));
-  Statistics->setText(StatisticsText(chart_, view));
+  Statistics->setText(StatisticsLines(chart_, view.first, view.last).join(QLatin1Char('\n')));
 }
 
 void TChartWindow::FillTable() {

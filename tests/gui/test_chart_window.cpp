@@ -118,6 +118,10 @@ private slots:
     QVERIFY(w->FindingsTable->item(0, 4)->text().contains(QStringLiteral("außer Kontrolle")));
     QVERIFY2(w->Summary->text().contains(QStringLiteral("1 außer Kontrolle, 0 außer statistischer Kontrolle, 0 Warnungen")),
              qPrintable(w->Summary->text()));
+    // Per period in view: n, mean, s and CV %.
+    QVERIFY2(w->Statistics->text().startsWith(QStringLiteral("Einträge 14 bis 73: n 59, x̄ ")),
+             qPrintable(w->Statistics->text()));
+    QVERIFY(w->Statistics->text().contains(QStringLiteral(" %")));
     // Mean and s with one decimal more than the values, decimal comma; the z-score.
     QCOMPARE(w->Table->item(0, 5)->text(), QStringLiteral("10,0"));
     QCOMPARE(w->Table->item(0, 6)->text(), QStringLiteral("1,0"));
@@ -428,7 +432,7 @@ private slots:
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const QString& s : {QStringLiteral("Blei Kontrollstandard Ö"), QStringLiteral("Mittelwertkarte"),
                              QStringLiteral("Einträge 14 bis 73 von 73"), QStringLiteral("Mittelwert 10,0, s 1,0"),
-                             QStringLiteral("QC-Regeln: Nordtest"),
+                             QStringLiteral("QC-Regeln: Nordtest"), QStringLiteral("Einträge 14 bis 73: n 59, x̄ "),
                              QStringLiteral("Eintrag 71: Wert 2500 vom 05.03.24 08:05: ")})
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral("\n---\n") + text));
   }
