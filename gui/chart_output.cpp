@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "chart/german_numbers.h"
-#include "chart/qc_options_text.h"
 #include "chart/qc_statistics.h"
 #include "gui/qt_text.h"
 
@@ -75,7 +74,7 @@ bool RenderChartPages(QPagedPaintDevice& device, const ChartViewData& chart, con
 
   QStringList text;
   text << QStringLiteral("Datei: %1").arg(ToQt(chart.fileName));
-  text << QStringLiteral("QC-Regeln: %1").arg(ToQt(QcOptionsText(options.qc, chart)));
+  text << QStringLiteral("QC-Regeln: %1").arg(ToQt(QcRuleSetCaption(chart, options.qc)));
   text << QStringLiteral("Grenzen:");
   for (const QString& l : LimitsLines(chart, options.firstEntry, options.lastEntry)) text << QStringLiteral("  ") + l;
   text << QStringLiteral("Statistik:");

@@ -9,7 +9,6 @@
 
 #include "chart/chart_scale.h"
 #include "chart/german_numbers.h"
-#include "chart/qc_options_text.h"
 #include "chart/qc_rules.h"
 #include "gui/qt_text.h"
 
@@ -118,7 +117,7 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
     p.drawText(QRectF(20, y, width - 40, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, ChartHeading(*chart_));
     y += fm.height() + 2;
     fm = font(13);
-    const QString rules = QStringLiteral("QC-Regeln: ") + ToQt(QcOptionsText(options_.qc, *chart_));
+    const QString rules = QStringLiteral("QC-Regeln: ") + ToQt(QcRuleSetCaption(*chart_, options_.qc));
     const QString range = (shown == 0 ? QStringLiteral("keine Werte")
                                       : QStringLiteral("Einträge %1 bis %2 von %3").arg(first).arg(last).arg(count)) +
                           QStringLiteral("  ·  ") + rules;

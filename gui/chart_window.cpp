@@ -20,7 +20,6 @@
 
 #include "chart/chart_scale.h"
 #include "chart/german_numbers.h"
-#include "chart/qc_options_text.h"
 #include "chart/qc_settings.h"
 #include "chart/qc_statistics.h"
 #include "core/cp1252.h"
@@ -318,7 +317,7 @@ void TChartWindow::ViewChanged(ChartViewport view) {
                        .arg(count)
                        .arg(view.first)
                        .arg(view.last)
-                       .arg(ToQt(QcOptionsText(qc_, chart_)))
+                       .arg(ToQt(QcRuleSetCaption(chart_, qc_)))
                        .arg(counts.outOfControl)
                        .arg(counts.statistical)
                        .arg(counts.warning));

@@ -11,11 +11,13 @@
 #include <QShortcut>
 #include <QStyle>
 
+#include "app/qc_rule_choice.h"
 #include "dialogs/help.h"
 #include "gui/chart_window.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
 #include "gui/main_form_parts.h"
+#include "gui/qc_rules_dialog.h"
 #include "gui/qt_text.h"
 #include "gui/run_dialog_frame.h"
 
@@ -125,6 +127,17 @@ void TMainForm::BuildFileMenu() {
     QAction* a = MDatei->addAction(QString::fromUtf8("K&ontrollkarte anzeigen …"));
     a->setObjectName(QStringLiteral("MChartShow"));
     connect(a, &QAction::triggered, this, [this] { ShowChartFromMenu(this, ctrl_.Values().ChartDir); });
+  }
+  {
+    QAction* a = MDatei->addAction(QString::fromUtf8("&QC-Regeln …"));
+    a->setObjectName(QStringLiteral("MQcRules"));
+    a->setStatusTip(QString::fromUtf8("Wählt die QC-Regeln (Nordtest oder Westgard) für alle Kontrollkarten ohne eigene Wahl"));
+    connect(a, &QAction::triggered, this, [this] {
+      ProgramValues& pv = ctrl_.Values();
+      TQcRulesDialog dialog(pv.QcChoices.DefaultRuleSet(), pv.HelpFile, this);
+      if (dialog.exec() == QDialog::Accepted && dialog.Chosen() != pv.QcChoices.DefaultRuleSet())
+        ChangeDefaultQcRuleSet(pv, dialog.Chosen());
+    });
   }
   MDatei->addSeparator();
   MenuCommand(MDatei, ctlMFilterDir, [this] { ctrl_.SetFilterDirCmd(); });

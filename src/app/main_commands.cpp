@@ -378,6 +378,8 @@ bool MainController::ExportReady(TransferTable& table, RunParams& rp) {
 void MainController::RunExport(const TransferTable& table, const RunParams& rp) {
   JournalSink journal(pv_.ProgDir, pv_.UserName, filter_.FileName, rp.exportFile);
   TSList local;
+  // A choice another program made on this directory since holds for this run.
+  pv_.QcChoices.Refresh();
   SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, logView_, &journal, nullptr,
                     &pv_.QcChoices);
 }

@@ -27,6 +27,8 @@ void MainController::PreviewCmd() {
   if (!ExportReady(table, rp)) return;
   PreviewSink preview;
   TSList local;
+  // A choice another program made on this directory since holds for this run.
+  pv_.QcChoices.Refresh();
   if (!SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, nullptr, &preview, nullptr,
                          &pv_.QcChoices)) return;
   preview.Result().exportFile = rp.exportFile;

@@ -32,9 +32,7 @@ void QcSettings::Load() {
   if (!fileName_.empty() && FileExists(fileName_) && ReadFileBytes(fileName_, bytes, kShareShared)) FromText(bytes);
 }
 
-bool QcSettings::Save() {
-  if (fileName_.empty()) return false;
-  // What other runs wrote meanwhile stays; this run's changes go over it.
+QcSettings QcSettings::MergedWithFile() const {
   QcSettings disk(fileName_);
   disk.Load();
   if (defaultChanged_) disk.default_ = default_;
@@ -44,6 +42,20 @@ bool QcSettings::Save() {
     else
       disk.ClearChoice(chart);
   }
+  return disk;
+}
+
+void QcSettings::Refresh() {
+  if (fileName_.empty()) return;
+  QcSettings disk = MergedWithFile();
+  default_ = disk.default_;
+  choices_ = std::move(disk.choices_);
+}
+
+bool QcSettings::Save() {
+  if (fileName_.empty()) return false;
+  // What other runs wrote meanwhile stays; this run's changes go over it.
+  QcSettings disk = MergedWithFile();
   if (!WriteFileSafely(fileName_, disk.ToText())) return false;
   default_ = disk.default_;
   choices_ = std::move(disk.choices_);

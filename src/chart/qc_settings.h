@@ -31,6 +31,8 @@ public:
   // Writes the file safely (re-read first, so a choice another run made meanwhile
   // stays). False when it cannot be written.
   bool Save();
+  // Reads what other runs wrote since, keeping this run's changes not yet written.
+  void Refresh();
 
   QcRuleSet DefaultRuleSet() const { return default_; }
   void SetDefaultRuleSet(QcRuleSet set) { default_ = set; defaultChanged_ = true; }
@@ -50,6 +52,9 @@ public:
   void FromText(const std::string& text);
 
 private:
+  // The file as it is now, with this run's changes over it.
+  QcSettings MergedWithFile() const;
+
   std::string fileName_;
   QcRuleSet default_ = QcRuleSet::Nordtest;
   bool defaultChanged_ = false;

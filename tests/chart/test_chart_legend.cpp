@@ -3,7 +3,6 @@
 
 #include "chart/chart_legend.h"
 #include "chart/chart_point_marks.h"
-#include "chart/qc_options_text.h"
 #include "core/cp1252.h"
 
 using namespace quintrel;
@@ -62,13 +61,4 @@ TEST(ChartLegendTest, ListsOnlyWhatIsDrawn) {
             (std::vector<std::string>{"Mittelwert", "±1s", "Warngrenzen", "Kontrollgrenzen", "Außengrenzen",
                                       "unauffällig", "außer statistischer Kontrolle", "außer Kontrolle",
                                       "letzte Übernahme", "außerhalb des Maßstabs"}));
-}
-
-TEST(QcOptionsTextTest, NamesTheRuleSetAndTwoSidedBlanks) {
-  ChartViewData mean, blank;
-  blank.blankChart = true;
-  EXPECT_EQ(QcOptionsText({QcRuleSet::Nordtest, false}, mean), "Nordtest");
-  EXPECT_EQ(QcOptionsText({QcRuleSet::Westgard, true}, mean), "Westgard");
-  EXPECT_EQ(QcOptionsText({QcRuleSet::Westgard, false}, blank), "Westgard");
-  EXPECT_EQ(QcOptionsText({QcRuleSet::Nordtest, true}, blank), "Nordtest, Blindwerte zweiseitig");
 }

@@ -55,6 +55,15 @@ TEST(QcSettings, AChangeKeepsWhatAnotherRunWroteMeanwhile) {
   c.Load();
   EXPECT_EQ(c.Choices().size(), 2u);
   EXPECT_EQ(c.DefaultRuleSet(), QcRuleSet::Nordtest);
+
+  // A run sees what others wrote since it started, keeping its own change not yet written.
+  c.SetChoice("/k/c.mwk", {QcRuleSet::Westgard, false});
+  a.SetDefaultRuleSet(QcRuleSet::Westgard);
+  ASSERT_TRUE(a.Save());
+  c.Refresh();
+  EXPECT_EQ(c.DefaultRuleSet(), QcRuleSet::Westgard);
+  EXPECT_EQ(c.Choices().size(), 3u);
+  EXPECT_EQ(c.OptionsFor("/k/c.mwk").ruleSet, QcRuleSet::Westgard);
 }
 
 TEST(QcSettings, UnreadableLinesAreSkipped) {

@@ -301,7 +301,7 @@ private slots:
     b->TwoSidedBox->setChecked(true);
     QCOMPARE(b->Findings().size(), std::size_t(1));
     QCOMPARE(b->Findings()[0].entry, 21);
-    QVERIFY(b->Summary->text().contains(QStringLiteral("Blindwerte zweiseitig")));
+    QVERIFY(b->Summary->text().contains(QStringLiteral("Blindwertkarte: beidseitig")));
     read.Load();
     QVERIFY(read.OptionsFor(blank).blankTwoSided);
     SetChartQcSettings(nullptr);
