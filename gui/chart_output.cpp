@@ -5,7 +5,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 
+#include "chart/german_numbers.h"
+#include "chart/qc_statistics.h"
 #include "gui/qt_text.h"
 
 namespace quintrel {
@@ -15,6 +18,30 @@ QStringList FindingLines(const std::vector<QcFinding>& findings, int firstEntry)
   for (const QcFinding& f : findings) {
     if (f.entry < firstEntry) continue;
     lines << QStringLiteral("Eintrag %1: %2").arg(f.entry).arg(ToQt(f.text));
+  }
+  return lines;
+}
+
+QStringList StatisticsLines(const ChartViewData& chart, int first, int last) {
+  const std::vector<PeriodStats> all = PeriodStatistics(chart, first, last);
+  const int decimals = StatisticDecimals(chart);
+  auto num = [&](double v) { return ToQt(GermanNumber(v, decimals)); };
+  QStringList lines;
+  // The latest periods when many are in view.
+  const std::size_t shown = std::min<std::size_t>(all.size(), 3);
+  if (all.size() > shown) lines << QStringLiteral("… %1 frühere Perioden").arg(all.size() - shown);
+  for (std::size_t i = all.size() - shown; i < all.size(); ++i) {
+    const PeriodStats& p = all[i];
+    QString t = QStringLiteral("Einträge %1 bis %2%3: n %4")
+                    .arg(p.firstEntry)
+                    .arg(p.lastEntry)
+                    .arg(p.limitsIndex < 0 ? QStringLiteral(" (ohne Grenzen)") : QString())
+                    .arg(p.n);
+    if (p.n > 0)
+      t += (p.recovery ? QStringLiteral(", mittlere Wiederfindung %1 %") : QStringLiteral(", x̄ %1")).arg(num(p.mean));
+    if (p.hasS) t += QStringLiteral(", s %1").arg(num(p.s));
+    if (p.hasCv) t += QStringLiteral(", VK %1").arg(ToQt(GermanPercent(p.cvPercent)));
+    lines << t;
   }
   return lines;
 }
@@ -50,6 +77,8 @@ bool RenderChartPages(QPagedPaintDevice& device, const ChartViewData& chart, con
   text << QStringLiteral("QC-Regeln: %1").arg(ToQt(QcRuleSetCaption(chart, options.qc)));
   text << QStringLiteral("Grenzen:");
   for (const QString& l : LimitsLines(chart, options.firstEntry, options.lastEntry)) text << QStringLiteral("  ") + l;
+  text << QStringLiteral("Statistik:");
+  for (const QString& l : StatisticsLines(chart, options.firstEntry, options.lastEntry)) text << QStringLiteral("  ") + l;
   const QStringList findings = FindingLines(CheckQcRules(chart, options.qc, options.firstEntry));
   text << QStringLiteral("Befunde (Einträge %1 bis %2): %3")
               .arg(options.firstEntry)

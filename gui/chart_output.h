@@ -26,6 +26,10 @@ bool WriteChartPdf(const ChartViewData& chart, const ChartPaintOptions& options,
 // The same onto any paged device whose painting has not begun (a printer).
 bool RenderChartPages(QPagedPaintDevice& device, const ChartViewData& chart, const ChartPaintOptions& options);
 
+// Per limits period among the entries first..last (the latest three): n, mean (the
+// mean recovery on a recovery-rate chart), s and CV %, German numbers.
+QStringList StatisticsLines(const ChartViewData& chart, int first, int last);
+
 // The limits lines in force over the entries first..last, as text.
 QStringList LimitsLines(const ChartViewData& chart, int first, int last);
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/chart_scale.h"
+#include "chart/german_numbers.h"
 #include "chart/qc_rules.h"
 #include "gui/qt_text.h"
 
@@ -14,17 +16,20 @@ namespace quintrel {
 
 namespace {
 
-// The drawing is laid out on a page 1000 units wide, then scaled to the area.
+// The drawing is laid out on a page at most 1000 units wide, then scaled to the area.
 constexpr double kWidth = 1000.0;
+// A narrow window lays it out on this width, so its texts stay readable.
+constexpr double kNarrowWidth = 700.0;
 
-const QColor kInside(30, 80, 170);
-const QColor kWarning(230, 130, 0);
-const QColor kOut(200, 0, 0);
 const QColor kMean(0, 120, 60);
+const QColor kOneSLine(120, 170, 140);
 const QColor kWarnLine(230, 150, 0);
 const QColor kControlLine(200, 0, 0);
 const QColor kOuterLine(120, 60, 150);
 const QColor kMarkBand(255, 240, 160);
+const QColor kSelected(0, 150, 220);
+
+QColor Colour(PointRgb c) { return QColor(c.r, c.g, c.b); }
 
 QString DateOnly(const std::string& dateTime) {
   const std::string t = ShortDateTime(dateTime);
@@ -32,68 +37,26 @@ QString DateOnly(const std::string& dateTime) {
   return ToQt(blank == std::string::npos ? t : t.substr(0, blank));
 }
 
-QString Number(double v) {
-  QString s = QString::number(v, 'g', 6);
-  return s;
-}
-
-double NiceStep(double span, int wanted) {
-  const double raw = span / std::max(1, wanted);
-  const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-  for (double f : {1.0, 2.0, 2.5, 5.0, 10.0})
-    if (raw <= f * mag) return f * mag;
-  return 10 * mag;
-}
-
-// The limit values a limits line adds to the plot.
-std::vector<double> LineValues(const ChartViewData& chart, const ChartLimits& l) {
-  if (chart.rangeChart) return {0.0, l.mean, l.upperWarning, l.upperControl, l.upperOuter};
-  return {l.mean, l.upperWarning, l.lowerWarning, l.upperControl, l.lowerControl, l.upperOuter, l.lowerOuter};
+// The decimals that show the steps between ticks.
+int TickDecimals(const std::vector<double>& ticks) {
+  if (ticks.size() < 2) return 2;
+  const double step = ticks[1] - ticks[0];
+  int d = 0;
+  while (d < 6 && std::fabs(step * std::pow(10.0, d) - std::round(step * std::pow(10.0, d))) > 1e-6) ++d;
+  return d;
 }
 
 } // namespace
 
+QString GermanNumberQt(double v, int decimals) { return ToQt(GermanNumber(v, decimals)); }
+
 ChartPaintOptions RecentEntries(const ChartViewData& chart, std::set<int> marked) {
   ChartPaintOptions o;
-  o.lastEntry = static_cast<int>(chart.points.size());
-  o.firstEntry = std::max(1, o.lastEntry - kChartRecentEntries + 1);
+  const ChartViewport v = RecentViewport(static_cast<int>(chart.points.size()));
+  o.firstEntry = v.first;
+  o.lastEntry = v.last;
   o.marked = std::move(marked);
   return o;
-}
-
-ChartYRange PlotRange(const ChartViewData& chart, const ChartPaintOptions& o) {
-  double lLow = HUGE_VAL, lHigh = -HUGE_VAL, vLow = HUGE_VAL, vHigh = -HUGE_VAL;
-  for (int e = std::max(1, o.firstEntry); e <= o.lastEntry && e <= static_cast<int>(chart.points.size()); ++e) {
-    if (const ChartLimits* l = chart.LimitsAt(e); l && l->valid) {
-      for (double v : LineValues(chart, *l)) {
-        lLow = std::min(lLow, v);
-        lHigh = std::max(lHigh, v);
-      }
-    }
-    const ChartPoint& p = chart.points[static_cast<std::size_t>(e - 1)];
-    if (p.numeric && std::isfinite(p.value)) {
-      vLow = std::min(vLow, p.value);
-      vHigh = std::max(vHigh, p.value);
-    }
-  }
-  ChartYRange r;
-  if (lLow <= lHigh) {
-    const double span = std::max(lHigh - lLow, std::fabs(lHigh) * 1e-6 + 1e-12);
-    r.low = std::min(lLow, std::max(vLow, lLow - span));
-    r.high = std::max(lHigh, std::min(vHigh, lHigh + span));
-  } else if (vLow <= vHigh) {
-    r.low = vLow;
-    r.high = vHigh;
-  }
-  if (!(r.high > r.low)) {
-    const double d = std::max(std::fabs(r.low) * 0.1, 1.0);
-    r.low -= d;
-    r.high += d;
-  }
-  const double pad = (r.high - r.low) * 0.06;
-  r.low -= pad;
-  r.high += pad;
-  return r;
 }
 
 QString ChartHeading(const ChartViewData& chart) {
@@ -114,20 +77,28 @@ QString ChartSubheading(const ChartViewData& chart) {
 void ChartPainter::Paint(QPainter& p, const QRectF& area) {
   drawn_.clear();
   dateLabels_.clear();
+  edgeLabels_.clear();
   const int count = static_cast<int>(chart_->points.size());
   const int first = std::clamp(options_.firstEntry, 1, std::max(1, count));
   const int last = std::clamp(options_.lastEntry, first - 1, count);
   const int shown = std::max(0, last - first + 1);
+  PointMarks own;
+  if (!options_.marks) own = MarksOfFindings(CheckQcRules(*chart_, options_.qc, first));
+  const PointMarks& marks = options_.marks ? *options_.marks : own;
+  const int decimals = StatisticDecimals(*chart_);
+  LegendFacts facts;
 
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
-  const double scale = area.width() / kWidth;
+  // One unit a pixel where the area is between the two widths.
+  const double width = std::clamp(area.width(), kNarrowWidth, kWidth);
+  const double scale = area.width() / width;
   const double height = area.height() / scale;
   p.translate(area.topLeft());
   p.scale(scale, scale);
   const QTransform toDevice = p.worldTransform();
-  p.fillRect(QRectF(0, 0, kWidth, height), Qt::white);
+  p.fillRect(QRectF(0, 0, width, height), Qt::white);
 
   auto font = [&](double px, bool bold = false) {
     QFont f(QStringLiteral("DejaVu Sans"));
@@ -143,38 +114,44 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
   double y = 10;
   {
     QFontMetricsF fm = font(20, true);
-    p.drawText(QRectF(20, y, kWidth - 40, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, ChartHeading(*chart_));
+    p.drawText(QRectF(20, y, width - 40, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, ChartHeading(*chart_));
     y += fm.height() + 2;
     fm = font(13);
-    p.drawText(QRectF(20, y, kWidth - 40, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, ChartSubheading(*chart_));
-    const QString range = shown == 0 ? QStringLiteral("keine Werte")
-                                     : QStringLiteral("Einträge %1 bis %2 von %3").arg(first).arg(last).arg(count);
-    p.drawText(QRectF(20, y, kWidth - 40, fm.height()), Qt::AlignRight | Qt::AlignVCenter, range);
+    const QString rules = QStringLiteral("QC-Regeln: ") + ToQt(QcRuleSetCaption(*chart_, options_.qc));
+    const QString range = (shown == 0 ? QStringLiteral("keine Werte")
+                                      : QStringLiteral("Einträge %1 bis %2 von %3").arg(first).arg(last).arg(count)) +
+                          QStringLiteral("  ·  ") + rules;
+    const double rangeWidth = fm.horizontalAdvance(range) + 12;
+    p.drawText(QRectF(20, y, width - 40 - rangeWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(ChartSubheading(*chart_), Qt::ElideRight, width - 40 - rangeWidth));
+    p.drawText(QRectF(20, y, width - 40, fm.height()), Qt::AlignRight | Qt::AlignVCenter, range);
     y += fm.height() + 16;
   }
 
   const QFontMetricsF small = font(11);
-  const QRectF plot(80, y + 4, kWidth - 80 - 95, std::max(60.0, height - y - 4 - 2 * small.height() - 34));
+  // Below the plot: the dates and up to two rows of legend.
+  const QRectF plot(80, y + 4, width - 80 - 105, std::max(60.0, height - y - 4 - 3 * small.height() - 40));
+  plotArea_ = toDevice.mapRect(plot);
   p.setPen(QPen(QColor(150, 150, 150), 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(plot);
 
-  const ChartYRange yr = PlotRange(*chart_, {first, last, {}, {}});
+  const ChartScale yr = ScaleForView(*chart_, {first, last}, options_.allToScale);
   auto Y = [&](double v) { return plot.bottom() - (v - yr.low) / (yr.high - yr.low) * plot.height(); };
   const double slot = plot.width() / std::max(1, shown);
   auto X = [&](int entry) { return plot.left() + (entry - first + 0.5) * slot; };
 
   // Grid and value axis.
   {
-    const double step = NiceStep(yr.high - yr.low, 6);
-    p.setPen(QPen(QColor(225, 225, 225), 0.8));
-    for (double v = std::ceil(yr.low / step) * step; v <= yr.high; v += step) {
+    const std::vector<double> ticks = AxisTicks(yr.low, yr.high, std::max(3, static_cast<int>(plot.height() / 45)));
+    const int tickDecimals = TickDecimals(ticks);
+    for (double v : ticks) {
       const double yy = Y(v);
       p.setPen(QPen(QColor(225, 225, 225), 0.8));
       p.drawLine(QPointF(plot.left(), yy), QPointF(plot.right(), yy));
       p.setPen(Qt::black);
       p.drawText(QRectF(0, yy - small.height() / 2, plot.left() - 6, small.height()), Qt::AlignRight | Qt::AlignVCenter,
-                 Number(std::fabs(v) < step * 1e-9 ? 0.0 : v));
+                 GermanNumberQt(v, tickDecimals));
     }
     if (!chart_->head.unit.empty()) {
       p.drawText(QRectF(0, plot.top() - small.height() - 2, plot.left() - 6, small.height()),
@@ -186,6 +163,7 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
   for (int e : options_.marked) {
     if (e < first || e > last) continue;
     p.fillRect(QRectF(X(e) - slot / 2, plot.top() + 1, slot, plot.height() - 2), kMarkBand);
+    facts.marked = true;
   }
 
   p.setClipRect(plot);
@@ -211,15 +189,33 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
     };
     for (const Period& pd : periods) {
       if (pd.l == nullptr || !pd.l->valid) continue;
-      const ChartLimits& l = *pd.l;
-      line(pd, l.mean, kMean, Qt::SolidLine, 1.6);
-      line(pd, l.upperWarning, kWarnLine, Qt::DashLine, 1.4);
-      line(pd, l.upperControl, kControlLine, Qt::SolidLine, 1.6);
-      line(pd, l.upperOuter, kOuterLine, Qt::DotLine, 1.6);
-      if (!chart_->rangeChart) {
-        line(pd, l.lowerWarning, kWarnLine, Qt::DashLine, 1.4);
-        line(pd, l.lowerControl, kControlLine, Qt::SolidLine, 1.6);
-        line(pd, l.lowerOuter, kOuterLine, Qt::DotLine, 1.6);
+      for (const LimitLineValue& lv : LimitLines(*chart_, *pd.l)) {
+        switch (lv.line) {
+          case LimitLine::Mean:
+            line(pd, lv.value, kMean, Qt::SolidLine, 1.6);
+            facts.mean = true;
+            break;
+          case LimitLine::PlusS:
+          case LimitLine::MinusS:
+            line(pd, lv.value, kOneSLine, Qt::DotLine, 1.0);
+            facts.oneS = true;
+            break;
+          case LimitLine::UpperWarning:
+          case LimitLine::LowerWarning:
+            line(pd, lv.value, kWarnLine, Qt::DashLine, 1.4);
+            facts.warning = true;
+            break;
+          case LimitLine::UpperControl:
+          case LimitLine::LowerControl:
+            line(pd, lv.value, kControlLine, Qt::SolidLine, 1.6);
+            facts.control = true;
+            break;
+          case LimitLine::UpperOuter:
+          case LimitLine::LowerOuter:
+            line(pd, lv.value, kOuterLine, Qt::DotLine, 1.6);
+            facts.outer = true;
+            break;
+        }
       }
       // Where a new period begins.
       if (pd.from > first) {
@@ -242,19 +238,27 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
         const double yy = Y(v);
         if (yy < plot.top() || yy > plot.bottom()) continue;
         p.setPen(Qt::black);
-        p.drawText(QRectF(plot.right() + 4, yy - small.height() / 2, 95, small.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   name + Number(v));
+        p.drawText(QRectF(plot.right() + 4, yy - small.height() / 2, 105, small.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   name + GermanNumberQt(v, decimals));
       }
     }
     p.setClipRect(plot.adjusted(-8, -8, 8, 8));
 
+    const double r = std::clamp(slot * 0.28, 2.2, 5.0);
+    const double rr = std::max(r, 3.5);  // a marker beyond the scale
+    // Where a value is drawn: at the edge when beyond the scale.
+    auto drawnY = [&](double v) {
+      if (v > yr.high) return plot.top() + rr * 1.6;
+      if (v < yr.low) return plot.bottom() - rr * 1.6;
+      return Y(v);
+    };
     // The values: joined in entry order, texts skipped.
     QPainterPath path;
     bool started = false;
     for (int e = first; e <= last; ++e) {
       const ChartPoint& pt = chart_->points[static_cast<std::size_t>(e - 1)];
       if (!pt.numeric) continue;
-      const QPointF q(X(e), std::clamp(Y(pt.value), plot.top(), plot.bottom()));
+      const QPointF q(X(e), drawnY(pt.value));
       if (!started) path.moveTo(q);
       else path.lineTo(q);
       started = true;
@@ -263,25 +267,35 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
 
-    const double r = std::clamp(slot * 0.28, 2.2, 5.0);
     for (int e = first; e <= last; ++e) {
       const ChartPoint& pt = chart_->points[static_cast<std::size_t>(e - 1)];
       if (!pt.numeric) continue;
-      const QcLevel level = ValueLevel(*chart_, pt);
-      const QColor c = level == QcLevel::OutOfControl ? kOut : level == QcLevel::Warning ? kWarning : kInside;
-      const double yy = Y(pt.value);
-      QPointF q(X(e), yy);
+      const PointMark mark = MarkAt(marks, e);
+      facts.marks[static_cast<int>(mark)] = true;
+      const QColor c = Colour(PointColour(mark));
+      QPointF q(X(e), drawnY(pt.value));
       p.setPen(QPen(c.darker(130), 1));
       p.setBrush(c);
-      if (yy < plot.top() || yy > plot.bottom()) {
-        // Far outside: a triangle at the edge pointing where the value lies.
-        const bool up = yy < plot.top();
-        q.setY(up ? plot.top() + r : plot.bottom() - r);
+      if (!yr.Holds(pt.value)) {
+        // Beyond the scale: a triangle at the edge pointing where the value lies,
+        // labelled with the value.
+        facts.beyond = true;
+        const bool up = pt.value > yr.high;
         const double d = up ? -1 : 1;
         QPolygonF tri;
-        tri << QPointF(q.x(), q.y() + d * r * 1.6) << QPointF(q.x() - r * 1.3, q.y() - d * r * 0.6)
-            << QPointF(q.x() + r * 1.3, q.y() - d * r * 0.6);
+        tri << QPointF(q.x(), q.y() + d * rr * 1.6) << QPointF(q.x() - rr * 1.3, q.y() - d * rr * 0.6)
+            << QPointF(q.x() + rr * 1.3, q.y() - d * rr * 0.6);
         p.drawPolygon(tri);
+        const QString label = ToQt(GermanNumberText(pt.valueText));
+        edgeLabels_ << label;
+        // The value beside the marker, on the side where it fits.
+        const double w = small.horizontalAdvance(label) + 6;
+        const double right = q.x() + rr * 1.6;
+        const double lx = right + w <= plot.right() - 2 ? right : std::max(plot.left() + 2, q.x() - rr * 1.6 - w);
+        const QRectF box(lx, up ? plot.top() + 2 : plot.bottom() - small.height() - 2, w, small.height());
+        p.fillRect(box, QColor(255, 255, 255, 220));
+        p.setPen(c.darker(130));
+        p.drawText(box, Qt::AlignCenter, label);
       } else {
         p.drawEllipse(q, r, r);
       }
@@ -289,6 +303,11 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(Qt::black, 1.4));
         p.drawEllipse(q, r + 2.5, r + 2.5);
+      }
+      if (options_.selected == e) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(kSelected, 2.2));
+        p.drawEllipse(q, r + 5, r + 5);
       }
       drawn_.push_back({e, toDevice.map(q)});
     }
@@ -310,33 +329,55 @@ void ChartPainter::Paint(QPainter& p, const QRectF& area) {
     }
   }
 
-  // Legend.
+  // Legend: what was drawn.
+  legend_ = ChartLegend(facts);
   {
     double x = plot.left();
-    const double yy = plot.bottom() + small.height() + 18;
-    auto sample = [&](const QString& text, const QColor& c, Qt::PenStyle style) {
-      p.setPen(QPen(c, 1.8, style));
+    double yy = plot.bottom() + small.height() + 18;
+    // A new row when the item does not fit beside the others.
+    auto room = [&](double needed) {
+      if (x > plot.left() && x + needed > width - 10) {
+        x = plot.left();
+        yy += small.height() + 6;
+      }
+    };
+    auto sample = [&](const QString& text, const QColor& c, Qt::PenStyle style, double w) {
+      room(30 + small.horizontalAdvance(text));
+      p.setPen(QPen(c, w, style));
       p.drawLine(QPointF(x, yy), QPointF(x + 26, yy));
       p.setPen(Qt::black);
       p.drawText(QPointF(x + 30, yy + small.ascent() / 2 - 1), text);
-      x += 36 + small.horizontalAdvance(text) + 14;
+      x += 30 + small.horizontalAdvance(text) + 14;
     };
-    auto dot = [&](const QString& text, const QColor& c, bool ring) {
-      p.setPen(ring ? QPen(Qt::black, 1.4) : QPen(c.darker(130), 1));
-      p.setBrush(ring ? QBrush(Qt::NoBrush) : QBrush(c));
-      p.drawEllipse(QPointF(x + 5, yy), ring ? 6.0 : 4.0, ring ? 6.0 : 4.0);
+    auto dot = [&](const QString& text, const QColor& c, int shape) {
+      room(15 + small.horizontalAdvance(text));
+      p.setPen(shape == 1 ? QPen(Qt::black, 1.4) : QPen(c.darker(130), 1));
+      p.setBrush(shape == 1 ? QBrush(Qt::NoBrush) : QBrush(c));
+      if (shape == 2) {
+        QPolygonF tri;
+        tri << QPointF(x + 5, yy - 5) << QPointF(x, yy + 3) << QPointF(x + 10, yy + 3);
+        p.drawPolygon(tri);
+      } else {
+        p.drawEllipse(QPointF(x + 5, yy), shape == 1 ? 6.0 : 4.0, shape == 1 ? 6.0 : 4.0);
+      }
       p.setBrush(Qt::NoBrush);
       p.setPen(Qt::black);
       p.drawText(QPointF(x + 15, yy + small.ascent() / 2 - 1), text);
-      x += 22 + small.horizontalAdvance(text) + 12;
+      x += 15 + small.horizontalAdvance(text) + 14;
     };
-    sample(QStringLiteral("Mittelwert"), kMean, Qt::SolidLine);
-    sample(QStringLiteral("Warngrenzen"), kWarnLine, Qt::DashLine);
-    sample(QStringLiteral("Kontrollgrenzen"), kControlLine, Qt::SolidLine);
-    sample(QStringLiteral("Außengrenzen"), kOuterLine, Qt::DotLine);
-    dot(QStringLiteral("Warnung"), kWarning, false);
-    dot(QStringLiteral("außer Kontrolle"), kOut, false);
-    dot(QStringLiteral("letzte Übernahme"), kOut, true);
+    for (const LegendItem& item : legend_) {
+      const QString text = ToQt(item.text);
+      switch (item.kind) {
+        case LegendKind::Mean: sample(text, kMean, Qt::SolidLine, 1.8); break;
+        case LegendKind::OneS: sample(text, kOneSLine, Qt::DotLine, 1.4); break;
+        case LegendKind::Warning: sample(text, kWarnLine, Qt::DashLine, 1.8); break;
+        case LegendKind::Control: sample(text, kControlLine, Qt::SolidLine, 1.8); break;
+        case LegendKind::Outer: sample(text, kOuterLine, Qt::DotLine, 1.8); break;
+        case LegendKind::Point: dot(text, Colour(PointColour(item.mark)), 0); break;
+        case LegendKind::Marked: dot(text, Qt::black, 1); break;
+        case LegendKind::Beyond: dot(text, QColor(120, 120, 120), 2); break;
+      }
+    }
   }
   p.restore();
 }

@@ -2,30 +2,29 @@
 #include "gui/file_dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QDateTime>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <map>
 
-#include "chart/transfer_log.h"
+#include "chart/chart_scale.h"
+#include "chart/german_numbers.h"
+#include "chart/qc_settings.h"
+#include "chart/qc_statistics.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
-#include "dialogs/file_chooser.h"
-#include "filter/chart_kinds.h"
 #include "gui/dlg_box.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
@@ -36,92 +35,58 @@ namespace quintrel {
 namespace {
 
 const QColor kPanelColour(204, 224, 247);
+const QColor kMarkedRow(255, 240, 160);
 // The help page of the window.
 constexpr int32_t kChartHelpContext = 6000;
 
-// New data lines of the last run per chart file.
-std::map<std::string, std::vector<std::string>>& Remembered() {
-  static std::map<std::string, std::vector<std::string>> lines;
-  return lines;
+QColor Colour(PointRgb c) { return QColor(c.r, c.g, c.b); }
+
+QcSettings*& Settings() {
+  static QcSettings* settings = nullptr;
+  return settings;
 }
 
-std::string SameFileKey(const std::string& file) {
-  const QString canonical = QFileInfo(ToQt(file)).canonicalFilePath();
-  return canonical.isEmpty() ? file : FromQt(canonical);
+QString Num(double v, int decimals) { return ToQt(GermanNumber(v, decimals)); }
+
+// "05.03.24" as a date (two-digit years 80..99 are 19xx).
+QDate DateOf(std::string_view dateTime) {
+  const QString d = ToQt(std::string(DatePart(dateTime)));
+  QDate date = QDate::fromString(d, QStringLiteral("dd.MM.yy"));
+  if (date.isValid() && date.year() < 1980) date = date.addYears(100);
+  if (date.isValid() && date.year() >= 2080) date = date.addYears(-100);
+  return date;
 }
 
-// Entries of the chart that hold the given lines (each line marks one entry).
-std::set<int> EntriesOf(const ChartViewData& chart, std::vector<std::string> lines) {
-  std::set<int> entries;
-  for (const ChartPoint& p : chart.points) {
-    auto it = std::find(lines.begin(), lines.end(), p.line);
-    if (it == lines.end()) continue;
-    entries.insert(p.entry);
-    lines.erase(it);
+std::string DateText(const QDate& d) { return FromQt(d.toString(QStringLiteral("dd.MM.yy"))); }
+
+// The first and last readable dates of the entries in view.
+std::pair<QDate, QDate> DatesOf(const ChartViewData& chart, ChartViewport view) {
+  QDate from, to;
+  for (int e = std::max(1, view.first); e <= view.last && e <= static_cast<int>(chart.points.size()); ++e) {
+    const QDate d = DateOf(chart.points[static_cast<std::size_t>(e - 1)].dateTime);
+    if (!d.isValid()) continue;
+    if (!from.isValid()) from = d;
+    to = d;
   }
-  return entries;
+  return {from, to};
 }
+
 
 } // namespace
 
-// --- the drawing area ---------------------------------------------------------------
-
-TChartView::TChartView(const ChartViewData& chart, QWidget* parent)
-    : QWidget(parent), chart_(chart), options_(RecentEntries(chart)), painter_(chart, options_) {
-  setMinimumSize(640, 360);
-  setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TChartView::SetOptions(ChartPaintOptions options) {
-  options_ = std::move(options);
-  painter_ = ChartPainter(chart_, options_);
-  update();
-}
-
-void TChartView::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  painter_.Paint(p, QRectF(rect()));
-}
-
-QPointF TChartView::PointOf(int entry) const { return painter_.PointOf(entry); }
-
-QString TChartView::TipFor(int entry) const {
-  if (entry < 1 || entry > static_cast<int>(chart_.points.size())) return {};
-  const ChartPoint& p = chart_.points[static_cast<std::size_t>(entry - 1)];
-  QStringList tip;
-  QString value = QStringLiteral("Eintrag %1: %2").arg(entry).arg(ToQt(p.valueText));
-  if (!chart_.head.unit.empty()) value += QLatin1Char(' ') + ToQt(chart_.head.unit);
-  tip << value;
-  tip << QStringLiteral("Datum: %1").arg(ToQt(ShortDateTime(p.dateTime)));
-  tip << QStringLiteral("Herkunft: %1").arg(ToQt(p.origin));
-  if (!p.remark.empty()) tip << QStringLiteral("Bemerkung: %1").arg(ToQt(p.remark));
-  if (options_.marked.count(entry)) tip << QStringLiteral("aus der letzten Übernahme");
-  for (const QcFinding& f : CheckQcRules(chart_, options_.qc, entry))
-    if (f.entry == entry) tip << QStringLiteral("Befund: %1").arg(ToQt(QcRuleText(f.rule)));
-  return tip.join(QLatin1Char('\n'));
-}
-
-bool TChartView::event(QEvent* e) {
-  if (e->type() == QEvent::ToolTip) {
-    auto* help = static_cast<QHelpEvent*>(e);
-    const int entry = painter_.EntryAt(help->pos());
-    if (entry > 0)
-      QToolTip::showText(help->globalPos(), TipFor(entry), this);
-    else
-      QToolTip::hideText();
-    return true;
-  }
-  return QWidget::event(e);
-}
-
-// --- the window -----------------------------------------------------------------------
+void SetChartQcSettings(QcSettings* settings) { Settings() = settings; }
+QcSettings* ChartQcSettings() { return Settings(); }
 
 TChartWindow::TChartWindow(ChartViewData chart, std::set<int> marked, QWidget* parent)
     : QDialog(parent), chart_(std::move(chart)) {
-  setWindowTitle(QStringLiteral("Kontrollkarte"));
+  setWindowTitle(QStringLiteral("Kontrollkarte – ") + ChartHeading(chart_));
   setAttribute(Qt::WA_DeleteOnClose);
-  findings_ = CheckQcRules(chart_, QcOptions{});
+  setModal(false);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+  if (QcSettings* settings = Settings()) qc_ = settings->OptionsFor(chart_.fileName);
+  findings_ = CheckQcRules(chart_, qc_);
+  marks_ = std::make_shared<const PointMarks>(MarksOfFindings(findings_));
 
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(5, 5, 0, 5);
@@ -129,34 +94,16 @@ TChartWindow::TChartWindow(ChartViewData chart, std::set<int> marked, QWidget* p
 
   Pages = new QTabWidget(this);
   outer->addWidget(Pages, 1);
-
-  auto* plotPage = new QWidget(Pages);
-  auto* plotLayout = new QVBoxLayout(plotPage);
-  Plot = new TChartView(chart_, plotPage);
+  Plot = new TChartView(chart_);
+  Plot->SetFindings(&findings_);
   ChartPaintOptions o = RecentEntries(chart_, std::move(marked));
+  o.marks = marks_;
+  o.qc = qc_;
   Plot->SetOptions(o);
-  plotLayout->addWidget(Plot, 1);
-  auto* below = new QHBoxLayout;
-  AllBox = new QCheckBox(QStringLiteral("&Alle Werte zeigen"), plotPage);
-  AllBox->setEnabled(static_cast<int>(chart_.points.size()) > kChartRecentEntries);
-  below->addWidget(AllBox);
-  Summary = new QLabel(plotPage);
-  below->addWidget(Summary, 1);
-  plotLayout->addLayout(below);
-  Pages->addTab(plotPage, QStringLiteral("&Grafik"));
-  connect(AllBox, &QCheckBox::toggled, this, &TChartWindow::ShowAll);
-
-  auto* dataPage = new QWidget(Pages);
-  auto* dataLayout = new QVBoxLayout(dataPage);
-  Table = new QTableWidget(dataPage);
-  dataLayout->addWidget(Table, 3);
-  dataLayout->addWidget(new QLabel(QStringLiteral("Befunde der QC-Regeln:"), dataPage));
-  FindingsText = new QPlainTextEdit(dataPage);
-  FindingsText->setReadOnly(true);
-  FindingsText->setLineWrapMode(QPlainTextEdit::NoWrap);
-  dataLayout->addWidget(FindingsText, 1);
-  Pages->addTab(dataPage, QStringLiteral("&Daten und Befunde"));
+  Pages->addTab(MakePlotPage(), QStringLiteral("&Grafik"));
+  Pages->addTab(MakeDataPage(), QStringLiteral("&Daten und Befunde"));
   FillTable();
+  FillFindings();
 
   auto* panel = new TPGradPanel(this);
   panel->setColor(kPanelColour);
@@ -173,91 +120,315 @@ TChartWindow::TChartWindow(ChartViewData chart, std::set<int> marked, QWidget* p
     return b;
   };
   BtnPrint = button(QStringLiteral("&Drucken"));
+  BtnPreview = button(QStringLiteral("&Vorschau …"));
   BtnPdf = button(QStringLiteral("&PDF …"));
   BtnPng = button(QStringLiteral("P&NG …"));
   buttons->addStretch(1);
   BtnHelp = button(QStringLiteral("&Hilfe"));
   BtnClose = button(QStringLiteral("S&chließen"));
   connect(BtnPrint, &QPushButton::clicked, this, &TChartWindow::PrintChart);
+  connect(BtnPreview, &QPushButton::clicked, this, &TChartWindow::PreviewChart);
   connect(BtnPdf, &QPushButton::clicked, this, [this] { ChooseAndWrite(true); });
   connect(BtnPng, &QPushButton::clicked, this, [this] { ChooseAndWrite(false); });
   connect(BtnHelp, &QPushButton::clicked, this, [] { TDlgBox::RequestHelp(kChartHelpContext); });
   connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
+  connect(Plot, &TChartView::ViewChanged, this, &TChartWindow::ViewChanged);
+  connect(Plot, &TChartView::EntryChosen, this, &TChartWindow::ChooseEntry);
 
-  ShowAll(false);
-  resize(1100, 680);
+  ViewChanged(Plot->View());
+  resize(1100, 700);
+  Plot->setFocus();
+}
+
+QWidget* TChartWindow::MakePlotPage() {
+  auto* page = new QWidget(Pages);
+  auto* layout = new QVBoxLayout(page);
+  Plot->setParent(page);
+  layout->addWidget(Plot, 1);
+
+  // Three short rows, so that two windows fit side by side on a screen.
+  auto* boxes = new QHBoxLayout;
+  AllBox = new QCheckBox(QStringLiteral("&Alle Werte zeigen"), page);
+  AllBox->setEnabled(static_cast<int>(chart_.points.size()) > kChartRecentEntries);
+  AllBox->setToolTip(QStringLiteral("Alle Einträge statt der letzten %1").arg(kChartRecentEntries));
+  boxes->addWidget(AllBox);
+  ScaleBox = new QCheckBox(QStringLiteral("Alle Werte im &Maßstab"), page);
+  ScaleBox->setToolTip(QStringLiteral("Werte jenseits der Außengrenzen maßstäblich statt am Rand"));
+  boxes->addSpacing(12);
+  boxes->addWidget(ScaleBox);
+  boxes->addStretch(1);
+  layout->addLayout(boxes);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("&von"), page));
+  FromDate = new QDateEdit(page);
+  ToDate = new QDateEdit(page);
+  for (QDateEdit* d : {FromDate, ToDate}) {
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    d->setCalendarPopup(true);
+  }
+  qobject_cast<QLabel*>(row->itemAt(row->count() - 1)->widget())->setBuddy(FromDate);
+  row->addWidget(FromDate);
+  auto* bis = new QLabel(QStringLiteral("&bis"), page);
+  bis->setBuddy(ToDate);
+  row->addWidget(bis);
+  row->addWidget(ToDate);
+  BtnRange = new TPGradBtn(QStringLiteral("&Zeitraum"), page);
+  BtnRange->setFixedSize(90, 26);
+  BtnRange->setToolTip(QStringLiteral("Die Einträge von … bis zeigen"));
+  row->addWidget(BtnRange);
+  row->addStretch(1);
+  layout->addLayout(row);
+  layout->addWidget(MakeRulesRow(page));
+
+  Summary = new QLabel(page);
+  Summary->setWordWrap(true);
+  layout->addWidget(Summary);
+  Statistics = new QLabel(page);
+  Statistics->setWordWrap(true);
+  Statistics->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(Statistics);
+
+  connect(AllBox, &QCheckBox::toggled, this, &TChartWindow::ShowAll);
+  connect(ScaleBox, &QCheckBox::toggled, this, [this](bool on) {
+    ChartPaintOptions o = Plot->Options();
+    o.allToScale = on;
+    Plot->SetOptions(std::move(o));
+  });
+  connect(BtnRange, &QPushButton::clicked, this, &TChartWindow::ShowDateRange);
+  return page;
+}
+
+QWidget* TChartWindow::MakeRulesRow(QWidget* page) {
+  auto* box = new QWidget(page);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* label = new QLabel(QStringLiteral("QC-&Regeln dieser Karte:"), box);
+  RulesBox = new QComboBox(box);
+  RulesBox->addItem(QStringLiteral("Nordtest"), static_cast<int>(QcRuleSet::Nordtest));
+  RulesBox->addItem(QStringLiteral("Westgard"), static_cast<int>(QcRuleSet::Westgard));
+  RulesBox->setCurrentIndex(qc_.ruleSet == QcRuleSet::Westgard ? 1 : 0);
+  RulesBox->setToolTip(QStringLiteral("Nordtest: Regeln der chemischen Analytik; Westgard: klinische Regeln"));
+  label->setBuddy(RulesBox);
+  row->addWidget(label);
+  row->addWidget(RulesBox);
+  TwoSidedBox = new QCheckBox(QStringLiteral("Blindwerte &zweiseitig beurteilen"), box);
+  TwoSidedBox->setChecked(qc_.blankTwoSided);
+  TwoSidedBox->setToolTip(QStringLiteral("Sonst zählen nur Blindwerte über der Mittellinie"));
+  TwoSidedBox->setVisible(chart_.blankChart);
+  row->addSpacing(12);
+  row->addWidget(TwoSidedBox);
+  row->addStretch(1);
+  auto changed = [this] {
+    QcOptions o = qc_;
+    o.ruleSet = static_cast<QcRuleSet>(RulesBox->currentData().toInt());
+    o.blankTwoSided = TwoSidedBox->isChecked();
+    ChooseQcOptions(o);
+  };
+  connect(RulesBox, &QComboBox::activated, this, changed);
+  connect(TwoSidedBox, &QCheckBox::toggled, this, changed);
+  return box;
+}
+
+void TChartWindow::ChooseQcOptions(const QcOptions& options) {
+  if (options == qc_) return;
+  qc_ = options;
+  {
+    const QSignalBlocker a(RulesBox), b(TwoSidedBox);
+    RulesBox->setCurrentIndex(qc_.ruleSet == QcRuleSet::Westgard ? 1 : 0);
+    TwoSidedBox->setChecked(qc_.blankTwoSided);
+  }
+  if (QcSettings* settings = Settings()) {
+    settings->SetChoice(chart_.fileName, qc_);
+    if (!settings->Save())
+      ErrorMsg(Ansi("Die QC-Regeln der Karte können nicht gespeichert werden:\r") + settings->FileName());
+  }
+  Judge();
+}
+
+void TChartWindow::Judge() {
+  findings_ = CheckQcRules(chart_, qc_);
+  marks_ = std::make_shared<const PointMarks>(MarksOfFindings(findings_));
+  ChartPaintOptions o = Plot->Options();
+  o.qc = qc_;
+  o.marks = marks_;
+  Plot->SetOptions(std::move(o));
+  FillTable();
+  FillFindings();
+  ViewChanged(Plot->View());
+}
+
+QWidget* TChartWindow::MakeDataPage() {
+  auto* page = new QWidget(Pages);
+  auto* layout = new QVBoxLayout(page);
+  Table = new QTableWidget(page);
+  layout->addWidget(Table, 3);
+  layout->addWidget(new QLabel(QStringLiteral("Befunde der QC-Regeln (Auswahl zeigt den Wert):"), page));
+  FindingsTable = new QTableWidget(page);
+  layout->addWidget(FindingsTable, 1);
+  for (QTableWidget* t : {Table, FindingsTable}) {
+    t->verticalHeader()->setVisible(false);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+  }
+  connect(FindingsTable, &QTableWidget::currentCellChanged, this, [this](int row) { ChooseFinding(row); });
+  connect(FindingsTable, &QTableWidget::cellActivated, this, [this](int row) {
+    ChooseFinding(row);
+    Pages->setCurrentIndex(0);
+  });
+  return page;
 }
 
 void TChartWindow::ShowAll(bool all) {
-  ChartPaintOptions o = Plot->Options();
-  if (all) {
-    o.firstEntry = 1;
-    o.lastEntry = static_cast<int>(chart_.points.size());
-  } else {
-    const ChartPaintOptions recent = RecentEntries(chart_);
-    o.firstEntry = recent.firstEntry;
-    o.lastEntry = recent.lastEntry;
+  const int count = static_cast<int>(chart_.points.size());
+  ShowView(all ? WholeViewport(count) : RecentViewport(count));
+}
+
+void TChartWindow::ShowView(ChartViewport view) {
+  Plot->SetView(view);
+  ViewChanged(Plot->View());
+}
+
+void TChartWindow::ShowDateRange() {
+  ChartViewport view = Plot->View();
+  if (!DateRangeViewport(chart_, DateText(FromDate->date()), DateText(ToDate->date()), view)) {
+    Beep();
+    return;
   }
-  Plot->SetOptions(o);
-  if (AllBox->isChecked() != all) AllBox->setChecked(all);
-  int out = 0, warn = 0;
-  for (const QcFinding& f : findings_) {
-    if (f.entry < o.firstEntry) continue;
-    (f.outOfControl ? out : warn)++;
+  ShowView(view);
+}
+
+void TChartWindow::ViewChanged(ChartViewport view) {
+  const int count = static_cast<int>(chart_.points.size());
+  const bool whole = view == WholeViewport(count) && count > kChartRecentEntries;
+  if (AllBox->isChecked() != whole) {
+    const QSignalBlocker block(AllBox);
+    AllBox->setChecked(whole);
   }
-  Summary->setText(QStringLiteral("  %1 Werte, gezeigt %2 bis %3;  Befunde: %4 außer Kontrolle, %5 Warnungen")
-                       .arg(chart_.points.size())
-                       .arg(o.firstEntry)
-                       .arg(o.lastEntry)
-                       .arg(out)
-                       .arg(warn));
+  const auto [from, to] = DatesOf(chart_, view);
+  if (from.isValid()) {
+    FromDate->setDate(from);
+    ToDate->setDate(to);
+  }
+  std::vector<QcFinding> inView;
+  for (const QcFinding& f : findings_)
+    if (f.entry >= view.first && f.entry <= view.last) inView.push_back(f);
+  const QcCounts counts = CountFindings(inView);
+  Summary->setText(QStringLiteral("%1 Werte, gezeigt %2 bis %3;  Regeln: %4;  Befunde: %5 außer Kontrolle, %6 außer "
+                                  "statistischer Kontrolle, %7 Warnungen")
+                       .arg(count)
+                       .arg(view.first)
+                       .arg(view.last)
+                       .arg(ToQt(QcRuleSetCaption(chart_, qc_)))
+                       .arg(counts.outOfControl)
+                       .arg(counts.statistical)
+                       .arg(counts.warning));
+  Statistics->setText(StatisticsLines(chart_, view.first, view.last).join(QLatin1Char('\n')));
 }
 
 void TChartWindow::FillTable() {
-  const QStringList headers = {QStringLiteral("Nr."),      QStringLiteral("Datum/Zeit"), QStringLiteral("Wert"),
-                               QStringLiteral("Herkunft"), QStringLiteral("Bemerkung"), QStringLiteral("Mittelwert"),
-                               QStringLiteral("s"),        QStringLiteral("Befund")};
+  const QStringList headers = {QStringLiteral("Nr."),        QStringLiteral("Datum/Zeit"), QStringLiteral("Wert"),
+                               QStringLiteral("Herkunft"),   QStringLiteral("Bemerkung"),  QStringLiteral("Mittelwert"),
+                               QStringLiteral("s"),          QStringLiteral("Befund"),     QStringLiteral("z-Wert")};
   Table->setColumnCount(headers.size());
   Table->setHorizontalHeaderLabels(headers);
   Table->setRowCount(static_cast<int>(chart_.points.size()));
-  Table->verticalHeader()->setVisible(false);
-  Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Table->setSelectionBehavior(QAbstractItemView::SelectRows);
   std::map<int, QStringList> rules;
   for (const QcFinding& f : findings_) rules[f.entry] << ToQt(QcRuleName(f.rule));
   const std::set<int>& marked = Plot->Options().marked;
+  const int decimals = StatisticDecimals(chart_);
   for (const ChartPoint& p : chart_.points) {
     const int row = p.entry - 1;
     const ChartLimits* l = chart_.LimitsAt(p.entry);
+    const bool limits = l && l->valid;
+    const std::optional<double> z = ZScore(chart_, p);
     const QStringList cells = {QString::number(p.entry),
                                ToQt(ShortDateTime(p.dateTime)),
-                               ToQt(p.valueText),
+                               ToQt(GermanNumberText(p.valueText)),
                                ToQt(p.origin),
                                ToQt(p.remark),
-                               l ? ToQt(l->meanText) : QString(),
-                               l ? ToQt(l->sText) : QString(),
-                               rules.count(p.entry) ? rules[p.entry].join(QStringLiteral(", ")) : QString()};
-    const QcLevel level = ValueLevel(chart_, p);
+                               limits ? Num(l->mean, decimals) : QString(),
+                               limits ? Num(l->s, decimals) : QString(),
+                               rules.count(p.entry) ? rules[p.entry].join(QStringLiteral(", ")) : QString(),
+                               z ? Num(*z, 2) : QString()};
+    const PointMark mark = MarkAt(*marks_, p.entry);
     for (int c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
-      if (c == 0 || c == 2 || c == 5 || c == 6) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      if (c == 2 && level == QcLevel::OutOfControl) item->setForeground(QColor(200, 0, 0));
-      if (c == 2 && level == QcLevel::Warning) item->setForeground(QColor(200, 110, 0));
-      if (marked.count(p.entry)) item->setBackground(QColor(255, 240, 160));
+      if (c == 0 || c == 2 || c == 5 || c == 6 || c == 8) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if ((c == 2 || c == 7) && mark != PointMark::Inside) item->setForeground(Colour(PointColour(mark)));
+      if (marked.count(p.entry)) item->setBackground(kMarkedRow);
       Table->setItem(row, c, item);
     }
   }
   Table->resizeColumnsToContents();
-  Table->horizontalHeader()->setStretchLastSection(true);
   Table->scrollToBottom();
-  const QStringList lines = FindingLines(findings_);
-  FindingsText->setPlainText(lines.isEmpty() ? QStringLiteral("keine") : lines.join(QLatin1Char('\n')));
 }
 
-bool TChartWindow::WritePdf(const QString& file) { return WriteChartPdf(chart_, Plot->Options(), file); }
+void TChartWindow::FillFindings() {
+  const QStringList headers = {QStringLiteral("Nr."), QStringLiteral("Datum"), QStringLiteral("Regel"),
+                               QStringLiteral("Schweregrad"), QStringLiteral("Befund")};
+  FindingsTable->setColumnCount(headers.size());
+  FindingsTable->setHorizontalHeaderLabels(headers);
+  FindingsTable->setRowCount(static_cast<int>(findings_.size()));
+  for (std::size_t i = 0; i < findings_.size(); ++i) {
+    const QcFinding& f = findings_[i];
+    const ChartPoint& p = chart_.points[static_cast<std::size_t>(f.entry - chart_.first)];
+    const PointMark mark = MarkOfFinding(f);
+    const QStringList cells = {QString::number(f.entry), ToQt(ShortDateTime(p.dateTime)), ToQt(QcRuleName(f.rule)),
+                               ToQt(PointMarkText(mark)), ToQt(f.text)};
+    for (int c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      if (c == 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (c == 3) item->setForeground(Colour(PointColour(mark)));
+      item->setData(Qt::UserRole, f.entry);
+      FindingsTable->setItem(static_cast<int>(i), c, item);
+    }
+  }
+  FindingsTable->resizeColumnsToContents();
+  FindingsTable->horizontalHeader()->setStretchLastSection(true);
+}
+
+void TChartWindow::MarkEntries(std::set<int> entries) {
+  if (entries == Plot->Options().marked) return;
+  ChartPaintOptions o = Plot->Options();
+  o.marked = std::move(entries);
+  Plot->SetOptions(std::move(o));
+  FillTable();
+}
+
+void TChartWindow::ChooseFinding(int row) {
+  if (row < 0 || row >= static_cast<int>(findings_.size())) return;
+  ChooseEntry(findings_[static_cast<std::size_t>(row)].entry);
+}
+
+void TChartWindow::ChooseEntry(int entry) {
+  if (entry < 1 || entry > static_cast<int>(chart_.points.size())) return;
+  ChartViewport view = Plot->View();
+  // Brought into view, a few entries from the edge where the chart allows.
+  if (entry < view.first || entry > view.last) {
+    const int span = view.Span();
+    view = ScrollViewport(view, static_cast<int>(chart_.points.size()), entry - (view.first + span / 2));
+    ShowView(view);
+  }
+  ChartPaintOptions o = Plot->Options();
+  o.selected = entry;
+  Plot->SetOptions(std::move(o));
+  const QSignalBlocker block(Table);
+  Table->selectRow(entry - 1);
+  Table->scrollToItem(Table->item(entry - 1, 0));
+}
+
+ChartPaintOptions TChartWindow::PrintOptions() const {
+  ChartPaintOptions o = Plot->Options();
+  o.selected = 0;
+  return o;
+}
+
+bool TChartWindow::WritePdf(const QString& file) { return WriteChartPdf(chart_, PrintOptions(), file); }
 
 bool TChartWindow::WritePng(const QString& file, QSize size) {
-  return WriteChartPng(chart_, Plot->Options(), file, size);
+  return WriteChartPng(chart_, PrintOptions(), file, size);
 }
 
 void TChartWindow::ChooseAndWrite(bool pdf) {
@@ -300,48 +471,21 @@ void TChartWindow::PrintChart() {
   QPrinter printer(info, QPrinter::HighResolution);
   printer.setPageOrientation(QPageLayout::Landscape);
   printer.setDocName(QStringLiteral("Kontrollkarte"));
-  if (!RenderChartPages(printer, chart_, Plot->Options()))
+  if (!RenderChartPages(printer, chart_, PrintOptions()))
     ErrorMsg(Ansi("Drucker kann nicht angesprochen werden!\r\n") + FromQt(printer.printerName()));
 }
 
-// --- opening --------------------------------------------------------------------------
-
-TChartWindow* OpenChartWindow(const std::string& chartFile, const std::vector<std::string>& marked, QWidget* parent,
-                              bool modal) {
-  ChartViewData chart;
-  std::string error;
-  if (!ReadChartForView(chartFile, chart, error)) {
-    ErrorMsg(error);
-    return nullptr;
-  }
-  const std::set<int> entries = EntriesOf(chart, marked);
-  auto* w = new TChartWindow(std::move(chart), entries, parent);
-  if (modal) w->setWindowModality(Qt::ApplicationModal);
-  w->show();
-  return w;
-}
-
-TChartWindow* ShowChartFromMenu(QWidget* parent, std::string& chartDir) {
-  std::string chosen;
-  if (!FileDialog(Ansi("Kontrollkarte anzeigen"), chartDir, "", ChartFileFilter(), "RE", 0, chosen)) return nullptr;
-  chartDir = ExtractDir(chosen);
-  return OpenChartWindow(chosen, RememberedNewLines(chosen), parent, false);
-}
-
-void RememberTransfer(const TransferLog& log) {
-  std::map<std::string, std::vector<std::string>> fresh;
-  for (const LogEntryInfo& e : log.Entries()) {
-    auto& lines = fresh[SameFileKey(e.chart)];
-    const std::vector<std::string> taken = e.NewLines();
-    lines.insert(lines.end(), taken.begin(), taken.end());
-  }
-  for (auto& [file, lines] : fresh)
-    if (!lines.empty()) Remembered()[file] = std::move(lines);
-}
-
-std::vector<std::string> RememberedNewLines(const std::string& chartFile) {
-  auto it = Remembered().find(SameFileKey(chartFile));
-  return it == Remembered().end() ? std::vector<std::string>{} : it->second;
+void TChartWindow::PreviewChart() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setDocName(QStringLiteral("Kontrollkarte"));
+  const ChartPaintOptions options = PrintOptions();
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setWindowTitle(QStringLiteral("Druckvorschau – ") + windowTitle());
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [this, &options](QPrinter* p) { RenderChartPages(*p, chart_, options); });
+  preview.resize(1000, 720);
+  preview.exec();
 }
 
 } // namespace quintrel

@@ -41,7 +41,7 @@ void ValueRows(QTreeWidgetItem* entry, const QString& heading, const std::vector
 } // namespace
 
 TPreviewDlg::TPreviewDlg(const TransferPreview& preview, QWidget* parent)
-    : TRunDialogFrame(QStringLiteral("Daten - Export"), QString::fromUtf8(" Vorschau der Übernahme"), parent) {
+    : TRunDialogFrame(QString::fromUtf8("Vorschau der Übernahme"), QString::fromUtf8(" Vorschau der Übernahme"), parent) {
   auto* content = new QWidget(this);
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(0, 6, 6, 0);

@@ -28,6 +28,11 @@ QString QtPrinterCanvas::PdfDirectory() const {
 // The printer is chosen when a printing begins, so a printer set up while the
 // program runs is used from the next print-out on.
 void QtPrinterCanvas::PreparePrinter(bool fresh) {
+  if (target_) {
+    // A preview: every job a page of the one document it shows.
+    toPdf_ = true;
+    return;
+  }
   if (printer_ && (!fresh || painter_.isActive())) return;
   QPrinterInfo info;
   if (output_ == Output::Auto) {
@@ -40,14 +45,14 @@ void QtPrinterCanvas::PreparePrinter(bool fresh) {
   toPdf_ = info.isNull();
   if (toPdf_) {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setPageSize(QPageSize(QPageSize::A4));
-    printer_->setPageOrientation(QPageLayout::Portrait);
+    Printer()->setOutputFormat(QPrinter::PdfFormat);
+    Printer()->setPageSize(QPageSize(QPageSize::A4));
+    Printer()->setPageOrientation(QPageLayout::Portrait);
   } else {
     printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   }
-  printer_->setFullPage(false);
-  if (!jobName_.isEmpty()) printer_->setDocName(jobName_);
+  Printer()->setFullPage(false);
+  if (!jobName_.isEmpty()) Printer()->setDocName(jobName_);
 }
 
 void QtPrinterCanvas::RunStarted() {
@@ -62,7 +67,7 @@ void QtPrinterCanvas::RunFinished() {
 
 void QtPrinterCanvas::SetJobName(const std::string& name) {
   jobName_ = ToQt(name);
-  if (printer_ && !painter_.isActive()) printer_->setDocName(jobName_);
+  if (Printer() && !painter_.isActive()) Printer()->setDocName(jobName_);
 }
 
 QString QtPrinterCanvas::NewPdfName() const {
@@ -79,18 +84,18 @@ void QtPrinterCanvas::BeginDoc() {
   failed_ = false;
   if (toPdf_ && painter_.isActive()) {
     // The next job of the same printing: a new page of the same file.
-    printer_->newPage();
+    Printer()->newPage();
   } else {
-    if (toPdf_) {
+    if (toPdf_ && !target_) {
       QDir().mkpath(PdfDirectory());
       pdfFile_ = NewPdfName();
-      printer_->setOutputFileName(pdfFile_);
+      Printer()->setOutputFileName(pdfFile_);
     }
-    printer_->setDocName(jobName_);
-    if (!painter_.begin(printer_.get())) {
+    Printer()->setDocName(jobName_);
+    if (!painter_.begin(Printer())) {
       failed_ = true;
       ErrorMsg(toPdf_ ? Ansi("PDF-Datei kann nicht angelegt werden!\r\n") + FromQt(QDir::toNativeSeparators(pdfFile_))
-                      : Ansi("Drucker kann nicht angesprochen werden!\r\n") + FromQt(printer_->printerName()));
+                      : Ansi("Drucker kann nicht angesprochen werden!\r\n") + FromQt(Printer()->printerName()));
       return;
     }
   }
@@ -110,6 +115,7 @@ void QtPrinterCanvas::EndDoc() {
 void QtPrinterCanvas::FinishPdf() {
   if (!painter_.isActive()) return;
   painter_.end();
+  if (target_) return;
   written_ << pdfFile_;
   if (announcePdf_)
     InfoMsg(Ansi("Kein Drucker eingerichtet: der Ausdruck wurde als PDF-Datei gespeichert:\r\n\r\n") +
@@ -117,38 +123,38 @@ void QtPrinterCanvas::FinishPdf() {
 }
 
 void QtPrinterCanvas::NewPage() {
-  if (painter_.isActive()) printer_->newPage();
+  if (painter_.isActive()) Printer()->newPage();
 }
 
 int QtPrinterCanvas::PageWidth() {
   PreparePrinter(false);
-  return printer_->width();
+  return Printer()->width();
 }
 
 int QtPrinterCanvas::PageHeight() {
   PreparePrinter(false);
-  return printer_->height();
+  return Printer()->height();
 }
 
 PageOrientation QtPrinterCanvas::Orientation() {
   PreparePrinter(false);
-  return printer_->pageLayout().orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
+  return Printer()->pageLayout().orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
                                                                         : PageOrientation::Portrait;
 }
 
 int QtPrinterCanvas::TextWidth(const std::string& text) {
   PreparePrinter(false);
-  return QFontMetrics(font_, printer_.get()).horizontalAdvance(ToQt(text));
+  return QFontMetrics(font_, Printer()).horizontalAdvance(ToQt(text));
 }
 
 int QtPrinterCanvas::TextHeight(const std::string&) {
   PreparePrinter(false);
-  return QFontMetrics(font_, printer_.get()).height();
+  return QFontMetrics(font_, Printer()).height();
 }
 
 void QtPrinterCanvas::TextOut(int x, int y, const std::string& text) {
   if (!painter_.isActive() || failed_ || text.empty()) return;
-  const QFontMetrics fm(font_, printer_.get());
+  const QFontMetrics fm(font_, Printer());
   painter_.setPen(QPen(fontColour_));
   painter_.drawText(QPoint(x, y + fm.ascent()), ToQt(text));
   painter_.setPen(MakePen());
@@ -158,7 +164,7 @@ void QtPrinterCanvas::TextRect(int left, int top, int right, int bottom, int x, 
   if (!painter_.isActive() || failed_ || text.empty() || right < left) return;
   painter_.save();
   painter_.setClipRect(QRect(QPoint(left, top), QPoint(right, bottom)));
-  const QFontMetrics fm(font_, printer_.get());
+  const QFontMetrics fm(font_, Printer());
   painter_.setPen(QPen(fontColour_));
   painter_.drawText(QPoint(x, y + fm.ascent()), ToQt(text));
   painter_.restore();
@@ -187,7 +193,7 @@ QColor FromColourRef(unsigned c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >
 // Pen widths are in printer dots; at the resolutions of today's printers one dot is
 // hardly visible, so widths are scaled as if the printer had 300 dots per inch.
 QPen QtPrinterCanvas::MakePen() const {
-  const int scale = printer_ ? std::max(1, printer_->resolution() / 300) : 1;
+  const int scale = Printer() ? std::max(1, Printer()->resolution() / 300) : 1;
   QPen pen(FromColourRef(pen_.colour));
   pen.setWidth(std::max(1, pen_.width) * scale);
   pen.setStyle(pen_.style == PenStyle::Dashed ? Qt::DashLine : Qt::SolidLine);

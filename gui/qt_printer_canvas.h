@@ -35,6 +35,9 @@ public:
   QString PdfDirectory() const;
   // Whether the user is told where a PDF file went (on by default).
   void SetAnnouncePdf(bool on) { announcePdf_ = on; }
+  // Paints every job of the next printings onto printer (a print preview's), as
+  // pages of one document, instead of a printer or PDF file of its own.
+  void PaintInto(QPrinter* printer) { target_ = printer; }
   // PDF files written so far.
   const QStringList& WrittenFiles() const { return written_; }
 
@@ -64,6 +67,7 @@ private:
   void FinishPdf();
   QString NewPdfName() const;
   QPen MakePen() const;
+  QPrinter* Printer() const { return target_ ? target_ : printer_.get(); }
 
   Output output_;
   bool toPdf_ = false;
@@ -71,6 +75,7 @@ private:
   bool failed_ = false;
   bool announcePdf_ = true;
   std::unique_ptr<QPrinter> printer_;
+  QPrinter* target_ = nullptr;
   QPainter painter_;
   QFont font_;
   QColor fontColour_ = Qt::black;

@@ -5,22 +5,28 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 #include "app/transfer_log_printout.h"
+#include "chart/log_note_marks.h"
 #include "core/messages.h"
 #include "dialogs/dlg_layout.h"
 #include "gui/chart_window.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
+#include "gui/qt_printer_canvas.h"
 #include "gui/qt_text.h"
 #include "gui/run_dialog_frame.h"
 
 namespace quintrel {
 
 TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent), manager_(manager) {
-  setWindowTitle(QStringLiteral("Daten - Export"));
+  setWindowTitle(QString::fromUtf8("Übernahmeprotokoll"));
   setModal(false);
   QFont f(QStringLiteral("MS Sans Serif"));
   f.setStyleHint(QFont::SansSerif);
@@ -74,6 +80,10 @@ TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent),
   OkBtn->setFixedSize(98, 28);
   OkBtn->setDefault(true);
   buttons->addWidget(BtnPrn);
+  BtnPreview = new TPGradBtn(QString::fromUtf8("&Vorschau …"), Panel3);
+  BtnPreview->setFixedSize(98, 28);
+  buttons->addWidget(BtnPreview);
+  connect(BtnPreview, &QPushButton::clicked, this, &TMChInpDlg::PreviewLog);
   BtnChart = new TPGradBtn(QStringLiteral("&Kontrollkarte"), Panel3);
   BtnChart->setFixedSize(98, 28);
   buttons->addWidget(BtnChart);
@@ -116,7 +126,51 @@ void TMChInpDlg::SetLog(const TransferLog& log) {
     all << ShownLine(l);
   }
   PMemo->setPlainText(all.join(QLatin1Char('\n')));
+  // The QC notes in the colour of their severity.
+  for (QTextBlock b = PMemo->document()->begin(); b.isValid(); b = b.next()) {
+    if (b.blockNumber() >= static_cast<int>(lines_.size())) break;
+    const PointMark mark = NoteLineMark(lines_[static_cast<std::size_t>(b.blockNumber())]);
+    if (mark == PointMark::Inside) continue;
+    const PointRgb c = PointColour(mark);
+    QTextCharFormat f;
+    f.setForeground(QColor(c.r, c.g, c.b));
+    QTextCursor cursor(b);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(f);
+  }
   PMemo->moveCursor(QTextCursor::Start);
+}
+
+int TMChInpDlg::WidthForNotes() const {
+  // The text area's width beside the window's fixed parts.
+  const int fixed = Panel3->width() + Panel4->width() + PMemo->verticalScrollBar()->sizeHint().width() +
+                    2 * PMemo->frameWidth();
+  const QFontMetrics fm(PMemo->font());
+  int widest = 0;
+  for (const std::string& l : lines_)
+    if (IsNoteLine(l)) widest = std::max(widest, fm.horizontalAdvance(ToQt(l)));
+  return widest == 0 ? width() : std::max(width(), fixed + widest + 2 * static_cast<int>(PMemo->document()->documentMargin()) + 4);
+}
+
+void TMChInpDlg::PreviewLog() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QString::fromUtf8("Übernahmeprotokoll"));
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setWindowTitle(QString::fromUtf8("Druckvorschau – Übernahmeprotokoll"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, &TMChInpDlg::PaintLog);
+  preview.resize(900, 760);
+  preview.exec();
+}
+
+void TMChInpDlg::PaintLog(QPrinter* printer) {
+  // As "&Drucken" prints it, through a print manager of the same settings.
+  QtPrinterCanvas canvas;
+  canvas.PaintInto(printer);
+  TPrnManager m;
+  if (manager_) m.SetSettings(manager_->Settings());
+  m.SetCanvas(&canvas);
+  m.AddDoc(TransferLogPrnDoc(log_.User(), log_.FilterFile()), TransferLogPrintLines(log_.Lines()));
+  m.PrintAll();
 }
 
 bool TMChInpDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -136,7 +190,7 @@ void TMChInpDlg::OpenChartAtLine(int line) {
     return;
   }
   const LogEntryInfo& e = log_.Entries()[static_cast<std::size_t>(entry)];
-  OpenChartWindow(e.chart, e.NewLines(), this, true);
+  OpenChartWindow(e.chart, e.NewLines(), this);
 }
 
 void TMChInpDlg::BtnPrnClick() {
@@ -159,6 +213,8 @@ void QtTransferLogView::ShowLog(const TransferLog& log, int position) {
   if (first) {
     if (QScreen* s = parent_ && parent_->screen() ? parent_->screen() : QGuiApplication::primaryScreen()) {
       const QRect sg = s->availableGeometry();
+      // Wide enough that the QC notes stand unbroken, as far as the screen allows.
+      window_->resize(std::min(window_->WidthForNotes(), sg.width() - 40), window_->height());
       // The frame is not known before showing; the client size stands for it.
       const DlgPlace p = PlaceDlgBox(sg.width(), sg.height(), window_->width(), window_->height(), position);
       window_->move(sg.left() + p.left, sg.top() + p.top);

@@ -1,6 +1,7 @@
 #pragma once
-// The transfer log window TMChInpDlg: the finished log, read-only, with "&Drucken"
-// (hands the whole log to the print manager, printed at once) and "S&chließen".
+// The transfer log window TMChInpDlg ("Übernahmeprotokoll"): the finished log,
+// read-only, its QC notes coloured by severity, with "&Drucken" (hands the whole log
+// to the print manager, printed at once), a print preview and "S&chließen".
 // It stays open beside the main window and can be shown again after closing.
 #include <QDialog>
 #include <QPointer>
@@ -13,6 +14,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPrinter;
 
 namespace quintrel {
 
@@ -34,6 +36,12 @@ public:
   static QString ShownLine(const std::string& line);
 
   void BtnPrnClick();
+  // The print-out of the log in a preview window (modal), printed from there.
+  void PreviewLog();
+  // The print-out of the log onto printer (the preview's), all pages.
+  void PaintLog(QPrinter* printer);
+  // The window width at which the QC notes stand on one line each.
+  int WidthForNotes() const;
   // Opens the chart of the entry the log line belongs to, its new values marked;
   // a beep on a line of no entry.
   void OpenChartAtLine(int line);
@@ -51,6 +59,7 @@ public:
   TPGradBtn* BtnPrn = nullptr;      // "&Drucken"
   TPGradBtn* OkBtn = nullptr;       // "S&chließen"
   TPGradBtn* BtnChart = nullptr;    // "&Kontrollkarte": the chart of the entry at the cursor
+  TPGradBtn* BtnPreview = nullptr;  // "&Vorschau …": the print-out first on screen
 
 private:
   TPrnManager* manager_;

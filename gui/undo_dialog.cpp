@@ -11,7 +11,7 @@
 namespace quintrel {
 
 TUndoDlg::TUndoDlg(Mode mode, const std::vector<std::string>& lines, const std::string& question, QWidget* parent)
-    : TRunDialogFrame(QStringLiteral("Daten - Export"),
+    : TRunDialogFrame(QString::fromUtf8("Übernahme rückgängig machen"),
                       mode == Mode::Ask ? QString::fromUtf8(" Letzte Übernahme rückgängig machen")
                                         : QString::fromUtf8(" Protokoll: Übernahme rückgängig gemacht"),
                       parent) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the desktop program on a fresh copy of the demo workspace under a virtual X
 # server and saves pictures of its windows (log-on, main window with filter and
-# export file at its first size and maximised, entry page, transfer log, charts
-# opened from it, file dialog, info window, closing question, a message; the preview
-# and undo windows; the QC report's dialog and pages) as PNG files under /tmp/quintrel-shots/app (or $1).
+# export file at its first size and maximised, entry page, transfer log and its print
+# preview, charts opened from it (first size, maximised, zoomed, with an outlier at
+# the edge and to scale, data page, blank-value chart, two side by side, print
+# preview), file dialog, info window, closing question, a message; the preview and
+# undo windows; the QC report's dialog and pages) as PNG files under /tmp/quintrel-shots/app (or $1).
 #   usage: scripts/screenshots-app.sh [OUTDIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"

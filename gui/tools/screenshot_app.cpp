@@ -31,6 +31,7 @@
 #include "gui/qt_ports.h"
 #include "gui/qt_printer_canvas.h"
 #include "gui/transfer_log_window.h"
+#include "chart_shots.h"
 #include "demo_session.h"
 
 using namespace quintrel;
@@ -150,8 +151,9 @@ int main(int argc, char** argv) {
           c->close();
         }
       };
-      chartShot("nitrat.mwk", "chart_mean", "chart_data");
+      chartShot("nitrat.mwk", "chart_mean", nullptr);
       chartShot("sulfat_sw.spk", "chart_range", nullptr);
+      ChartShots(log, Wait);
       log.BtnPrnClick();
       log.accept();
     });

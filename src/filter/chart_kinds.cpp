@@ -26,4 +26,16 @@ const std::string& ChartFileFilter() {
   return text;
 }
 
+const std::string& AnyChartFileFilter() {
+  static const std::string text = [] {
+    std::string names, patterns;
+    for (const ChartKind& k : ChartKinds()) {
+      names += std::string(names.empty() ? "*." : " *.") + k.extension;
+      patterns += std::string(patterns.empty() ? "*." : ";*.") + k.extension;
+    }
+    return "Alle Kontrollkarten (" + names + ")|" + patterns + "|" + ChartFileFilter();
+  }();
+  return text;
+}
+
 } // namespace quintrel

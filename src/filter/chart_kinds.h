@@ -15,5 +15,8 @@ const std::vector<ChartKind>& ChartKinds();
 
 // The file dialog's filter over the four kinds ("text|*.ext|…"), Windows-1252.
 const std::string& ChartFileFilter();
+// The same with "Alle Kontrollkarten (*.mwk *.bwk *.wfk *.spk)" first, for choosing
+// a chart to look at.
+const std::string& AnyChartFileFilter();
 
 } // namespace quintrel

@@ -345,7 +345,7 @@ void MainWindowTest::wholeRunThroughTheWindow() {
   bool printed = false;
   f.LogView().beforeShow = [&](TMChInpDlg& log) {
     logLines = log.Lines();
-    QCOMPARE(log.windowTitle(), QStringLiteral("Daten - Export"));
+    QCOMPARE(log.windowTitle(), QStringLiteral("Übernahmeprotokoll"));
     QCOMPARE(log.PMemo->toPlainText().count(QLatin1Char('\n')) + 1, int(logLines.size()));
     QVERIFY(log.PMemo->isReadOnly());
     QTimer::singleShot(0, &log, [&log, &printed] {
@@ -746,7 +746,7 @@ void MainWindowTest::dateiMenuShowsAChart() {
   files->Pick(chart);
   show->trigger();
   QVERIFY(!files->requests.empty());
-  QCOMPARE(files->requests.back().filterItems.size(), std::size_t(4));
+  QCOMPARE(files->requests.back().filterItems.size(), std::size_t(5));  // all kinds, then each
   TChartWindow* w = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* c = qobject_cast<TChartWindow*>(top); c && c->isVisible()) w = c;
