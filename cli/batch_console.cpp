@@ -103,7 +103,7 @@ void ConsoleLogView::ShowLog(const TransferLog& log, int /*position*/) {
 void RecordingLogView::ShowLog(const TransferLog& log, int /*position*/) {
   lines_ = log.Lines();
   refused_ = log.RefusedEntries();
-  outOfControl_ = OutOfControlFindings(log);
+  outOfControl_ = OutOfControlFindings(log, qc_);
 }
 
 RecordingMessages::RecordingMessages() : previous_(SetMessagePort(this)) {}

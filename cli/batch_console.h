@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/qc_settings.h"
 #include "chart/transfer_log.h"
 #include "core/messages.h"
 
@@ -49,8 +50,11 @@ public:
   int RefusedEntries() const { return refused_; }
   const std::vector<std::string>& Lines() const { return lines_; }
   const std::vector<std::string>& OutOfControl() const { return outOfControl_; }
+  // The rule sets the findings are judged by; they must outlive the transfer.
+  void SetQcSettings(const QcSettings* settings) { qc_ = settings; }
 
 private:
+  const QcSettings* qc_ = nullptr;
   std::vector<std::string> lines_;
   std::vector<std::string> outOfControl_;
   int refused_ = 0;

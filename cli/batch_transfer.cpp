@@ -188,6 +188,7 @@ int RunTransfer(const TransferArgs& args, TransferIo& io) {
   RunResources run;
   ProgramValues& pv = run.pv;
   if (!StartMainValues(pv, kBaseName, options)) return kExitRefused;
+  if (io.view) io.view->SetQcSettings(&pv.QcChoices);
   SetUpFirstPaintValues(pv);
   io.stage = TransferStage::LogOn;
   if (!LogOnFromConsole(pv, args, io)) return kExitRefused;

@@ -6,11 +6,13 @@
 
 namespace quintrel {
 
+class QcSettings;
 class TransferLog;
 
 // One text per out-of-control finding at a value the run took: the chart, then the
 // finding ("…/nitrat.mwk: Wert 2500 vom 11.03.24 08:05: außerhalb der
-// Kontrollgrenzen (1-3s)"). Warnings are not counted.
-std::vector<std::string> OutOfControlFindings(const TransferLog& log);
+// Kontrollgrenzen (1-3s)"). Each chart is judged by its rule set in settings (the
+// default set without them); warnings and statistical findings are not counted.
+std::vector<std::string> OutOfControlFindings(const TransferLog& log, const QcSettings* settings);
 
 } // namespace quintrel
