@@ -30,7 +30,8 @@ TQcRulesDialog::TQcRulesDialog(QcRuleSet current, std::string helpFile, QWidget*
   layout->addWidget(Nordtest);
   layout->addWidget(Westgard);
   auto* note = new QLabel(QString::fromUtf8(
-      "Blindwertkarten werden nur nach oben beurteilt, Spannweitenkarten ohnehin.\n"
+      "Blindwertkarten werden nur nach oben beurteilt (im Fenster der Kontrollkarte\n"
+      "auch beidseitig einstellbar), Spannweitenkarten immer.\n"
       "Die Wahl gilt für alle Programme auf diesem Programmverzeichnis."));
   layout->addWidget(note);
 

@@ -91,7 +91,7 @@ std::vector<QcFinding> CheckQcRules(const ChartViewData& chart, const QcOptions&
 QcSeverity SeverityAt(const std::vector<QcFinding>& findings, int entry);
 // The most severe finding of each entry that has one.
 std::map<int, QcSeverity> SeverityByEntry(const std::vector<QcFinding>& findings);
-// The number of findings of each severity (index: QcSeverity).
+// The number of findings of each severity.
 struct QcCounts {
   int warning = 0, statistical = 0, outOfControl = 0;
   int Total() const { return warning + statistical + outOfControl; }

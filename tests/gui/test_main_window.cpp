@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +28,7 @@
 #include "gui/help_viewer.h"
 #include "gui/logon_window.h"
 #include "gui/main_form.h"
+#include "gui/qc_rules_dialog.h"
 #include "gui/qt_printer_canvas.h"
 #include "gui/qt_text.h"
 #include "gui/transfer_log_window.h"
@@ -84,6 +86,7 @@ private slots:
   void aboutWindowShowsVersion();
   void restrictedUserRunsButCannotEdit();
   void dateiMenuShowsAChart();
+  void dateiMenuChoosesTheQcRules();
 
 private:
   void MakeForm();
@@ -731,6 +734,31 @@ void MainWindowTest::dateiMenuShowsAChart() {
   QVERIFY(w);
   QCOMPARE(w->Chart().points.size(), std::size_t(3));
   w->close();
+}
+
+// "QC-Regeln": the rule set for every chart without its own choice, kept beside the program.
+void MainWindowTest::dateiMenuChoosesTheQcRules() {
+  ShowAndLogOn();
+  QAction* rules = form->findChild<QAction*>(QStringLiteral("MQcRules"));
+  QVERIFY(rules);
+  QVERIFY(form->MDatei->actions().contains(rules));
+  bool seen = false;
+  QTimer::singleShot(0, this, [&] {
+    auto* dialog = qobject_cast<TQcRulesDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    seen = true;
+    QVERIFY(dialog->Nordtest->isChecked());
+    dialog->Westgard->setChecked(true);
+    QTest::mouseClick(dialog->OkBtn, Qt::LeftButton);
+  });
+  rules->trigger();
+  QVERIFY(seen);
+  const ProgramValues& pv = form->Controller().Values();
+  QCOMPARE(pv.QcChoices.DefaultRuleSet(), QcRuleSet::Westgard);
+  QcSettings written(QcSettingsFileName(pv.ProgDir, pv.BaseName));
+  written.Load();
+  QCOMPARE(written.DefaultRuleSet(), QcRuleSet::Westgard);
+  QVERIFY(messages->dialogs.empty());
 }
 
 QTEST_MAIN(MainWindowTest)
