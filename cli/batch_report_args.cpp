@@ -85,10 +85,13 @@ bool ReportRequestOf(const ReportArgs& args, QcReportRequest& request, std::stri
       return false;
     }
   }
-  // A period given by its start alone runs to the end of that month.
+  // A period given by one end alone is that day's calendar month from or up to it.
   if (!args.from.empty() && args.to.empty()) {
     request.period.to = request.period.from;
     request.period.to.day = MonthLength(request.period.from.month, request.period.from.year);
+  } else if (args.from.empty() && !args.to.empty()) {
+    request.period.from = request.period.to;
+    request.period.from.day = 1;
   }
   if (request.period.to.Key() < request.period.from.Key()) {
     error = Ansi("Der Zeitraum endet vor seinem Beginn: ") + PeriodText(request.period);
@@ -104,6 +107,7 @@ bool ReportRequestOf(const ReportArgs& args, QcReportRequest& request, std::stri
     }
   }
   request.settingsFile = QcSettingsFileName(home, kBaseName);
+  request.baseDataFile = ConnectedBaseData(home, kBaseName);
   if (!args.filterFile.empty()) {
     if (!ChartsOfFilter(Ansi(args.filterFile), request.chartFiles, error)) return false;
   } else if (!args.folder.empty()) {

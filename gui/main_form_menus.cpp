@@ -252,6 +252,7 @@ void TMainForm::ShowQcReportDialog() {
   setup.chartDir = pv.ChartDir;
   setup.userName = pv.UserName;
   setup.settingsFile = pv.QcChoices.FileName();
+  setup.baseDataFile = pv.BaseDataFile;
   const platform::LocalTime now = platform::Now();
   setup.today = ReportDate{now.year, now.month, now.day};
   TQcReportDialog dialog(setup, this);

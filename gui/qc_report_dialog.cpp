@@ -124,7 +124,7 @@ TQcReportDialog::TQcReportDialog(const QcReportDialogSetup& setup, QWidget* pare
              WithChooser(csv_, files, [this, saveAs] { saveAs(csv_, QStringLiteral("CSV-Dateien (*.csv)")); }));
   user_ = new QLineEdit(ToQt(setup_.userName).trimmed(), files);
   lab_ = new QLineEdit(files);
-  lab_->setPlaceholderText(QStringLiteral("(Laborzeile der Karten)"));
+  lab_->setPlaceholderText(QStringLiteral("(aus den Basisdaten, sonst aus den Karten)"));
   ff->addRow(QStringLiteral("Erstellt &von:"), user_);
   ff->addRow(QStringLiteral("&Labor:"), lab_);
   v->addWidget(files);
@@ -179,6 +179,7 @@ bool TQcReportDialog::Request(QcReportRequest& request) {
   request.madeBy = FromQt(user_->text().trimmed());
   request.madeAt = platform::Now();
   request.settingsFile = setup_.settingsFile;
+  request.baseDataFile = setup_.baseDataFile;
   return true;
 }
 

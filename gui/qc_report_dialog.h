@@ -20,6 +20,7 @@ struct QcReportDialogSetup {
   std::string chartDir;                  // where folder and chart choosers start
   std::string userName;                  // the logged-on user
   std::string settingsFile;              // the rule-set settings beside the program
+  std::string baseDataFile;              // the connected ORV base data (its firm names the lab)
   ReportDate today;
 };
 

@@ -138,7 +138,7 @@ void CoverPage(PageWriter& out, QPainter& p, const QcReport& report) {
       QStringLiteral("Karte"), QStringLiteral("Art"), QStringLiteral("n"), QStringLiteral("x̄"),
       QStringLiteral("s"), QStringLiteral("VK %"), QStringLiteral("mittl. WF %"), QStringLiteral("Warnungen"),
       QStringLiteral("außer stat. K."), QStringLiteral("außer Kontrolle")};
-  const std::array<double, 10> widths = {0, 16, 5, 9, 9, 7, 10, 9, 11, 11};
+  const std::array<double, 10> widths = {0, 21, 5, 9, 9, 7, 10, 9, 11, 11};
   double fixed = 0;
   for (double wd : widths) fixed += wd * out.Unit();
   std::array<double, 10> x{}, cw{};

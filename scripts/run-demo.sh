@@ -107,11 +107,13 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$scratch/quintrel"
 fi
 
-# Without a display the command-line tool runs the transfer.
+# Without a display the command-line tool runs the transfer; its exit status is the
+# demo's.
+status=0
 echo LABOR | "$batch" transfer \
   --filter "$scratch/filter/wasser.xfl" \
   --export "$scratch/export/labor_2024-03.csv" \
-  --home "$scratch"
+  --home "$scratch" || status=$?
 
 # The monthly QC report of the demo charts for February 2024, as the head of the
 # lab would sign it (PDF) and as a spreadsheet reads it (CSV).
@@ -119,3 +121,4 @@ echo
 "$batch" report --from 01.02.2024 --to 29.02.2024 \
   --filter "$scratch/filter/wasser.xfl" --home "$scratch" \
   --pdf "$scratch/qc-bericht_2024-02.pdf" --csv "$scratch/qc-bericht_2024-02.csv"
+exit "$status"

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   setup.chartDir = WorkspaceFile(ws, QStringLiteral("karten"));
   setup.userName = Ansi(" Dr. Anna Berger");
   setup.settingsFile = WorkspaceFile(ws, QStringLiteral("quintrel.qcr"));
+  setup.baseDataFile = WorkspaceFile(ws, QStringLiteral("orv/orvbasis.dat"));
   setup.today = {2024, 3, 15};
   TQcReportDialog dialog(setup);
   dialog.SetFiles(QDir(outDir).filePath(QStringLiteral("qc_report.pdf")),

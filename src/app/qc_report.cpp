@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/program_values.h"
 #include "chart/german_numbers.h"
 #include "chart/qc_settings.h"
 #include "core/cp1252.h"
 #include "core/date_time.h"
+#include "core/file_bytes.h"
 #include "core/file_unit.h"
+#include "core/line_codec.h"
+#include "core/text_lines.h"
 #include "core/text_util.h"
 #include "filter/filter_def.h"
 
@@ -209,6 +213,32 @@ QcReportChart ChartFigures(const ChartViewData& chart, const QcOptions& qc, cons
   return c;
 }
 
+std::string LaboratoryOfBaseData(const std::string& baseDataFile) {
+  if (baseDataFile.empty() || !FileExists(baseDataFile)) return std::string();
+  // "[FIRMA]" is too short to be a section header of a section file: its lines
+  // belong to the file's head, so the decoded lines are read here one by one.
+  std::string bytes;
+  if (!ReadFileBytes(baseDataFile, bytes, kShareShared)) return std::string();
+  int lineNo = 0;
+  bool inFirm = false;
+  std::string firm;
+  ForEachReadLine(bytes, kShortMax, [&](std::string_view raw) {
+    const std::string line = TrimText(CodeLine(std::string(raw), static_cast<int16_t>(lineNo++)), 0);
+    if (!firm.empty()) return;
+    if (!line.empty() && line.front() == '[') {
+      inFirm = UpperText(line) == "[FIRMA]";
+    } else if (inFirm && !line.empty()) {
+      firm = line;
+    }
+  });
+  return firm;
+}
+
+std::string ConnectedBaseData(const std::string& progDir, const std::string& baseName) {
+  const std::string link = ReadFirstLine(JoinPath(progDir, baseName + ".fil"));
+  return !link.empty() && IsBaseDataName(link) && FileExists(link) ? link : std::string();
+}
+
 std::string LaboratoryOfCharts(const std::vector<QcReportChart>& charts) {
   std::vector<std::string> names;
   for (const QcReportChart& c : charts) {
@@ -240,7 +270,9 @@ bool BuildQcReport(const QcReportRequest& request, QcReport& report, std::string
     report.charts.push_back(ChartFigures(chart, qc, request.period));
     report.charts.back().file = file;
   }
-  report.laboratory = request.laboratory.empty() ? LaboratoryOfCharts(report.charts) : request.laboratory;
+  report.laboratory = request.laboratory;
+  if (report.laboratory.empty()) report.laboratory = LaboratoryOfBaseData(request.baseDataFile);
+  if (report.laboratory.empty()) report.laboratory = LaboratoryOfCharts(report.charts);
   report.madeBy = request.madeBy;
   const platform::LocalTime& t = request.madeAt;
   report.madeAt = GermanDate(ReportDate{t.year, t.month, t.day}) + " " + TwoDigits(t.hour) + ":" + TwoDigits(t.minute);

@@ -71,14 +71,19 @@ struct QcReport {
   std::vector<QcReportChart> charts;
 };
 
-// The laboratory the report names: the laboratory line of the charts' heads, each
-// name once, in chart order, joined by ", ".
+// The laboratory the report names, where none is given: the firm of the ORV base
+// data (the first line of its section "[FIRMA]"), else the laboratory line of the
+// charts' heads, each name once, in chart order, joined by ", ".
+std::string LaboratoryOfBaseData(const std::string& baseDataFile);
 std::string LaboratoryOfCharts(const std::vector<QcReportChart>& charts);
+// The base data the files beside the program connect ("" when none).
+std::string ConnectedBaseData(const std::string& progDir, const std::string& baseName);
 
 struct QcReportRequest {
   ReportPeriod period;
   std::vector<std::string> chartFiles;  // Windows-1252
-  std::string laboratory;               // empty: LaboratoryOfCharts
+  std::string laboratory;               // empty: the base data's firm, else the charts'
+  std::string baseDataFile;             // the connected ORV base data, or empty
   std::string madeBy;
   platform::LocalTime madeAt;
   std::string settingsFile;             // the rule-set settings; empty: defaults

@@ -45,6 +45,9 @@ protected:
     ASSERT_TRUE(fs::exists(bin)) << bin << " is not built";
     home = scratch.File("demo");
     quintrel::test::PrepareDemoWorkspace(QUINTREL_DEMO_DIR, home, bin);
+    // The sulfate chart judged by Westgard, as the demo's settings have it.
+    quintrel::test::WriteRaw(home + "/quintrel.qcr", "[QC-Regeln]\r\nStandard=Nordtest\r\nKarte=Westgard;0;" +
+                                                         Chart("sulfat.mwk") + "\r\n");
     pdf = scratch.File("bericht.pdf");
     csv = scratch.File("bericht.csv");
   }
@@ -122,6 +125,10 @@ TEST_F(BatchReport, NamedChartsAndChartsWithoutValues) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1][11], "0");
   EXPECT_EQ(rows[1][12], "");
+  // --to alone: from the first of its month.
+  r = Run(Args{"--to", "2024-02-10", Chart("nitrat.mwk"), "--csv", csv});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("01.02.2024 bis 10.02.2024"), std::string::npos) << r.out;
 }
 
 TEST_F(BatchReport, WrongCallsAndRefusalsWriteNothing) {
@@ -136,6 +143,7 @@ TEST_F(BatchReport, WrongCallsAndRefusalsWriteNothing) {
       {{chart}, 2, "--pdf fehlt"},
       {{"--folder", home + "/karten", chart, "--csv", csv}, 2, "nur eines von"},
       {{"--from", "30.02.2024", chart, "--csv", csv}, 2, "--from erwartet ein Datum"},
+      {{"--to", "31.04.2024", chart, "--csv", csv}, 2, "--to erwartet ein Datum"},
       {{"--to", "2024-02", chart, "--csv", csv}, 2, "--to erwartet ein Datum"},
       {{"--pdf", "--csv", chart}, 2, "--pdf braucht einen Wert"},
       {{"--from", "01.03.2024", "--to", "01.02.2024", chart, "--csv", csv}, 1, "endet vor seinem Beginn"},
@@ -149,5 +157,26 @@ TEST_F(BatchReport, WrongCallsAndRefusalsWriteNothing) {
     EXPECT_EQ(r.rc, c.rc) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(quintrel::test::Exists(csv)) << r.err;
+  }
+}
+
+TEST_F(BatchReport, LaboratoryFromTheCallTheBaseDataOrTheCharts) {
+  // Base data whose firm differs from the charts' laboratory line.
+  const std::string plain = scratch.File("basis.txt");
+  quintrel::test::WriteRaw(plain, "ORV Basisdaten\n[FIRMA]\nLabor Nord GmbH\nHafenstr. 2\n[PERSONEN]\n0LABOR     Dr. Anna Berger\n");
+  ASSERT_EQ(RunTool(bin, {"encode", plain, home + "/orv/orvbasis.dat"}, "", scratch).rc, 0);
+  struct Case {
+    Args more;
+    bool connected;
+    std::string laboratory;
+  };
+  for (const Case& c : {Case{{"--labor", "Labor Süd"}, true, "Labor Süd"}, Case{{}, true, "Labor Nord GmbH"},
+                        Case{{}, false, "Wasserlabor Musterstadt"}}) {
+    if (!c.connected) fs::remove(quintrel::test::U8Path(home + "/quintrel.fil"));
+    const Result r = Run(kFebruary + Args{Chart("nitrat.mwk"), "--csv", csv} + c.more);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const auto rows = CsvRows(quintrel::test::ReadRaw(csv));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][0], c.laboratory);
   }
 }
