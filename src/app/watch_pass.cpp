@@ -129,7 +129,46 @@ void Watcher::ListSource(const WatchSource& source, std::vector<Candidate>& out)
   }
 }
 
+namespace {
+
+// Held open exclusively for a pass: two watchers on one program directory (a pass by
+// hand beside the service) take turns instead of both writing the state store. The
+// system lets go of it when a watcher dies.
+class PassGuard {
+public:
+  explicit PassGuard(const std::string& progDir) {
+    const std::string dir = JoinPath(progDir, "beobachtung");
+    name_ = JoinPath(dir, "durchgang.sperre");
+    if (!platform::DirExists(dir)) platform::DirCreate(dir);
+    if (!platform::FileExists(name_)) {
+      platform::FileHandle created = platform::kNoFile;
+      if (platform::FileCreateNew(name_, created) == 0) platform::FileClose(created);
+    }
+    platform::FileOpen(name_, platform::kAccessReadWrite | platform::kShareExclusive, handle_);
+  }
+  ~PassGuard() {
+    if (handle_ != platform::kNoFile) platform::FileClose(handle_);
+  }
+  PassGuard(const PassGuard&) = delete;
+  PassGuard& operator=(const PassGuard&) = delete;
+  bool Held() const { return handle_ != platform::kNoFile; }
+  const std::string& Name() const { return name_; }
+
+private:
+  std::string name_;
+  platform::FileHandle handle_ = platform::kNoFile;
+};
+
+} // namespace
+
 bool Watcher::Pass() {
+  const PassGuard guard(progDir_);
+  if (!guard.Held()) {
+    Log(ClockNow() + Ansi(" Ein anderer Durchgang dieses Programmverzeichnisses läuft gerade (") + guard.Name() +
+        Ansi("); dieser wird übersprungen"));
+    Flush();
+    return true;
+  }
   if (!state_.Load(progDir_)) {
     Log(ClockNow() + Ansi(" Zustand ") + WatchState::FileOf(progDir_) + Ansi(" kann nicht gelesen werden!"));
     Flush();

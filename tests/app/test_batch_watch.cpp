@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "core/cp1252.h"
 #include "platform/platform.h"
 #include "support/batch_tool.h"
 #include "support/chart_fixture.h"
@@ -179,6 +180,24 @@ TEST_F(BatchWatch, ArchiveTakesTakenFilesOnly) {
   EXPECT_EQ(ReadRaw(archive + "/gut.csv.2"), Export(12, {8})) << "moved whole, the older one kept";
   EXPECT_TRUE(quintrel::test::Exists(inbox + "/kaputt.csv")) << "a parked file stays where the instrument put it";
   EXPECT_EQ(Count(Watch().out, "übernommen"), 0);
+}
+
+TEST_F(BatchWatch, PassesOfTwoWatchersTakeTurns) {
+  Drop("a.csv", Export(12, {8}));
+  ASSERT_EQ(Watch().rc, 0);  // creates the pass's guard file
+  Drop("b.csv", Export(13, {8}));
+  namespace platform = quintrel::platform;
+  platform::FileHandle held = platform::kNoFile;
+  ASSERT_EQ(platform::FileOpen(quintrel::Ansi(home + "/beobachtung/durchgang.sperre"),
+                               platform::kAccessReadWrite | platform::kShareExclusive, held),
+            0);
+  Result skipped = Watch();
+  platform::FileClose(held);
+  EXPECT_EQ(skipped.rc, 0);
+  EXPECT_NE(skipped.out.find("Ein anderer Durchgang dieses Programmverzeichnisses läuft gerade"), std::string::npos)
+      << skipped.out;
+  EXPECT_EQ(Count(skipped.out, "übernommen"), 0);
+  EXPECT_EQ(Count(Watch().out, "b.csv: übernommen"), 1);
 }
 
 TEST_F(BatchWatch, WrongPasswordParksNoFile) {
