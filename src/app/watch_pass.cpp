@@ -44,6 +44,10 @@ bool IsForeignWork(const std::string& name) {
 
 std::uint32_t Elapsed(std::uint32_t since) { return platform::TickCount() - since; }
 
+// A source is listed when its interval is over up to this much: the loop's sleep
+// steps must not push it to the pass after.
+constexpr std::uint32_t kIntervalSlackMs = 500;
+
 } // namespace
 
 std::string DailyLogFile(const std::string& progDir) {
@@ -176,7 +180,14 @@ bool Watcher::Pass() {
   }
   sourceFailed_.clear();
   std::vector<Candidate> candidates;
-  for (const WatchSource& s : config_.sources) ListSource(s, candidates);
+  for (const WatchSource& s : config_.sources) {
+    // Each source at its own interval; the loop passes at the shortest of them.
+    const auto last = lastListed_.find(s.name);
+    const std::uint32_t interval = static_cast<std::uint32_t>(s.pollSeconds) * 1000u;
+    if (last != lastListed_.end() && Elapsed(last->second) + kIntervalSlackMs < interval) continue;
+    lastListed_[s.name] = platform::TickCount();
+    ListSource(s, candidates);
+  }
 
   // A file is taken once its size and time stayed the same for the settle time.
   // Files not seen before are waited for here, so one pass (--once) takes them.
