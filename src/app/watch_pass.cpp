@@ -44,6 +44,10 @@ bool IsForeignWork(const std::string& name) {
 
 std::uint32_t Elapsed(std::uint32_t since) { return platform::TickCount() - since; }
 
+// A source is listed when its interval is over up to this much: the loop's sleep
+// steps must not push it to the pass after.
+constexpr std::uint32_t kIntervalSlackMs = 500;
+
 } // namespace
 
 std::string DailyLogFile(const std::string& progDir) {
@@ -129,7 +133,46 @@ void Watcher::ListSource(const WatchSource& source, std::vector<Candidate>& out)
   }
 }
 
+namespace {
+
+// Held open exclusively for a pass: two watchers on one program directory (a pass by
+// hand beside the service) take turns instead of both writing the state store. The
+// system lets go of it when a watcher dies.
+class PassGuard {
+public:
+  explicit PassGuard(const std::string& progDir) {
+    const std::string dir = JoinPath(progDir, "beobachtung");
+    name_ = JoinPath(dir, "durchgang.sperre");
+    if (!platform::DirExists(dir)) platform::DirCreate(dir);
+    if (!platform::FileExists(name_)) {
+      platform::FileHandle created = platform::kNoFile;
+      if (platform::FileCreateNew(name_, created) == 0) platform::FileClose(created);
+    }
+    platform::FileOpen(name_, platform::kAccessReadWrite | platform::kShareExclusive, handle_);
+  }
+  ~PassGuard() {
+    if (handle_ != platform::kNoFile) platform::FileClose(handle_);
+  }
+  PassGuard(const PassGuard&) = delete;
+  PassGuard& operator=(const PassGuard&) = delete;
+  bool Held() const { return handle_ != platform::kNoFile; }
+  const std::string& Name() const { return name_; }
+
+private:
+  std::string name_;
+  platform::FileHandle handle_ = platform::kNoFile;
+};
+
+} // namespace
+
 bool Watcher::Pass() {
+  const PassGuard guard(progDir_);
+  if (!guard.Held()) {
+    Log(ClockNow() + Ansi(" Ein anderer Durchgang dieses Programmverzeichnisses läuft gerade (") + guard.Name() +
+        Ansi("); dieser wird übersprungen"));
+    Flush();
+    return true;
+  }
   if (!state_.Load(progDir_)) {
     Log(ClockNow() + Ansi(" Zustand ") + WatchState::FileOf(progDir_) + Ansi(" kann nicht gelesen werden!"));
     Flush();
@@ -137,7 +180,14 @@ bool Watcher::Pass() {
   }
   sourceFailed_.clear();
   std::vector<Candidate> candidates;
-  for (const WatchSource& s : config_.sources) ListSource(s, candidates);
+  for (const WatchSource& s : config_.sources) {
+    // Each source at its own interval; the loop passes at the shortest of them.
+    const auto last = lastListed_.find(s.name);
+    const std::uint32_t interval = static_cast<std::uint32_t>(s.pollSeconds) * 1000u;
+    if (last != lastListed_.end() && Elapsed(last->second) + kIntervalSlackMs < interval) continue;
+    lastListed_[s.name] = platform::TickCount();
+    ListSource(s, candidates);
+  }
 
   // A file is taken once its size and time stayed the same for the settle time.
   // Files not seen before are waited for here, so one pass (--once) takes them.

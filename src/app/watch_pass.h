@@ -100,6 +100,7 @@ private:
   std::map<std::string, Seen> seen_;               // files waiting to settle
   std::set<std::string> unreachable_;              // sources told as unreachable
   std::set<std::string> sourceFailed_;             // sources whose set-up failed this pass
+  std::map<std::string, std::uint32_t> lastListed_;  // tick count of each source's last listing
 };
 
 // The file that ends a running watcher after its pass: "beobachtung/beenden".

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/platform.h"
 #include "support/batch_tool.h"
 #include "support/demo_workspace.h"
 #include "support/pty_session.h"
@@ -16,6 +17,19 @@ using quintrel::test::PtySession;
 using quintrel::test::operator+;
 
 namespace {
+
+// Whether text holds part, where paths may come back with the platform's separator
+// and, on a case-insensitive platform, in lower case.
+bool Holds(const std::string& text, const std::string& part) {
+  auto norm = [](std::string s) {
+    for (char& c : s) {
+      if (c == '\\') c = '/';
+      if (quintrel::platform::kCaseInsensitiveNames && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+  };
+  return norm(text).find(norm(part)) != std::string::npos;
+}
 
 class BatchTerminal : public ::testing::Test {
 protected:
@@ -80,7 +94,7 @@ TEST_F(BatchTerminal, AFileThatIsNoFilterIsNamedSo) {
   for (const char* notFilter : {"/export/labor_2024-03.csv", "/leer.xfl", "/karten/nitrat.mwk"}) {
     const auto r = quintrel::test::RunTool(bin, TransferArgs(notFilter), "LABOR\n", scratch);
     EXPECT_EQ(r.rc, 1) << notFilter;
-    EXPECT_NE(r.err.find(home + notFilter + " ist keine Filterdatei"), std::string::npos) << r.err;
+    EXPECT_TRUE(Holds(r.err, home + notFilter + " ist keine Filterdatei")) << r.err;
     EXPECT_EQ(r.err.find("Doppelter Eintrag"), std::string::npos) << r.err;
   }
 }
@@ -88,16 +102,15 @@ TEST_F(BatchTerminal, AFileThatIsNoFilterIsNamedSo) {
 TEST_F(BatchTerminal, UndoAndUnlockNameWhereTheyLooked) {
   const auto withHome = quintrel::test::RunTool(bin, {"undo", "--home", home}, "", scratch);
   EXPECT_EQ(withHome.rc, 1);
-  EXPECT_NE(withHome.err.find("Gesucht im Journal " + home + "/journal."), std::string::npos) << withHome.err;
+  EXPECT_TRUE(Holds(withHome.err, "Gesucht im Journal " + home + "/journal.")) << withHome.err;
   const auto without = quintrel::test::RunTool(bin, {"undo"}, "", scratch);
   const std::string own = fs::path(bin).parent_path().string();
-  EXPECT_NE(without.err.find("Gesucht im Journal " + own), std::string::npos) << without.err;
+  EXPECT_TRUE(Holds(without.err, "Gesucht im Journal " + own)) << without.err;
   EXPECT_NE(without.err.find("--home VERZEICHNIS"), std::string::npos) << without.err;
 
   quintrel::test::WriteRaw(home + "/karten/nitrat.\xC2\xA7mw", "Locked\r\n");
   const auto unlock = quintrel::test::RunTool(bin, {"unlock", home + "/karten/nitrat.mwk", "--home", home}, "", scratch);
-  EXPECT_NE(unlock.err.find("Kein laufendes Programm hält sie (gesucht in " + home + "/laeufe)."), std::string::npos)
-      << unlock.err;
+  EXPECT_TRUE(Holds(unlock.err, "Kein laufendes Programm hält sie (gesucht in " + home + "/laeufe).")) << unlock.err;
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // demo workspace, in single passes and as a running loop, killed and started again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
 #include <thread>
 
+#include "core/cp1252.h"
 #include "platform/platform.h"
 #include "support/batch_tool.h"
 #include "support/chart_fixture.h"
@@ -23,6 +25,12 @@ using quintrel::test::operator+;
 using Result = quintrel::test::ToolResult;
 
 namespace {
+
+// A path as the tool prints it: with the platform's separator.
+std::string Printed(std::string path) {
+  if (quintrel::platform::kPathSep == '\\') std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
 
 // An export of the demo's newer instrument with the control standard measured on
 // day (of March 2024) at the given hours; nitrate as given (25 is in control).
@@ -51,16 +59,27 @@ protected:
     inbox = home + "/eingang";
     fs::create_directories(quintrel::test::U8Path(inbox));
     password = home + "/passwort";
-    WriteRaw(password, "LABOR\n");
-    fs::permissions(quintrel::test::U8Path(password), fs::perms::owner_read | fs::perms::owner_write);
+    SetPassword("LABOR");
     WriteConfig("");
+  }
+
+  // The watcher's password: a file only its owner can read; on Windows kept with the
+  // data protection for the user running the tests.
+  void SetPassword(const std::string& text) {
+    WriteRaw(password, text + "\n");
+    fs::permissions(quintrel::test::U8Path(password), fs::perms::owner_read | fs::perms::owner_write);
+#ifdef _WIN32
+    const Result stored = quintrel::test::RunTool(bin, {"passwort-speichern", "--home", home}, text + "\n", scratch);
+    ASSERT_EQ(stored.rc, 0) << stored.err;
+#endif
   }
 
   // The configuration: one source on the inbox with the instrument's filter.
   void WriteConfig(const std::string& general, const std::string& source = "Ruhezeit=0\n") {
     config = home + "/beobachtung.ini";
-    WriteRaw(config, "; Testkonfiguration\n[Allgemein]\nProgrammverzeichnis=" + home + "\nPasswortdatei=" + password +
-                         "\n" + general + "\n[Quelle Gerät]\nVerzeichnis=" + inbox +
+    const std::string passwordLine = quintrel::platform::kPathSep == '/' ? "Passwortdatei=" + password + "\n" : "";
+    WriteRaw(config, "; Testkonfiguration\n[Allgemein]\nProgrammverzeichnis=" + home + "\n" + passwordLine + general +
+                         "\n[Quelle Gerät]\nVerzeichnis=" + inbox +
                          "\nMuster=*.csv\nFilter=" + home + "/filter/geraet.xfl\n" + source);
   }
 
@@ -131,7 +150,8 @@ TEST_F(BatchWatch, EachContentTakenOnceWhateverItsName) {
   EXPECT_NE(status.out.find("Übernommen (5):"), std::string::npos) << status.out;
   EXPECT_NE(status.out.find("Ausstehend (0):"), std::string::npos) << status.out;
   EXPECT_NE(status.out.find("Zurückgestellt (0):"), std::string::npos) << status.out;
-  for (const char* name : {"a-umbenannt.csv", "b-kopie.csv", "/b.csv"}) EXPECT_NE(status.out.find(name), std::string::npos);
+  for (const char* name : {"a-umbenannt.csv", "b-kopie.csv", "/b.csv"})
+    EXPECT_NE(status.out.find(Printed(name)), std::string::npos) << name;
 }
 
 TEST_F(BatchWatch, RefusedExportParkedWithReasonUntilItChanges) {
@@ -174,16 +194,34 @@ TEST_F(BatchWatch, ArchiveTakesTakenFilesOnly) {
   fs::create_directories(quintrel::test::U8Path(archive));
   WriteRaw(archive + "/gut.csv", "ein älterer gleichen Namens\n");
   Result r = Watch();
-  EXPECT_EQ(Count(r.out, "gut.csv ins Archiv verschoben: " + archive + "/gut.csv.2"), 1) << r.out;
+  EXPECT_EQ(Count(r.out, "gut.csv ins Archiv verschoben: " + Printed(archive + "/gut.csv.2")), 1) << r.out;
   EXPECT_FALSE(quintrel::test::Exists(inbox + "/gut.csv"));
   EXPECT_EQ(ReadRaw(archive + "/gut.csv.2"), Export(12, {8})) << "moved whole, the older one kept";
   EXPECT_TRUE(quintrel::test::Exists(inbox + "/kaputt.csv")) << "a parked file stays where the instrument put it";
   EXPECT_EQ(Count(Watch().out, "übernommen"), 0);
 }
 
+TEST_F(BatchWatch, PassesOfTwoWatchersTakeTurns) {
+  Drop("a.csv", Export(12, {8}));
+  ASSERT_EQ(Watch().rc, 0);  // creates the pass's guard file
+  Drop("b.csv", Export(13, {8}));
+  namespace platform = quintrel::platform;
+  platform::FileHandle held = platform::kNoFile;
+  ASSERT_EQ(platform::FileOpen(quintrel::Ansi(home + "/beobachtung/durchgang.sperre"),
+                               platform::kAccessReadWrite | platform::kShareExclusive, held),
+            0);
+  Result skipped = Watch();
+  platform::FileClose(held);
+  EXPECT_EQ(skipped.rc, 0);
+  EXPECT_NE(skipped.out.find("Ein anderer Durchgang dieses Programmverzeichnisses läuft gerade"), std::string::npos)
+      << skipped.out;
+  EXPECT_EQ(Count(skipped.out, "übernommen"), 0);
+  EXPECT_EQ(Count(Watch().out, "b.csv: übernommen"), 1);
+}
+
 TEST_F(BatchWatch, WrongPasswordParksNoFile) {
   // Not the exports' fault: they wait, uncounted, until the password is right.
-  WriteRaw(password, "FALSCH\n");
+  SetPassword("FALSCH");
   Drop("a.csv", Export(12, {8}));
   for (int pass = 0; pass < 3; ++pass) {
     Result r = Watch();
@@ -192,7 +230,7 @@ TEST_F(BatchWatch, WrongPasswordParksNoFile) {
     EXPECT_NE(r.out.find("Ungültiges Passwort!"), std::string::npos) << r.out;
   }
   EXPECT_NE(Watch({"--status"}).out.find("Ausstehend (1):"), std::string::npos);
-  WriteRaw(password, "LABOR\n");
+  SetPassword("LABOR");
   EXPECT_EQ(Count(Watch().out, "a.csv: übernommen"), 1);
 }
 
