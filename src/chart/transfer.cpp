@@ -385,6 +385,7 @@ struct EntryWrite {
   TTxtWFile writer;
   bool pending = false;  // up to the replacement: ReplaceEntry finishes the entry
   bool wrote = false;    // the new content is written beside the chart
+  bool unchanged = false;  // the new content equals the old: the chart is left alone
   EntryResult result;    // the result, when not pending
   std::string countLine;
 };
@@ -466,17 +467,22 @@ void WriteEntry(const TransferInput& input, const EntryRead& read, EntryWork& wo
     return refuse(EntryOutcome::ChangedOnDisk, LogChangedOnDisk());
   }
 
+  // A chart the entry does not change keeps its file, its backup and its history:
+  // a rewrite would replace the only backup by a copy of the chart.
+  const std::string& newBytes = work.newBytes;
+  if (newBytes == read.loaded.content) {
+    w.unchanged = true;
+    w.pending = true;
+    return;
+  }
+
   // The rewrite's temporary file is made before the syncs of the history and the
   // journal start: made while they ran, the run took longer.
   w.writer.PrepareReplace(chartName);
 
-  // The content read under the lock goes into the chart's history when the rewrite
-  // changes it.
-  const std::string& newBytes = work.newBytes;
-  std::string generation;
-  const bool changes = newBytes != read.loaded.content;
-  if (changes) generation = KeepGenerationOfFile(chartName, read.loaded.content);
-  if (changes && generation.empty()) log.AddIndented(LogNoHistory());
+  // The content read under the lock goes into the chart's history.
+  const std::string generation = KeepGenerationOfFile(chartName, read.loaded.content);
+  if (generation.empty()) log.AddIndented(LogNoHistory());
   if (input.sink) {
     if (work.oldPrint.empty()) work.oldPrint = Fingerprint(read.loaded.content);
     if (work.newPrint.empty()) work.newPrint = Fingerprint(newBytes);
@@ -491,7 +497,7 @@ void WriteEntry(const TransferInput& input, const EntryRead& read, EntryWork& wo
 // The entry's notes once its new content is written beside the chart, unless made
 // already: made while its sync runs, out of the helper's way.
 void NoteWritten(const EntryWrite& w, EntryWork& work, const TSList& chart) {
-  if (w.wrote && work.notesDue) MakeNoteLines(work, chart);
+  if ((w.wrote || w.unchanged) && work.notesDue) MakeNoteLines(work, chart);
 }
 
 // The rest of an entry WriteEntry left pending: the chart's replacement, and the
@@ -509,9 +515,9 @@ EntryResult ReplaceEntry(TransferLog& log, const TransferInput& input, const std
   }
   // The chart is in input.charts by now.
   NoteWritten(w, work, *input.charts);
-  const bool written = w.wrote && w.writer.Commit();
+  const bool written = w.unchanged || (w.wrote && w.writer.Commit());
   ReleaseLock(chartName);
-  if (input.sink) input.sink->ChartReplaced(chartName, written);
+  if (input.sink && !w.unchanged) input.sink->ChartReplaced(chartName, written);
   if (!written) {
     log.AddIndented(LogWriteFailed());
     result.outcome = EntryOutcome::WriteFailed;
