@@ -24,14 +24,14 @@ RunViews* GetRunViews() { return g_views; }
 void MainController::PreviewCmd() {
   TransferTable table;
   RunParams rp;
-  if (!ExportReady(table, rp)) return;
+  if (!TransferReady(table, rp)) return;
   PreviewSink preview;
   TSList local;
   if (!SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, nullptr, &preview)) return;
   preview.Result().exportFile = rp.exportFile;
   if (g_views == nullptr || !g_views->ShowPreview(preview.Result())) return;
   // The real run reads and checks everything again: a chart may have changed meanwhile.
-  RunExport(table, rp);
+  RunJournaledTransfer(table, rp);
 }
 
 void MainController::UndoLastCmd() {

@@ -333,8 +333,8 @@ void JournalSink::Append(const std::string& record) {
 
 // The file is made whole, by rename, with the run's head and the first records, so
 // it never exists without its head; later records are appended and synced. The
-// sync runs while the chart's new content is written; the chart is replaced only
-// after it (TTxtWFile::Commit waits for it).
+// sync runs while the chart's new content is written; the transfer waits for it
+// (AwaitRecords) before it replaces the chart.
 void JournalSink::Flush() {
   if (appended_.Wait() != 0) saveFailed_ = true;
   const std::string records = std::exchange(queued_, {});
@@ -352,8 +352,14 @@ void JournalSink::Flush() {
   std::size_t done = 0;
   if (platform::FileWrite(file_, records.data(), records.size(), done) != 0 || done != records.size())
     saveFailed_ = true;
-  else
-    appended_.Start(file_);
+  else {
+    if (!syncer_) syncer_ = std::make_unique<HelperThread>();
+    appended_.Start(file_, *syncer_);
+  }
+}
+
+void JournalSink::AwaitRecords() {
+  if (appended_.Wait() != 0) saveFailed_ = true;
 }
 
 void JournalSink::ChartReplacing(const std::string& chart, const std::string& oldBytes, const std::string& newBytes,

@@ -9,10 +9,12 @@
 // by a crash announced a replacement that never happened. With this the run can be
 // undone while the charts still hold what it wrote. Journals of the earlier form
 // (each record the whole run so far) are still read.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/transfer_sink.h"
+#include "core/helper_thread.h"
 #include "core/sync_ahead.h"
 #include "platform/platform.h"
 
@@ -72,6 +74,7 @@ public:
   // The records of charts replaced together are saved once, with one sync.
   void HoldRecords() override;
   void ReleaseRecords() override;
+  void AwaitRecords() override;
   // Marks the run finished; a journal that could not be written gets a log line.
   void RunDone(TransferLog& log) override;
 
@@ -86,7 +89,9 @@ private:
   JournalRun run_;
   platform::FileHandle file_ = platform::kNoFile;  // open while the run appends
   std::string queued_;  // records not saved yet
-  // The sync of the records appended last, which runs while the chart is written.
+  // The sync of the records appended last, which runs on the journal's own helper
+  // while the chart's new content is written.
+  std::unique_ptr<HelperThread> syncer_;
   SyncAhead appended_;
   bool saveFailed_ = false;
   // The charts being replaced, and whether their replacement was recorded.

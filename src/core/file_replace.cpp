@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/background_work.h"
 #include "core/cp1252.h"
+#include "core/helper_thread.h"
 #include "core/run_record.h"
 #include "core/sync_ahead.h"
 
@@ -110,7 +110,7 @@ void TTxtWFile::OpenReplace(const std::string& name, int share) {
   Error(Ansi("Datei kann nicht geöffnet werden!"));
 }
 
-bool TTxtWFile::Commit(bool backup) {
+bool TTxtWFile::Commit(bool backup, DirSyncGroup* dirs) {
   // A sync started ahead ends before anything closes the file.
   const std::optional<int> syncedAhead = EndSyncAhead();
   if (Failed) {
@@ -150,8 +150,6 @@ bool TTxtWFile::Commit(bool backup) {
       return false;
     }
   }
-  // What was to be on the disk before this replacement (a journal's record) is.
-  AwaitSyncsAhead();
   // Someone who ignores the lock file may have written the file since it was let
   // go (or while it was held shared): that content is kept.
   if (FileStamp(target) != heldStamp_ || !platform::FileRename(pendingTemp_, target)) {
@@ -160,32 +158,16 @@ bool TTxtWFile::Commit(bool backup) {
   }
   RecordTempGone(pendingTemp_);
   pendingTemp_.clear();
-  SyncDirectory(ExtractDir(target));
+  SyncDirectory(ExtractDir(target), dirs);
   DropReplacement();
   return true;
 }
 
-namespace {
+DirSyncGroup::DirSyncGroup() = default;
 
-DirSyncGroup*& OpenSyncGroup() {
-  static DirSyncGroup* open = nullptr;
-  return open;
-}
-
-} // namespace
-
-DirSyncGroup::DirSyncGroup() : outer_(OpenSyncGroup()) { OpenSyncGroup() = this; }
-
-DirSyncGroup::~DirSyncGroup() {
-  OpenSyncGroup() = outer_;
-  Finish();
-}
+DirSyncGroup::~DirSyncGroup() { Finish(); }
 
 void DirSyncGroup::Finish() {
-  if (outer_ != nullptr) {
-    for (const std::string& dir : dirs_) SyncDirectory(dir);
-    return;
-  }
   // Those changed again follow the syncs on the helper; its end waits for them all.
   for (const std::string& dir : dirs_) {
     if (helper_)
@@ -193,33 +175,30 @@ void DirSyncGroup::Finish() {
     else
       platform::DirSync(dir);
   }
+  dirs_.clear();
+  ahead_.clear();
   helper_.reset();
 }
 
-void SyncDirectory(const std::string& dir) {
-  DirSyncGroup* group = OpenSyncGroup();
-  if (group == nullptr) {
-    platform::DirSync(dir);
-    return;
-  }
-  auto& ahead = group->ahead_;
-  auto& atEnd = group->dirs_;
-  if (std::find(atEnd.begin(), atEnd.end(), dir) != atEnd.end()) return;
-  const auto synced = std::find(ahead.begin(), ahead.end(), dir);
-  if (synced != ahead.end()) {
+void DirSyncGroup::Sync(const std::string& dir) {
+  if (std::find(dirs_.begin(), dirs_.end(), dir) != dirs_.end()) return;
+  const auto synced = std::find(ahead_.begin(), ahead_.end(), dir);
+  if (synced != ahead_.end()) {
     // Changed again since its sync began: synced once more at the end.
-    ahead.erase(synced);
-    atEnd.push_back(dir);
+    ahead_.erase(synced);
+    dirs_.push_back(dir);
     return;
   }
-  // Only the outermost group syncs; an inner one hands its list on at its end.
-  if (group->outer_ != nullptr) {
-    atEnd.push_back(dir);
-    return;
-  }
-  if (!group->helper_) group->helper_ = std::make_unique<HelperThread>();
-  ahead.push_back(dir);
-  group->helper_->Post([dir] { platform::DirSync(dir); });
+  if (!helper_) helper_ = std::make_unique<HelperThread>();
+  ahead_.push_back(dir);
+  helper_->Post([dir] { platform::DirSync(dir); });
+}
+
+void SyncDirectory(const std::string& dir, DirSyncGroup* group) {
+  if (group != nullptr)
+    group->Sync(dir);
+  else
+    platform::DirSync(dir);
 }
 
 bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines, int share,

@@ -106,6 +106,7 @@ public:
 
 class SyncAhead;
 class HelperThread;
+class DirSyncGroup;
 
 // Creates or overwrites a file.
 //
@@ -135,7 +136,10 @@ public:
   // Only after OpenReplace. backup: keep the old content under the backup name.
   // Returns false (after a message) when anything failed; the old file is then
   // untouched and the temporary file removed. Closes the object in any case.
-  bool Commit(bool backup = true);
+  // What must be on the disk before the replacement (a journal record) is the
+  // caller's to wait for. dirs: where the directory's sync after the rename goes;
+  // none: it is synced at once.
+  bool Commit(bool backup = true, DirSyncGroup* dirs = nullptr);
   // After the last write of a replacement: its sync starts now on the helper, and
   // Commit waits for it instead of syncing. Files replaced together are then synced
   // side by side, which the disk does in about the time of one.
@@ -155,13 +159,12 @@ private:
   std::optional<int> EndSyncAhead();
 };
 
-// While a DirSyncGroup lives, the sync of a directory after a file in it was
-// replaced (TTxtWFile::Commit) waits for the end of the group, which syncs every
-// such directory once: a run that rewrites fifty charts of one directory syncs it
-// once, before it reports, instead of fifty times. Groups nest; the outermost one
-// syncs. It syncs a directory the first time it is named at once, on a helper
-// thread (a chart's history folder changes once in a run), and at its end only
-// those named again, after the helper's syncs have ended.
+// The directory syncs of a run that replaces many files: a directory is synced on
+// the group's helper the first time it is named (a chart's history folder changes
+// once in a run), and at the group's end only those named again, after the
+// helper's syncs. A run that rewrites fifty charts of one directory syncs it
+// twice, before it reports, instead of fifty times. Owned by the run and passed
+// to what replaces its files.
 class DirSyncGroup {
 public:
   DirSyncGroup();
@@ -169,18 +172,18 @@ public:
   DirSyncGroup(const DirSyncGroup&) = delete;
   DirSyncGroup& operator=(const DirSyncGroup&) = delete;
 
-private:
+  void Sync(const std::string& dir);
+  // Every directory named is synced when this returns.
   void Finish();
 
-  DirSyncGroup* outer_;
+private:
   std::vector<std::string> dirs_;   // synced at the end
   std::vector<std::string> ahead_;  // synced on the helper, unchanged since
   std::unique_ptr<HelperThread> helper_;
-  friend void SyncDirectory(const std::string& dir);
 };
 
-// Syncs the directory now, or at the end of the DirSyncGroup that is open.
-void SyncDirectory(const std::string& dir);
+// Syncs the directory now, or through group when one is given.
+void SyncDirectory(const std::string& dir, DirSyncGroup* group = nullptr);
 
 // Replaces a file whole by the given lines (each written with CR LF) as
 // TTxtWFile::OpenReplace/Commit do. Messages as there; false on any failure.

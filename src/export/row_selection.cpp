@@ -6,7 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "core/background_work.h"
+#include "core/helper_thread.h"
 #include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/date_time_key.h"

@@ -1,4 +1,4 @@
-#include "core/background_work.h"
+#include "core/helper_thread.h"
 
 namespace quintrel {
 
@@ -38,24 +38,6 @@ void HelperThread::Serve() {
     }
     task();
   }
-}
-
-namespace {
-
-BackgroundWork*& OpenWork() {
-  static BackgroundWork* open = nullptr;
-  return open;
-}
-
-} // namespace
-
-BackgroundWork::BackgroundWork() : outer_(OpenWork()) { OpenWork() = this; }
-
-BackgroundWork::~BackgroundWork() { OpenWork() = outer_; }
-
-HelperThread* BackgroundWork::OpenHelper() {
-  BackgroundWork* open = OpenWork();
-  return open != nullptr ? &open->helper_ : nullptr;
 }
 
 } // namespace quintrel
