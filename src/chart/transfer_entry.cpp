@@ -278,7 +278,7 @@ void WriteEntry(const TransferInput& input, const EntryRead& read, EntryWork& wo
 }
 
 // The entry's notes once its new content is written beside the chart, unless made
-// already: made while its sync runs, out of the helper's way.
+// already: the one place they are made, on this thread while the content syncs.
 void NoteWritten(const EntryWrite& w, EntryWork& work, const TSList& chart) {
   if ((w.wrote || w.unchanged) && work.notesDue) MakeNoteLines(work, chart);
 }

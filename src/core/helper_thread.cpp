@@ -21,11 +21,6 @@ void HelperThread::Post(std::function<void()> task) {
   wake_.notify_one();
 }
 
-bool HelperThread::Idle() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return tasks_.empty();
-}
-
 void HelperThread::Serve() {
   for (;;) {
     std::function<void()> task;

@@ -24,9 +24,6 @@ public:
   HelperThread& operator=(const HelperThread&) = delete;
 
   void Post(std::function<void()> task);
-  // True when no task waits behind the one running: the caller (a task) is ahead
-  // of the thread that posts them.
-  bool Idle();
 
 private:
   void Serve();

@@ -2,6 +2,8 @@
 // that cannot or must not be written.
 #include "transfer_harness.h"
 
+#include <algorithm>
+
 #include "chart/chart_history.h"
 #include "core/messages.h"
 #include "platform/platform.h"
@@ -243,6 +245,45 @@ TEST_F(TransferRunTest, ChartsThatTakeNothingAreLeftAlone) {
   EXPECT_EQ(Generations(a).size(), aGenerations + 1);
   EXPECT_EQ(Values(a), (std::vector<std::string>{"1.0", "5"}));
   for (const std::string& chart : {a, b, c}) EXPECT_FALSE(FileExists(LockFileName(chart)));
+}
+
+// The commit step: every chart announced to the sink is still as it was when the
+// sink is asked to have its records on the disk, and none is replaced before.
+struct RecordsBeforeCharts : TransferSink {
+  void ChartReplacing(const std::string& chart, const std::string& oldBytes, const std::string&,
+                      const std::string&, const std::string&, const std::string&) override {
+    announced.emplace_back(chart, oldBytes);
+  }
+  void AwaitRecords() override {
+    for (const auto& [chart, old] : announced) {
+      if (ReadRaw(chart) != old) calls.push_back("replaced before its record: " + ExtractName(chart));
+      awaited.push_back(chart);
+    }
+    announced.clear();
+  }
+  void ChartReplaced(const std::string& chart, bool written) override {
+    if (written && std::find(awaited.begin(), awaited.end(), chart) == awaited.end())
+      calls.push_back("replaced without waiting: " + ExtractName(chart));
+  }
+  std::vector<std::pair<std::string, std::string>> announced;
+  std::vector<std::string> awaited, calls;
+};
+
+TEST_F(TransferRunTest, EachChartIsReplacedOnlyOnceItsJournalRecordIsOnTheDisk) {
+  const char* names[] = {"a.mwk", "b.mwk", "c.mwk", "d.mwk", "e.mwk", "f.mwk"};
+  for (const TransferPipeline pipeline : {TransferPipeline{0, 1}, TransferPipeline{7, 4}}) {
+    std::vector<std::string> hand;
+    for (int r = 1; r <= 6; ++r) {
+      Entry(r, " D", "", Chart(names[r - 1], 1));
+      hand.push_back(Ho("0" + std::to_string(r) + ".02.24  08:00", r, "5"));
+    }
+    HandOver(hand);
+    RecordsBeforeCharts sink;
+    in.sink = &sink;
+    RunTransfer(in, &view, pipeline);
+    EXPECT_TRUE(sink.calls.empty()) << sink.calls.front();
+    EXPECT_EQ(sink.awaited.size(), 6u);
+  }
 }
 
 TEST_F(TransferRunTest, AtMostFourChartsAreReplacedTogether) {
