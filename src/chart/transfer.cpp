@@ -67,10 +67,19 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   static const StringGrid kNoGrid;
   TransferInput in = input;
   if (in.grid == nullptr) in.grid = &kNoGrid;
-  EntryRead read;
-  EntryWork work;
-  ReadAndWorkOut(in, r, read, work, log.KeepsNewLines());
-  return FinishEntry(log, in, read, work, state, nullptr);
+  // The pipeline's parts for one entry: its chart read in its turn, the hand-over
+  // file read only once the chart could be, the replacement alone.
+  HandOverValues own;
+  EntryPrefetcher prefetcher(in, ValuesOf(in, own), log.KeepsNewLines(), 0);
+  bool checked = false, readNow = false;
+  EntryInHand entry = prefetcher.Take(r, checked, readNow);
+  if (readNow) WorkOutEntry(*entry.work, in, r, EntryValues(in, own), IsPreview(in), log.KeepsNewLines());
+  DirSyncGroup dirs;
+  ChartReplaceBatch batch(log, in, state, dirs);
+  EntryResult result;
+  batch.Replace(entry, checked, 0, prefetcher, [&](const EntryResult& done, EntryInHand&) { result = done; }, [] {});
+  dirs.Finish();
+  return result;
 }
 
 TransferLog RunTransfer(const TransferInput& runInput, TransferLogView* view, const TransferPipeline& pipeline) {
