@@ -335,12 +335,4 @@ EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const Entr
   return EndEntry(log, input, read.chartName, work, w, dirs);
 }
 
-// Reads the entry's chart in its turn and works it out here.
-void ReadAndWorkOut(const TransferInput& input, int r, EntryRead& read, EntryWork& work, bool keepLines) {
-  read = ReadEntryChart(input, r, work.chart);
-  if (!read.access) return;
-  HandOverValues own;
-  WorkOutEntry(work, input, r, EntryValues(input, own), IsPreview(input), keepLines);
-}
-
 } // namespace quintrel

@@ -149,7 +149,5 @@ EntryResult EndEntry(TransferLog& log, const TransferInput& input, const std::st
 EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const EntryRead& read, EntryWork& work,
                         TransferState& state, DirSyncGroup* dirs, bool checked = false,
                         HelperThread* syncer = nullptr);
-// Reads the entry's chart in its turn and works it out here.
-void ReadAndWorkOut(const TransferInput& input, int r, EntryRead& read, EntryWork& work, bool keepLines);
 
 } // namespace quintrel
