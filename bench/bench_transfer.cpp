@@ -14,6 +14,9 @@
 //   - the same transfer over an export of 300 000 lines, against the 30 000-line case.
 //
 //   usage: bench_transfer [--keep] [--runs N] [--no-scale]
+//          bench_transfer --mechanisms [--runs N]   the pipeline's read-ahead and
+//                     groups, each switched off against the program's setting, in
+//                     process with the journal, paired in both orders
 //          bench_transfer --check [REFERENCE]            compares the workspace's charts,
 //          bench_transfer --write-reference [REFERENCE]  backups and logs of two runs
 #include <algorithm>
@@ -27,6 +30,7 @@
 
 #include "bench_check.h"
 #include "bench_workspace.h"
+#include "app/transfer_journal.h"
 #include "chart/transfer.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
@@ -70,7 +74,8 @@ struct InProcess {
 
 // SelectRows and RunTransfer as the command-line tool calls them, over the
 // workspace's filter and export file.
-InProcess RunInProcess(const Workspace& ws) {
+InProcess RunInProcess(const Workspace& ws, const quintrel::TransferPipeline& pipeline = {},
+                       quintrel::TransferSink* sink = nullptr) {
   InProcess r;
   quintrel::FilterDef filter;
   quintrel::EditorModel form;
@@ -110,7 +115,8 @@ InProcess RunInProcess(const Workspace& ws) {
   input.charts = &charts;
   start = Clock::now();
   const std::clock_t cpuStart = std::clock();
-  const quintrel::TransferLog log = quintrel::RunTransfer(input, nullptr);
+  input.sink = sink;
+  const quintrel::TransferLog log = quintrel::RunTransfer(input, nullptr, pipeline);
   r.transfer = MsSince(start);
   r.transferCpu = CpuMsSince(cpuStart);
 
@@ -280,6 +286,54 @@ std::string Argument(int argc, char** argv, const std::string& name, const std::
 
 } // namespace
 
+// Each mechanism of the pipeline switched off against the program's setting: pairs
+// on fresh workspaces, in both orders (the first run of a pair is favoured on a
+// shared machine), the journal written as by the command-line tool. The ratio
+// setting / program's setting of each pair; its median.
+int RunMechanisms(const fs::path& base, int pairs) {
+  struct Variant {
+    const char* name;
+    quintrel::TransferPipeline pipeline;
+  };
+  const Variant program{"program (7 ahead, 4 together)", {7, 4}};
+  const Variant variants[] = {{"no read-ahead, each alone (0, 1)", {0, 1}},
+                              {"read-ahead without groups (7, 1)", {7, 1}},
+                              {"groups of two (7, 2)", {7, 2}},
+                              {"groups, no spare read-ahead (3, 4)", {3, 4}}};
+  auto timed = [&](const quintrel::TransferPipeline& pipeline, int n) {
+    const Workspace ws = MakeWorkspace(base / ("mech" + std::to_string(n)), kLines);
+    quintrel::JournalSink journal(ws.root.string(), kUser, ws.filter.string(), ws.exportFile.string());
+    const InProcess r = RunInProcess(ws, pipeline, &journal);
+    fs::remove_all(ws.root);
+    return r.ok ? r.transfer : -1.0;
+  };
+  int n = 0, failures = 0;
+  std::printf("load before: %s\n", Load().c_str());
+  for (const Variant& v : variants) {
+    std::vector<double> ratios[2];
+    for (int i = 0; i < pairs; ++i) {
+      for (int order = 0; order < 2; ++order) {
+        double program_ms = 0, variant_ms = 0;
+        if (order == 0) {
+          program_ms = timed(program.pipeline, ++n);
+          variant_ms = timed(v.pipeline, ++n);
+        } else {
+          variant_ms = timed(v.pipeline, ++n);
+          program_ms = timed(program.pipeline, ++n);
+        }
+        if (program_ms <= 0 || variant_ms <= 0) ++failures;
+        ratios[order].push_back(variant_ms / program_ms);
+      }
+    }
+    std::vector<double> all = ratios[0];
+    all.insert(all.end(), ratios[1].begin(), ratios[1].end());
+    std::printf("%-36s / program: median %.3f (program first %.3f, setting first %.3f; %d pairs each way)\n", v.name,
+                Median(all), Median(ratios[0]), Median(ratios[1]), pairs);
+  }
+  std::printf("load after: %s\n", Load().c_str());
+  return failures == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   const bool keep = Flag(argc, argv, "--keep");
   const int runs = std::max(1, Option(argc, argv, "--runs", 7));
@@ -300,6 +354,12 @@ int main(int argc, char** argv) {
     return rc;
   }
 #endif
+
+  if (Flag(argc, argv, "--mechanisms")) {
+    const int rc = RunMechanisms(base, std::max(1, Option(argc, argv, "--runs", 5)));
+    fs::remove_all(base);
+    return rc;
+  }
 
   std::printf("load before: %s\n", Load().c_str());
   const Workspace pristine = MakeWorkspace(base / "pristine", kLines);

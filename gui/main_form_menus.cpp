@@ -73,7 +73,7 @@ void TMainForm::BuildToolbar() {
   connect(FilSavBtn, &QPushButton::clicked, this, [this] { Run([this] { ctrl_.SaveFilterCmd(); }); });
   connect(FilPrBtn, &QPushButton::clicked, this, [this] { Run([this] { ctrl_.PrintFilterCmd(); }); });
   connect(CSVBtn, &QPushButton::clicked, this, [this] { Run([this] { ctrl_.OpenExportFileCmd(); }); });
-  connect(ExpBtn, &QPushButton::clicked, this, [this] { Run([this] { ctrl_.ExportCmd(); }); });
+  connect(ExpBtn, &QPushButton::clicked, this, [this] { Run([this] { ctrl_.TransferCmd(); }); });
   connect(HlpBtn, &QPushButton::clicked, this, [this] { Run([this] { ctrl_.HelpButtonCmd(); }); });
   connect(ExitBtn, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -192,7 +192,7 @@ void TMainForm::BuildFilterMenu() {
 void TMainForm::BuildExportMenu() {
   MExport = AddMenu(ctlMExport);
   MenuCommand(MExport, ctlMExpOpen, [this] { ctrl_.OpenExportFileCmd(); });
-  MenuCommand(MExport, ctlMExpRun, [this] { ctrl_.ExportCmd(); });
+  MenuCommand(MExport, ctlMExpRun, [this] { ctrl_.TransferCmd(); });
   // Beside the enabling model: both commands refuse with a beep while an entry is edited.
   MExport->addSeparator();
   connect(MExport->addAction(QString::fromUtf8("&Vorschau der Übernahme")), &QAction::triggered, this,

@@ -350,13 +350,13 @@ void MainController::OpenExportFileCmd() {
   exportShown_ = true;
 }
 
-void MainController::ExportCmd() {
+void MainController::TransferCmd() {
   TransferTable table;
   RunParams rp;
-  if (ExportReady(table, rp)) RunExport(table, rp);
+  if (TransferReady(table, rp)) RunJournaledTransfer(table, rp);
 }
 
-bool MainController::ExportReady(TransferTable& table, RunParams& rp) {
+bool MainController::TransferReady(TransferTable& table, RunParams& rp) {
   if (form_.EntryEditing) {
     Beep();
     return false;
@@ -380,7 +380,7 @@ bool MainController::ExportReady(TransferTable& table, RunParams& rp) {
   return true;
 }
 
-void MainController::RunExport(const TransferTable& table, const RunParams& rp) {
+void MainController::RunJournaledTransfer(const TransferTable& table, const RunParams& rp) {
   JournalSink journal(pv_.ProgDir, pv_.UserName, filter_.FileName, rp.exportFile);
   TSList local;
   // A choice another program made on this directory since holds for this run.

@@ -135,7 +135,8 @@ public:
 
   // --- "&Export-Datei" ---
   void OpenExportFileCmd();
-  void ExportCmd();
+  // Selects the rows of the export file and transfers them into the charts.
+  void TransferCmd();
   // "Vorschau der Übernahme" and "Letzte Übernahme rückgängig machen"
   // (run_commands.cpp; their windows through the ports of app/run_views.h).
   void PreviewCmd();
@@ -201,10 +202,10 @@ private:
   // filter reads the same kind of export and the user wants it kept.
   void ExportAfterFilterChange(const ExportKind& before);
   void ClearExportGrid();
-  // The export command up to the export file read; false when it ended there.
-  bool ExportReady(TransferTable& table, RunParams& rp);
+  // The transfer command up to the export file read; false when it ended there.
+  bool TransferReady(TransferTable& table, RunParams& rp);
   // Selection and transfer, recorded in the journal.
-  void RunExport(const TransferTable& table, const RunParams& rp);
+  void RunJournaledTransfer(const TransferTable& table, const RunParams& rp);
 
   MainView* view_;
   TransferLogView* logView_;

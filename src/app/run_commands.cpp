@@ -24,7 +24,7 @@ RunViews* GetRunViews() { return g_views; }
 void MainController::PreviewCmd() {
   TransferTable table;
   RunParams rp;
-  if (!ExportReady(table, rp)) return;
+  if (!TransferReady(table, rp)) return;
   PreviewSink preview;
   TSList local;
   // A choice another program made on this directory since holds for this run.
@@ -34,7 +34,7 @@ void MainController::PreviewCmd() {
   preview.Result().exportFile = rp.exportFile;
   if (g_views == nullptr || !g_views->ShowPreview(preview.Result())) return;
   // The real run reads and checks everything again: a chart may have changed meanwhile.
-  RunExport(table, rp);
+  RunJournaledTransfer(table, rp);
 }
 
 void MainController::UndoLastCmd() {

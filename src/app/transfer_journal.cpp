@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "chart/transfer_log.h"
-#include "core/background_work.h"
 #include "core/cp1252.h"
 #include "core/file_bytes.h"
 #include "core/file_unit.h"
@@ -18,7 +17,7 @@ namespace quintrel {
 
 namespace {
 
-constexpr const char* kHeader = "QUINTREL-JOURNAL 1";
+constexpr const char* kHeader = "QUINTREL-JOURNAL 2";
 constexpr const char* kSumKey = "Pruefsumme=";
 
 std::string StampNow() {
@@ -45,42 +44,91 @@ std::string JournalTimeNow() {
   return buf;
 }
 
-std::string JournalText(const JournalRun& run) {
-  // Written again for every chart of a run, each time with all charts before: built
-  // in place, without a string for each line.
+namespace {
+
+// A journal of earlier versions: every record held the whole run so far.
+constexpr const char* kHeaderWholeRuns = "QUINTREL-JOURNAL 1";
+
+void PutLine(std::string& t, const char* key, const std::string& value) {
+  t.append(key).append(1, '=');
+  const std::size_t at = t.size();
+  t.append(value);
+  // A value must stay on its line.
+  std::replace_if(t.begin() + static_cast<std::ptrdiff_t>(at), t.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  t.append("\r\n");
+}
+
+// A record ends in the check sum of its lines.
+std::string Sealed(std::string body) {
+  body += kSumKey + Fingerprint(body) + "\r\n";
+  return body;
+}
+
+std::string HeadRecord(const JournalRun& run) {
+  std::string t = std::string(kHeader) + "\r\n";
+  PutLine(t, "Zeit", run.time);
+  PutLine(t, "Benutzer", run.user);
+  PutLine(t, "Filter", run.filter);
+  PutLine(t, "Export", run.exportFile);
+  return Sealed(std::move(t));
+}
+
+// A chart's first replacement in the run names its generation from before; a later
+// one adds only what it writes.
+std::string ChartRecord(const JournalChart& c, bool first, const std::vector<std::string>& written) {
   std::string t;
-  std::size_t size = 256 + run.time.size() + run.user.size() + run.filter.size() + run.exportFile.size();
-  for (const JournalChart& c : run.charts) size += 96 + 2 * c.chart.size() + 64 * c.written.size();
-  t.reserve(size);
-  t.append(kHeader).append("\r\n");
-  auto put = [&](const char* key, const std::string& value) {
-    t.append(key).append(1, '=');
-    const std::size_t at = t.size();
-    t.append(value);
-    // A value must stay on its line.
-    std::replace_if(t.begin() + static_cast<std::ptrdiff_t>(at), t.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    t.append("\r\n");
-  };
-  put("Zeit", run.time);
-  put("Benutzer", run.user);
-  put("Filter", run.filter);
-  put("Export", run.exportFile);
-  for (const JournalChart& c : run.charts) {
-    put("Karte", c.chart);
-    put("Vorher", c.generation);
-    put("VorherPruefwert", c.generationPrint);
-    for (const std::string& w : c.written) put("Geschrieben", w);
+  PutLine(t, "Karte", c.chart);
+  if (first) {
+    PutLine(t, "Vorher", c.generation);
+    PutLine(t, "VorherPruefwert", c.generationPrint);
   }
-  if (run.finished) put("Abgeschlossen", "ja");
-  if (!run.undone.empty()) put("Rueckgaengig", run.undone);
-  t += kSumKey + Fingerprint(t) + "\r\n";
+  for (const std::string& w : written) PutLine(t, "Geschrieben", w);
+  return Sealed(std::move(t));
+}
+
+std::string OneLineRecord(const char* key, const std::string& value) {
+  std::string t;
+  PutLine(t, key, value);
+  return Sealed(std::move(t));
+}
+
+// The replacement recorded last for the chart did not happen.
+std::string WithdrawRecord(const std::string& chart) { return OneLineRecord("Verworfen", chart); }
+std::string ClosingRecord() { return OneLineRecord("Abgeschlossen", "ja"); }
+
+} // namespace
+
+std::string JournalText(const JournalRun& run) {
+  std::string t = HeadRecord(run);
+  for (const JournalChart& c : run.charts) t += ChartRecord(c, true, c.written);
+  if (run.finished) t += ClosingRecord();
+  if (!run.undone.empty()) t += OneLineRecord("Rueckgaengig", run.undone);
   return t;
 }
 
 namespace {
 
-// One record of a run, from its head to its check sum.
-bool ParseRecord(const std::string& text, JournalRun& run) {
+// The lines of a record's body, each without its CR LF.
+bool BodyLines(const std::string& body, std::vector<std::string>& lines) {
+  for (std::size_t pos = 0; pos < body.size();) {
+    const std::size_t end = body.find("\r\n", pos);
+    if (end == std::string::npos) return false;
+    lines.push_back(body.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return !lines.empty();
+}
+
+bool SplitLine(const std::string& line, std::string& key, std::string& value) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string::npos) return false;
+  key = line.substr(0, eq);
+  value = line.substr(eq + 1);
+  return true;
+}
+
+// One record of the earlier form, from its head to its check sum.
+bool ParseWholeRunRecord(const std::string& text, JournalRun& run) {
   const std::string file = run.file;
   run = JournalRun{};
   run.file = file;
@@ -93,17 +141,10 @@ bool ParseRecord(const std::string& text, JournalRun& run) {
   if (!MatchesFingerprint(body, tail)) return false;
 
   std::vector<std::string> lines;
-  for (std::size_t pos = 0; pos < body.size();) {
-    const std::size_t end = body.find("\r\n", pos);
-    if (end == std::string::npos) return false;
-    lines.push_back(body.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  if (lines.empty() || lines[0] != kHeader) return false;
+  if (!BodyLines(body, lines) || lines[0] != kHeaderWholeRuns) return false;
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::size_t eq = lines[i].find('=');
-    if (eq == std::string::npos) return false;
-    const std::string key = lines[i].substr(0, eq), value = lines[i].substr(eq + 1);
+    std::string key, value;
+    if (!SplitLine(lines[i], key, value)) return false;
     if (key == "Zeit") run.time = value;
     else if (key == "Benutzer") run.user = value;
     else if (key == "Filter") run.filter = value;
@@ -122,24 +163,121 @@ bool ParseRecord(const std::string& text, JournalRun& run) {
   return true;
 }
 
-} // namespace
-
-bool ParseJournal(const std::string& text, JournalRun& run) {
-  // A run appends its whole record anew before each chart it replaces; the last
-  // complete one holds. A record cut off by a crash announced a write that never
-  // came, since the chart is only replaced once its record is on the disk.
-  const std::string head = std::string(kHeader) + "\r\n";
+// A journal of the earlier form: the last complete record holds the run.
+bool ParseWholeRuns(const std::string& text, JournalRun& run) {
+  const std::string head = std::string(kHeaderWholeRuns) + "\r\n";
   const std::string sumLine = std::string("\r\n") + kSumKey;
   std::vector<std::size_t> starts;
   for (std::size_t p = 0; (p = text.find(head, p)) != std::string::npos; p += head.size())
     if (p == 0 || text[p - 1] == '\n') starts.push_back(p);
-  if (starts.empty() || starts.front() != 0) return ParseRecord(std::string(), run);
+  if (starts.empty() || starts.front() != 0) return false;
   for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
     const std::size_t sum = text.find(sumLine, *it);
     const std::size_t end = sum == std::string::npos ? sum : text.find("\r\n", sum + 2);
-    if (end != std::string::npos && ParseRecord(text.substr(*it, end + 2 - *it), run)) return true;
+    if (end != std::string::npos && ParseWholeRunRecord(text.substr(*it, end + 2 - *it), run)) return true;
   }
   return false;
+}
+
+// One sealed record: its body and whether its check sum holds.
+struct SealedRecord {
+  std::size_t start = 0;  // where it starts in the text
+  std::string body;
+  bool intact = false;
+};
+
+// The records of text in their order; what follows the last check-sum line is a
+// record cut off before its end.
+std::vector<SealedRecord> SealedRecords(const std::string& text) {
+  std::vector<SealedRecord> records;
+  const std::size_t keyLength = std::string(kSumKey).size();
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) break;
+    if (text.compare(pos, keyLength, kSumKey) == 0) {
+      SealedRecord& r = records.emplace_back();
+      r.start = start;
+      r.body = text.substr(start, pos - start);
+      r.intact = MatchesFingerprint(r.body, text.substr(pos + keyLength, end - pos - keyLength));
+      start = end + 2;
+    }
+    pos = end + 2;
+  }
+  return records;
+}
+
+// Applies one record after the run's head; false when it cannot be one of ours.
+bool ApplyRecord(const std::vector<std::string>& lines, JournalRun& run) {
+  std::string key, value;
+  if (!SplitLine(lines[0], key, value)) return false;
+  auto chart = std::find_if(run.charts.begin(), run.charts.end(), [&](const JournalChart& c) { return c.chart == value; });
+  if (key == "Abgeschlossen" || key == "Rueckgaengig") {
+    if (lines.size() != 1) return false;
+    if (key == "Abgeschlossen") run.finished = true;
+    else run.undone = value;
+    return true;
+  }
+  if (key == "Verworfen") {
+    if (lines.size() != 1 || chart == run.charts.end()) return false;
+    chart->written.pop_back();
+    if (chart->written.empty()) run.charts.erase(chart);
+    return true;
+  }
+  if (key != "Karte" || value.empty()) return false;
+  std::size_t i = 1;
+  const bool first = i < lines.size() && lines[i].compare(0, 7, "Vorher=") == 0;
+  if (first != (chart == run.charts.end())) return false;
+  JournalChart fresh{value, "", "", {}};
+  JournalChart& c = first ? fresh : *chart;
+  if (first) {
+    if (lines.size() < 3) return false;
+    SplitLine(lines[1], key, c.generation);
+    if (!SplitLine(lines[2], key, c.generationPrint) || key != "VorherPruefwert") return false;
+    i = 3;
+  }
+  if (i == lines.size()) return false;
+  for (; i < lines.size(); ++i) {
+    std::string written;
+    if (!SplitLine(lines[i], key, written) || key != "Geschrieben") return false;
+    c.written.push_back(written);
+  }
+  if (first) run.charts.push_back(std::move(fresh));
+  return true;
+}
+
+} // namespace
+
+bool ParseJournal(const std::string& text, JournalRun& run) {
+  const std::string file = run.file;
+  run = JournalRun{};
+  run.file = file;
+  if (text.compare(0, std::string(kHeaderWholeRuns).size() + 2, std::string(kHeaderWholeRuns) + "\r\n") == 0)
+    return ParseWholeRuns(text, run);
+  const std::vector<SealedRecord> records = SealedRecords(text);
+  std::vector<std::string> lines;
+  if (records.empty() || !records[0].intact || !BodyLines(records[0].body, lines) || lines[0] != kHeader) return false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::string key, value;
+    if (!SplitLine(lines[i], key, value)) return false;
+    if (key == "Zeit") run.time = value;
+    else if (key == "Benutzer") run.user = value;
+    else if (key == "Filter") run.filter = value;
+    else if (key == "Export") run.exportFile = value;
+    else return false;
+  }
+  for (std::size_t k = 1; k < records.size(); ++k) {
+    if (!records[k].intact) {
+      // A record cut off by a crash announced a replacement that never happened:
+      // the chart is replaced only once its record is on the disk. The closing
+      // record is written only once all before it are: after one, this is damage.
+      const bool closedLater = text.find("Abgeschlossen=", records[k].start + 1) != std::string::npos;
+      return !closedLater;
+    }
+    lines.clear();
+    if (!BodyLines(records[k].body, lines) || !ApplyRecord(lines, run)) return false;
+  }
+  return true;
 }
 
 bool SaveJournalRun(const JournalRun& run) {
@@ -193,35 +331,40 @@ void JournalSink::CloseFile() {
   file_ = platform::kNoFile;
 }
 
-// The first record is written whole, by rename, so the file never exists without
-// one; later ones are appended and synced: one sync per chart, where a rewrite by
-// rename costs the file's and its folder's. The sync runs while the chart's new
-// content is written; the chart is replaced only after it.
-void JournalSink::Save() {
+void JournalSink::Append(const std::string& record) {
+  queued_ += record;
+  if (!holding_) Flush();
+}
+
+// The file is made whole, by rename, with the run's head and the first records, so
+// it never exists without its head; later records are appended and synced. The
+// sync runs while the chart's new content is written; the transfer waits for it
+// (AwaitRecords) before it replaces the chart.
+void JournalSink::Flush() {
   if (appended_.Wait() != 0) saveFailed_ = true;
-  if (saveFailed_) return;
+  const std::string records = std::exchange(queued_, {});
+  if (saveFailed_ || records.empty()) return;
   if (file_ == platform::kNoFile) {
-    if (!SaveJournalRun(run_) || platform::FileOpen(run_.file, platform::kAccessAppend, file_) != 0) {
+    const std::string dir = ExtractDir(run_.file);
+    if ((!platform::DirExists(dir) && !platform::DirCreate(dir)) ||
+        !WriteFileSafely(run_.file, HeadRecord(run_) + records) ||
+        platform::FileOpen(run_.file, platform::kAccessAppend, file_) != 0) {
       file_ = platform::kNoFile;
       saveFailed_ = true;
     }
-    appendedSize_ = platform::OpenFileSize(file_);
     return;
   }
-  const std::string text = JournalText(run_);
-  // Every record holds the whole run, so the file grows fast, a piece per chart: in
-  // room reserved ahead, doubled as it fills, it is freed in a few stretches at the
-  // run's end instead of one per chart (with discards, a millisecond and more).
-  appendedSize_ += static_cast<std::int64_t>(text.size());
-  if (appendedSize_ > reserved_) {
-    reserved_ = std::max<std::int64_t>(2 * appendedSize_, 256 * 1024);
-    platform::FileReserve(file_, reserved_);
-  }
   std::size_t done = 0;
-  if (platform::FileWrite(file_, text.data(), text.size(), done) != 0)
+  if (platform::FileWrite(file_, records.data(), records.size(), done) != 0 || done != records.size())
     saveFailed_ = true;
-  else
-    appended_.Start(file_);
+  else {
+    if (!syncer_) syncer_ = std::make_unique<HelperThread>();
+    appended_.Start(file_, *syncer_);
+  }
+}
+
+void JournalSink::AwaitRecords() {
+  if (appended_.Wait() != 0) saveFailed_ = true;
 }
 
 void JournalSink::ChartReplacing(const std::string& chart, const std::string& oldBytes, const std::string& newBytes,
@@ -235,24 +378,22 @@ void JournalSink::ChartReplacing(const std::string& chart, const std::string& ol
     // A rewrite with the same bytes changes nothing to undo.
     if (oldBytes == newBytes) return;
     run_.charts.push_back({chart, generation, oldPrint, {newPrint}});
+    pending.recorded = true;
+    Append(ChartRecord(run_.charts.back(), true, {newPrint}));
   } else {
     if (it->written.back() == newPrint) return;
     it->written.push_back(newPrint);
-    pending.added = true;
+    pending.recorded = true;
+    Append(ChartRecord(*it, false, {newPrint}));
   }
-  // Recorded before the chart is written: a run killed right after the write can
-  // still be undone.
-  if (holding_)
-    held_ = true;
-  else
-    Save();
 }
 
 void JournalSink::HoldRecords() { holding_ = true; }
 
+// Records saved together, before any of their charts is replaced: one sync for all.
 void JournalSink::ReleaseRecords() {
   holding_ = false;
-  if (std::exchange(held_, false)) Save();
+  Flush();
 }
 
 void JournalSink::ChartReplaced(const std::string& chart, bool written) {
@@ -261,36 +402,25 @@ void JournalSink::ChartReplaced(const std::string& chart, bool written) {
   if (p == pending_.rend()) return;
   const Pending pending = *p;
   pending_.erase(std::next(p).base());
-  if (written) return;
+  if (written || !pending.recorded) return;
   auto it = std::find_if(run_.charts.begin(), run_.charts.end(), [&](const JournalChart& c) { return c.chart == chart; });
   if (it == run_.charts.end()) return;
-  if (pending.isNew) {
-    run_.charts.erase(it);
-  } else if (pending.added) {
-    it->written.pop_back();
-  } else {
-    return;
-  }
-  Save();
+  it->written.pop_back();
+  if (it->written.empty()) run_.charts.erase(it);
+  Append(WithdrawRecord(chart));
 }
 
 void JournalSink::RunDone(TransferLog& log) {
   run_.finished = true;
-  // The finished run is kept as one record: the file is replaced by it whole.
-  CloseFile();
-  // The appended file lies on the disk in many small pieces, which take it a while
-  // to free: it keeps a second name through the replacement, and that name goes on
-  // the helper while the run ends. Noted in the run's record, a killed run's is
-  // removed at the next start.
-  const std::string appended =
-      saveFailed_ ? std::string() : LinkUniqueName(run_.file, "~" + ExtractName(run_.file) + ".", ".tmp");
-  if (!saveFailed_ && !SaveJournalRun(run_)) saveFailed_ = true;
-  if (!appended.empty()) {
-    RunBeside([appended] {
-      platform::FileDelete(appended);
-      RecordTempGone(appended);
-    });
+  holding_ = false;
+  if (file_ == platform::kNoFile && !saveFailed_) {
+    // No chart was changed: the run is kept whole, as one file.
+    queued_.clear();
+    if (!SaveJournalRun(run_)) saveFailed_ = true;
+  } else {
+    Append(ClosingRecord());
   }
+  CloseFile();
   if (saveFailed_) log.Add(" " + LogNoJournal());
 }
 

@@ -1,15 +1,20 @@
 #pragma once
 // The journal of transfers in the program directory: one small file per run in the
-// folder "journal", to which the run appends its whole record, synced, before each
-// chart it replaces; the finished run replaces the file by its last record. A run records the
-// time, the user, the filter and the export file, and for every chart it changed the
-// chart's generation from before the run (in the chart's history) and a fingerprint
-// of what the run wrote, so that the run can be undone while the charts still hold
-// what it wrote. A file ends in a check sum; a damaged file is never used.
+// folder "journal". The file starts with the run's head (time, user, filter, export
+// file); before each chart the run replaces, a record is appended and synced: the
+// chart, its generation from before the run (in the chart's history, on its first
+// replacement in the run) and a fingerprint of what the run writes. A replacement
+// that failed is withdrawn by a record of its own, and a finished run closes the
+// file with a closing record. Each record ends in its check sum; a record cut off
+// by a crash announced a replacement that never happened. With this the run can be
+// undone while the charts still hold what it wrote. Journals of the earlier form
+// (each record the whole run so far) are still read.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/transfer_sink.h"
+#include "core/helper_thread.h"
 #include "core/sync_ahead.h"
 #include "platform/platform.h"
 
@@ -69,31 +74,34 @@ public:
   // The records of charts replaced together are saved once, with one sync.
   void HoldRecords() override;
   void ReleaseRecords() override;
+  void AwaitRecords() override;
   // Marks the run finished; a journal that could not be written gets a log line.
   void RunDone(TransferLog& log) override;
 
   const JournalRun& Run() const { return run_; }
 
 private:
-  void Save();
+  // Queues a record; saved at once unless records are held.
+  void Append(const std::string& record);
+  void Flush();
   void CloseFile();
 
   JournalRun run_;
   platform::FileHandle file_ = platform::kNoFile;  // open while the run appends
-  std::int64_t appendedSize_ = 0;  // the file's size while it is appended to
-  std::int64_t reserved_ = 0;      // room reserved for it on the disk
-  // The sync of the record appended last, which runs while the chart is written.
+  std::string queued_;  // records not saved yet
+  // The sync of the records appended last, which runs on the journal's own helper
+  // while the chart's new content is written.
+  std::unique_ptr<HelperThread> syncer_;
   SyncAhead appended_;
   bool saveFailed_ = false;
-  // The charts being replaced: the record of each was new, or got a fingerprint more.
+  // The charts being replaced, and whether their replacement was recorded.
   struct Pending {
     std::string chart;
     bool isNew = false;
-    bool added = false;
+    bool recorded = false;
   };
   std::vector<Pending> pending_;
   bool holding_ = false;  // between HoldRecords and ReleaseRecords
-  bool held_ = false;     // a record waits for ReleaseRecords
 };
 
 // The log line of a run that could not be recorded.

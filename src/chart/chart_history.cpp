@@ -36,18 +36,18 @@ std::string StampText(const platform::LocalTime& t) {
 // Creates the folder levels that are missing; the top one is hidden where a dot
 // alone does not hide it. A new level's entry is made durable with its parent.
 // created: the chart's own folder is new, so it holds no generation yet.
-bool MakeHistoryDir(const std::string& chart, bool& created) {
+bool MakeHistoryDir(const std::string& chart, bool& created, DirSyncGroup* dirs) {
   created = false;
   const std::string top = JoinPath(ExtractDir(chart), kHistoryFolder);
   if (!platform::DirExists(top)) {
     if (!platform::DirCreate(top)) return false;
     platform::SetHidden(top);
-    SyncDirectory(ExtractDir(chart));
+    SyncDirectory(ExtractDir(chart), dirs);
   }
   const std::string dir = HistoryDir(chart);
   if (platform::DirExists(dir)) return true;
   if (!platform::DirCreate(dir)) return false;
-  SyncDirectory(top);
+  SyncDirectory(top, dirs);
   created = true;
   return true;
 }
@@ -68,9 +68,9 @@ std::string NewGenerationPath(const std::string& chart, bool newFolder) {
 
 // A name for the newest generation of chart, its folders made; "" when none is
 // found. newFolder: the chart's folder is new.
-std::string NewGeneration(const std::string& chart, bool& newFolder) {
+std::string NewGeneration(const std::string& chart, bool& newFolder, DirSyncGroup* dirs = nullptr) {
   newFolder = false;
-  if (chart.empty() || !MakeHistoryDir(chart, newFolder)) return "";
+  if (chart.empty() || !MakeHistoryDir(chart, newFolder, dirs)) return "";
   return NewGenerationPath(chart, newFolder);
 }
 
@@ -111,9 +111,9 @@ std::string KeepGeneration(const std::string& chart, const std::string& bytes) {
   return path;
 }
 
-std::string KeepGenerationOfFile(const std::string& chart, const std::string& bytes) {
+std::string KeepGenerationOfFile(const std::string& chart, const std::string& bytes, DirSyncGroup* dirs) {
   bool newFolder = false;
-  const std::string path = NewGeneration(chart, newFolder);
+  const std::string path = NewGeneration(chart, newFolder, dirs);
   if (path.empty()) return "";
   // The rewrite puts a new file in the chart's place, so the bytes under this
   // name never change afterwards (the backup relies on the same). A file that
@@ -127,7 +127,7 @@ std::string KeepGenerationOfFile(const std::string& chart, const std::string& by
   if (linked) {
     // With the run's directory syncs, once per folder: a name lost to a crash before
     // then is found missing by the undo, which checks every generation's fingerprint.
-    SyncDirectory(HistoryDir(chart));
+    SyncDirectory(HistoryDir(chart), dirs);
   } else if (!WriteFileSafely(path, bytes)) {
     return "";
   }

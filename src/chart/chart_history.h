@@ -11,6 +11,8 @@
 
 namespace quintrel {
 
+class DirSyncGroup;
+
 inline constexpr const char* kHistoryFolder = ".quintrel-verlauf";
 inline constexpr int kHistoryKeep = 30;
 
@@ -26,7 +28,8 @@ std::string KeepGeneration(const std::string& chart, const std::string& bytes);
 // file (the file a symbolic link points to), which the rename leaves unchanged,
 // so nothing is copied. Where no second name can be made, the bytes are written.
 // The folder's entry is made durable with the run's directory syncs.
-std::string KeepGenerationOfFile(const std::string& chart, const std::string& bytes);
+// dirs: where the syncs of the history's folders go (none: at once).
+std::string KeepGenerationOfFile(const std::string& chart, const std::string& bytes, DirSyncGroup* dirs = nullptr);
 
 // Paths of the chart's generations, oldest first.
 std::vector<std::string> Generations(const std::string& chart);

@@ -4,6 +4,7 @@
 // from the hand-over file are merged into the data section in time order (values the
 // chart already holds are dropped), the limits are recomputed where the chart asks
 // for it, and the chart is rewritten whole. Every outcome goes into the TransferLog.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,9 +73,17 @@ struct EntryResult {
   std::string chart;   // the chart file name as the entry names it
 };
 
+// How the pipeline runs: how many entries it reads ahead while one is written, and
+// how many neighbouring entries it replaces together (the figures behind the
+// defaults are in docs/performance.md).
+struct TransferPipeline {
+  std::size_t ahead = 7;
+  std::size_t group = 4;
+};
+
 // Transfers every entry of the list (rows 1.. up to the first empty value column),
 // then shows the log through view (if given) at DlgPos, and resets DlgPos to 0.
-TransferLog RunTransfer(const TransferInput& input, TransferLogView* view);
+TransferLog RunTransfer(const TransferInput& input, TransferLogView* view, const TransferPipeline& pipeline = {});
 
 // Transfers the entry of grid row r into its chart and writes its log lines.
 EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,

@@ -36,6 +36,9 @@ public:
   virtual void ChartReplacing(const std::string& /*chart*/, const std::string& /*oldBytes*/,
                               const std::string& /*newBytes*/, const std::string& /*oldPrint*/,
                               const std::string& /*newPrint*/, const std::string& /*generation*/) {}
+  // Returns once every record made so far is on the disk: the replacement of a
+  // chart follows its record, never the other way round.
+  virtual void AwaitRecords() {}
   // After the replacement: written or not (the chart then holds its old content).
   virtual void ChartReplaced(const std::string& /*chart*/, bool /*written*/) {}
   // Charts replaced together: what ChartReplacing records between these two calls

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <optional>
 
-#include "core/background_work.h"
 #include "core/cp1252.h"
+#include "core/helper_thread.h"
 #include "core/run_record.h"
 #include "core/sync_ahead.h"
 
@@ -111,7 +111,7 @@ void TTxtWFile::OpenReplace(const std::string& name, int share) {
   Error(Ansi("Datei kann nicht geöffnet werden!"));
 }
 
-bool TTxtWFile::Commit(bool backup) {
+bool TTxtWFile::Commit(bool backup, DirSyncGroup* dirs) {
   // A sync started ahead ends before anything closes the file.
   const std::optional<int> syncedAhead = EndSyncAhead();
   if (Failed) {
@@ -151,10 +151,9 @@ bool TTxtWFile::Commit(bool backup) {
       return false;
     }
   }
-  // What was to be on the disk before this replacement (a journal's record, the
-  // history generation of the old content and its folder's entries) is.
-  AwaitSyncsAhead();
-  AwaitDirSyncsAhead();
+  // What this replacement counts on (the history generation of the old content,
+  // the folders it made) is on the disk before the chart changes.
+  if (dirs != nullptr) dirs->AwaitAhead();
   // Someone who ignores the lock file may have written the file since it was let
   // go (or while it was held shared): that content is kept.
   if (FileStamp(target) != heldStamp_ || !platform::FileRename(pendingTemp_, target)) {
@@ -163,90 +162,62 @@ bool TTxtWFile::Commit(bool backup) {
   }
   RecordTempGone(pendingTemp_);
   pendingTemp_.clear();
-  SyncDirectoryAtEnd(ExtractDir(target));
+  if (dirs != nullptr)
+    dirs->SyncAtEnd(ExtractDir(target));
+  else
+    platform::DirSync(ExtractDir(target));
   DropReplacement();
   return true;
 }
 
-namespace {
+DirSyncGroup::DirSyncGroup() = default;
 
-DirSyncGroup*& OpenSyncGroup() {
-  static DirSyncGroup* open = nullptr;
-  return open;
-}
-
-// Guards the group's list of syncs queued on its helper and not begun yet.
-std::mutex& QueuedLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-} // namespace
-
-DirSyncGroup::DirSyncGroup() : outer_(OpenSyncGroup()) { OpenSyncGroup() = this; }
-
-DirSyncGroup::~DirSyncGroup() {
-  OpenSyncGroup() = outer_;
-  Finish();
-}
+DirSyncGroup::~DirSyncGroup() { Finish(); }
 
 void DirSyncGroup::Finish() {
-  if (outer_ != nullptr) {
-    for (const std::string& dir : dirs_) SyncDirectory(dir);
-    return;
-  }
-  // Those changed again follow the syncs on the helper; its end waits for them all.
+  // Those synced at the end follow the syncs on the helper; its end waits for them all.
   for (const std::string& dir : dirs_) {
     if (helper_)
       helper_->Post([dir] { platform::DirSync(dir); });
     else
       platform::DirSync(dir);
   }
+  dirs_.clear();
   helper_.reset();
+  queued_.clear();
 }
 
-void SyncDirectory(const std::string& dir) {
-  DirSyncGroup* group = OpenSyncGroup();
-  if (group == nullptr) {
-    platform::DirSync(dir);
-    return;
+void DirSyncGroup::Sync(const std::string& dir) {
+  // A sync that has not begun yet covers this change too; one that has begun may
+  // not, so the directory is synced once more, before the next replacement counts on it.
+  {
+    std::lock_guard<std::mutex> guard(queuedLock_);
+    if (std::find(queued_.begin(), queued_.end(), dir) != queued_.end()) return;
+    queued_.push_back(dir);
   }
-  auto& ahead = group->ahead_;
-  auto& atEnd = group->dirs_;
-  // Only the outermost group syncs; an inner one hands its list on at its end.
-  if (group->outer_ != nullptr) {
-    atEnd.push_back(dir);
-    return;
-  }
-  // A sync that has not begun yet covers this change too; one that has begun
-  // may not, so the directory is synced once more, before the next replacement
-  // (AwaitDirSyncsAhead) counts on it.
-  std::lock_guard<std::mutex> guard(QueuedLock());
-  if (std::find(ahead.begin(), ahead.end(), dir) != ahead.end()) return;
-  ahead.push_back(dir);
-  if (!group->helper_) group->helper_ = std::make_unique<HelperThread>();
-  group->helper_->Post([dir, &ahead] {
+  if (!helper_) helper_ = std::make_unique<HelperThread>();
+  helper_->Post([this, dir] {
     {
-      std::lock_guard<std::mutex> guard(QueuedLock());
-      ahead.erase(std::find(ahead.begin(), ahead.end(), dir));
+      std::lock_guard<std::mutex> guard(queuedLock_);
+      queued_.erase(std::find(queued_.begin(), queued_.end(), dir));
     }
     platform::DirSync(dir);
   });
 }
 
-void SyncDirectoryAtEnd(const std::string& dir) {
-  DirSyncGroup* group = OpenSyncGroup();
-  if (group == nullptr) {
-    platform::DirSync(dir);
-    return;
-  }
-  if (std::find(group->dirs_.begin(), group->dirs_.end(), dir) == group->dirs_.end()) group->dirs_.push_back(dir);
+void DirSyncGroup::SyncAtEnd(const std::string& dir) {
+  if (std::find(dirs_.begin(), dirs_.end(), dir) == dirs_.end()) dirs_.push_back(dir);
 }
 
-void AwaitDirSyncsAhead() {
-  DirSyncGroup* group = OpenSyncGroup();
-  if (group == nullptr || !group->helper_) return;
-  RunOn(group->helper_.get(), [] {}).wait();
+void DirSyncGroup::AwaitAhead() {
+  if (helper_) RunOn(helper_.get(), [] {}).wait();
+}
+
+void SyncDirectory(const std::string& dir, DirSyncGroup* group) {
+  if (group != nullptr)
+    group->Sync(dir);
+  else
+    platform::DirSync(dir);
 }
 
 bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines, int share,

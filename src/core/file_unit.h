@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,6 +107,7 @@ public:
 
 class SyncAhead;
 class HelperThread;
+class DirSyncGroup;
 
 // Creates or overwrites a file.
 //
@@ -135,7 +137,10 @@ public:
   // Only after OpenReplace. backup: keep the old content under the backup name.
   // Returns false (after a message) when anything failed; the old file is then
   // untouched and the temporary file removed. Closes the object in any case.
-  bool Commit(bool backup = true);
+  // What must be on the disk before the replacement (a journal record) is the
+  // caller's to wait for. dirs: where the directory's sync after the rename goes;
+  // none: it is synced at once.
+  bool Commit(bool backup = true, DirSyncGroup* dirs = nullptr);
   // After the last write of a replacement: its sync starts now on the helper, and
   // Commit waits for it instead of syncing. Files replaced together are then synced
   // side by side, which the disk does in about the time of one.
@@ -155,13 +160,14 @@ private:
   std::optional<int> EndSyncAhead();
 };
 
-// While a DirSyncGroup lives, the sync of a directory after a file in it was
-// replaced (TTxtWFile::Commit) waits for the end of the group, which syncs every
-// such directory once: a run that rewrites fifty charts of one directory syncs it
-// once, before it reports, instead of fifty times. Groups nest; the outermost one
-// syncs. It syncs a directory the first time it is named at once, on a helper
-// thread (a chart's history folder changes once in a run), and at its end only
-// those named again, after the helper's syncs have ended.
+// The directory syncs of a run that replaces many files. A directory named is
+// synced on the group's helper; named again while that sync waits, it is covered
+// by it, named again after the sync began, it is synced once more. Before a chart
+// is put in its place the helper's syncs are awaited (AwaitAhead), so what that
+// replacement counts on (a history folder's new generation, a journal folder) is
+// on the disk first. A chart's own directory, changed by its rename, is synced at
+// the group's end (SyncAtEnd): a power cut before that leaves the old chart whole.
+// Owned by the run and passed to what replaces its files.
 class DirSyncGroup {
 public:
   DirSyncGroup();
@@ -169,25 +175,22 @@ public:
   DirSyncGroup(const DirSyncGroup&) = delete;
   DirSyncGroup& operator=(const DirSyncGroup&) = delete;
 
-private:
+  void Sync(const std::string& dir);
+  void SyncAtEnd(const std::string& dir);
+  // Waits for the syncs Sync started.
+  void AwaitAhead();
+  // Every directory named is synced when this returns.
   void Finish();
 
-  DirSyncGroup* outer_;
-  std::vector<std::string> dirs_;   // synced at the end
-  std::vector<std::string> ahead_;  // synced on the helper, unchanged since
+private:
+  std::vector<std::string> dirs_;    // synced at the end
+  std::vector<std::string> queued_;  // posted to the helper, not begun yet
+  std::mutex queuedLock_;
   std::unique_ptr<HelperThread> helper_;
-  friend void SyncDirectory(const std::string& dir);
-  friend void SyncDirectoryAtEnd(const std::string& dir);
-  friend void AwaitDirSyncsAhead();
 };
 
-// Syncs the directory now, or, in the DirSyncGroup that is open, on its helper.
-void SyncDirectory(const std::string& dir);
-// Syncs the directory now, or at the end of the DirSyncGroup that is open (a
-// replacement by rename: undone by a power cut, the old file stays whole).
-void SyncDirectoryAtEnd(const std::string& dir);
-// Waits for the directory syncs SyncDirectory started on the group's helper.
-void AwaitDirSyncsAhead();
+// Syncs the directory now, or through group when one is given.
+void SyncDirectory(const std::string& dir, DirSyncGroup* group = nullptr);
 
 // Replaces a file whole by the given lines (each written with CR LF) as
 // TTxtWFile::OpenReplace/Commit do. Messages as there; false on any failure.

@@ -10,12 +10,11 @@ namespace quintrel {
 
 class HelperThread;
 
-// The sync of one written file, started now and waited for later: on the helper
-// of the BackgroundWork that is open, else at once. No file is
-// replaced while it runs (TTxtWFile::Commit waits with AwaitSyncsAhead), so what
-// was written before a replacement is on the disk before it, as after a plain
-// FileSync. Counted as an operation where it starts, like FileSync. Started and
-// waited for on one thread.
+// The sync of one written file, started now on a helper and waited for later:
+// whoever must have the file on the disk before a step of its own (a chart's
+// replacement after its journal record) waits for it there, explicitly. Counted
+// as an operation where it starts, like FileSync. Started and waited for on one
+// thread.
 class SyncAhead {
 public:
   SyncAhead() = default;
@@ -23,23 +22,16 @@ public:
   SyncAhead(const SyncAhead&) = delete;
   SyncAhead& operator=(const SyncAhead&) = delete;
 
-  // Starts the sync of file, which must stay open until Wait; a sync still running
-  // is waited for first.
-  void Start(platform::FileHandle file);
-  // The same on the given helper, beside the syncs of the open BackgroundWork.
+  // Starts the sync of file on the helper; the file must stay open until Wait. A
+  // sync still running is waited for first.
   void Start(platform::FileHandle file, HelperThread& on);
   // Waits for the sync started last: 0, or its error (0 when none was started).
   int Wait();
 
 private:
-  void StartOn(platform::FileHandle file, HelperThread* on);
-
   std::future<int> running_;
   int error_ = 0;
   int operation_ = 0;  // the sync's number among the counted file operations
 };
-
-// Waits for every sync that is still running.
-void AwaitSyncsAhead();
 
 } // namespace quintrel

@@ -5,7 +5,7 @@
 #include <future>
 #include <memory>
 
-#include "core/background_work.h"
+#include "core/helper_thread.h"
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/messages.h"

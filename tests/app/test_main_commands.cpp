@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, BuildAnEntryByDraggingAndRunTheTransferTwice) {
 
   // Run: the export file is read again without being asked for.
   const std::size_t requests = files.requests.size();
-  ctl->ExportCmd();
+  ctl->TransferCmd();
   EXPECT_EQ(files.requests.size(), requests);
   EXPECT_TRUE(messages.dialogs.empty()) << ::testing::PrintToString(messages.Texts());
   ASSERT_EQ(logView.shown.size(), 1u);
@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, BuildAnEntryByDraggingAndRunTheTransferTwice) {
   EXPECT_EQ(data[4].rfind("8.25^06.03.24  09:00^", 0), 0u) << data[4];
 
   // Again: the same file, nothing new for the chart.
-  ctl->ExportCmd();
+  ctl->TransferCmd();
   EXPECT_EQ(files.requests.size(), requests);
   ASSERT_EQ(logView.shown.size(), 2u);
   EXPECT_TRUE(Contains(logView.shown[1], "Keine Werte übernommen"));
@@ -349,7 +349,7 @@ TEST_F(MainWindowTest, RestrictedUserUsesButCannotChangeFilters) {
   // Export file and transfer work.
   files.Pick(exportFile);
   ctl->OpenExportFileCmd();
-  ctl->ExportCmd();
+  ctl->TransferCmd();
   EXPECT_TRUE(messages.dialogs.empty()) << ::testing::PrintToString(messages.Texts());
   ASSERT_EQ(logView.shown.size(), 1u);
   EXPECT_EQ(ChartData().size(), 5u);
@@ -412,7 +412,7 @@ TEST_F(MainWindowTest, CommandsThatLeaveTheEditorBeepWhileEditing) {
   ctl->OpenFilterCmd();
   ctl->SaveFilterCmd();
   ctl->SaveFilterAsCmd();
-  ctl->ExportCmd();
+  ctl->TransferCmd();
   EXPECT_TRUE(ctl->ChangeUserCmd());
   ctl->SetFilterDirCmd();
   ctl->SetExportDirCmd();
@@ -444,7 +444,7 @@ TEST_F(MainWindowTest, ASeparatorChangeForgetsTheExportFile) {
 
   ctl->Form().EdSPC = " , ";
   files.Cancel();
-  ctl->ExportCmd();
+  ctl->TransferCmd();
   ASSERT_EQ(files.requests.size(), 2u);
   const FileDialogRequest& rq = files.requests[1];
   EXPECT_EQ(Utf8(rq.caption), "Export-Datei auswählen");
@@ -458,7 +458,7 @@ TEST_F(MainWindowTest, ASeparatorChangeForgetsTheExportFile) {
   // Chosen again with the right separator, the run goes through.
   ctl->Form().EdSPC = ";";
   files.Pick(exportFile);
-  ctl->ExportCmd();
+  ctl->TransferCmd();
   EXPECT_EQ(files.requests.size(), 3u);
   // Taken as the dialog hands it back (on Windows in capitals).
   EXPECT_SAME_PATH(ctl->ExportFile(), exportFile);
@@ -472,14 +472,14 @@ TEST_F(MainWindowTest, ExportCommandStopsAtTheFirstFailingStep) {
   LogOnBuiltIn();
   // An empty transfer list: the filter check says so, nothing is asked.
   ctl->Form().ESBG = "PROBE*";
-  ctl->ExportCmd();
+  ctl->TransferCmd();
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Übertragungsliste ist leer"});
   EXPECT_TRUE(files.requests.empty());
 
   messages.Clear();
   FillFilter();
   ctl->Form().CBxSBG.index = -1;
-  ctl->ExportCmd();
+  ctl->TransferCmd();
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unzulässige Spalte für Auswahlbegriff"});
   EXPECT_TRUE(files.requests.empty());
 
@@ -489,7 +489,7 @@ TEST_F(MainWindowTest, ExportCommandStopsAtTheFirstFailingStep) {
   const std::string empty = exportDir + kPathSep + "leer.csv";
   WriteRaw(empty, "");
   files.Pick(empty);
-  ctl->ExportCmd();
+  ctl->TransferCmd();
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Datei ist leer!"});
   EXPECT_TRUE(logView.shown.empty());
 
@@ -498,7 +498,7 @@ TEST_F(MainWindowTest, ExportCommandStopsAtTheFirstFailingStep) {
   files.Pick(exportFile);
   ctl->OpenExportFileCmd();
   ctl->Form().ESBG = "NICHTS";
-  ctl->ExportCmd();
+  ctl->TransferCmd();
   EXPECT_EQ(messages.dialogs.size(), 1u);
   EXPECT_TRUE(logView.shown.empty());
   EXPECT_EQ(ChartData().size(), 3u);

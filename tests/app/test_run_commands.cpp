@@ -125,7 +125,7 @@ TEST_F(RunCommandsTest, UndoAsksRestoresAndIsRefusedAfterwards) {
   ASSERT_EQ(messages.dialogs.size(), 1u);
   EXPECT_EQ(messages.dialogs[0].text, Ansi("Es ist keine Übernahme verzeichnet, die rückgängig gemacht werden kann."));
 
-  ctl->ExportCmd();
+  ctl->TransferCmd();
   const std::string afterRun = ReadRaw(chart);
   ASSERT_NE(afterRun, original);
 

@@ -35,9 +35,17 @@ JournalRun SampleRun(const std::string& file) {
   return r;
 }
 
-TEST(TransferJournal, ReadsBackWhatItWroteAndRefusesEveryChangedByte) {
+// The records of a journal text: its check-sum lines.
+std::size_t RecordCount(const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t p = 0; (p = text.find("\r\nPruefsumme=", p)) != std::string::npos; ++p) ++n;
+  return n;
+}
+
+TEST(TransferJournal, ReadsBackWhatItWroteAndTakesAChangedByteForDamageOrACutOff) {
   const JournalRun run = SampleRun("x.jnl");
   const std::string text = JournalText(run);
+  EXPECT_EQ(RecordCount(text), 4u) << "head, a chart each, closing";
   JournalRun back;
   back.file = "x.jnl";
   ASSERT_TRUE(ParseJournal(text, back));
@@ -45,12 +53,20 @@ TEST(TransferJournal, ReadsBackWhatItWroteAndRefusesEveryChangedByte) {
   EXPECT_EQ(back.charts[0].written, (std::vector<std::string>{"11-aa", "12-bb"}));
   EXPECT_EQ(back.charts[1].generation, "");
 
+  // A changed byte is refused, except in the closing record, whose loss reads as a
+  // run cut off before its end: never as a different run.
+  const std::size_t closing = text.rfind("Abgeschlossen=");
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::string damaged = text;
     damaged[i] = static_cast<char>(damaged[i] ^ 0x04);
-    EXPECT_FALSE(ParseJournal(damaged, back)) << "byte " << i;
+    const bool read = ParseJournal(damaged, back);
+    EXPECT_EQ(read, i >= closing) << "byte " << i;
+    if (read) {
+      EXPECT_FALSE(back.finished) << "byte " << i;
+      EXPECT_EQ(back.charts.size(), 2u) << "byte " << i;
+    }
   }
-  for (std::size_t n : {std::size_t{0}, text.size() / 2, text.size() - 1})
+  for (std::size_t n : {std::size_t{0}, text.find("Karte=") - 1})
     EXPECT_FALSE(ParseJournal(text.substr(0, n), back)) << "cut at " << n;
 }
 
@@ -109,72 +125,126 @@ TEST(TransferJournal, SinkRecordsChangedChartsOnlyAndForgetsAFailedWrite) {
   EXPECT_EQ(log2.Lines(), std::vector<std::string>{" " + LogNoJournal()});
 }
 
-TEST(TransferJournal, ARunAppendsItsRecordAndTheLastCompleteOneHolds) {
-  JournalRun first = SampleRun("x.jnl");
-  first.finished = false;
-  first.charts.pop_back();
-  JournalRun second = SampleRun("x.jnl");
-  second.finished = false;
-  const std::string text = JournalText(first) + JournalText(second);
-  JournalRun back;
-  back.file = "x.jnl";
-  ASSERT_TRUE(ParseJournal(text, back));
-  EXPECT_EQ(JournalText(back), JournalText(second));
-  // A record cut off by a crash announced a write that never came.
-  const std::string third = JournalText(SampleRun("x.jnl"));
-  for (std::size_t n : {std::size_t{1}, std::size_t{20}, third.size() / 2, third.size() - 1}) {
-    ASSERT_TRUE(ParseJournal(text + third.substr(0, n), back)) << "cut at " << n;
-    EXPECT_EQ(JournalText(back), JournalText(second)) << "cut at " << n;
-  }
-  // Something before the first record is no journal.
-  EXPECT_FALSE(ParseJournal("x" + text, back));
-
-  // The sink appends while the run goes on and leaves one record when it is done.
+TEST(TransferJournal, ARunAppendsOneRecordPerChartAndACutOffRecordNeverHappened) {
+  // The sink appends a record per replacement and closes the file at the end: the
+  // file grows by a record per chart, never by the run so far.
   ScratchDir dir;
   JournalSink sink(dir.Dir(), "Berger", "f.xfl", "e.csv");
-  sink.ChartReplacing("/k/a.mwk", "alt", "neu", Fingerprint("alt"), Fingerprint("neu"), "/gen/a");
-  sink.ChartReplaced("/k/a.mwk", true);
-  sink.ChartReplacing("/k/b.mwk", "b", "b2", Fingerprint("b"), Fingerprint("b2"), "/gen/b");
-  sink.ChartReplaced("/k/b.mwk", true);
-  auto records = [&] {
-    std::string bytes;
-    EXPECT_TRUE(ReadFileBytes(sink.Run().file, bytes, kShareShared));
-    std::size_t n = 0;
-    for (std::size_t p = 0; (p = bytes.find("QUINTREL-JOURNAL", p)) != std::string::npos; ++p) ++n;
-    return n;
+  auto bytes = [&] {
+    std::string b;
+    EXPECT_TRUE(ReadFileBytes(sink.Run().file, b, kShareShared));
+    return b;
   };
-  EXPECT_EQ(records(), 2u);
+  std::vector<std::size_t> growth;
+  for (const char* chart : {"/k/a.mwk", "/k/b.mwk", "/k/c.mwk", "/k/d.mwk"}) {
+    const std::size_t before = growth.empty() ? 0 : bytes().size();
+    sink.ChartReplacing(chart, "alt", "neu", Fingerprint("alt"), Fingerprint("neu"), "/gen/x");
+    sink.ChartReplaced(chart, true);
+    growth.push_back(bytes().size() - before);
+  }
+  EXPECT_EQ(growth[2], growth[3]) << "each record holds its chart only";
+  EXPECT_EQ(RecordCount(bytes()), 5u);
   JournalRun saved;
   ASSERT_EQ(LastJournalRun(dir.Dir(), saved), JournalFind::Found);
-  EXPECT_EQ(saved.charts.size(), 2u);
+  EXPECT_EQ(saved.charts.size(), 4u);
+  EXPECT_FALSE(saved.finished);
   TransferLog log;
   sink.RunDone(log);
-  EXPECT_EQ(records(), 1u);
+  const std::string text = bytes();
+  EXPECT_EQ(RecordCount(text), 6u);
   ASSERT_EQ(LastJournalRun(dir.Dir(), saved), JournalFind::Found);
   EXPECT_TRUE(saved.finished);
+  EXPECT_EQ(JournalText(saved), JournalText(sink.Run()));
+
+  // Cut anywhere in a chart's record, the run holds the charts before it; torn
+  // (a byte of it lost), the same.
+  const std::size_t d = text.find("Karte=/k/d.mwk");
+  const std::size_t closing = text.find("Abgeschlossen=");
+  JournalRun back;
+  for (std::size_t n = d; n < closing; n += 7) {
+    ASSERT_TRUE(ParseJournal(text.substr(0, n), back)) << "cut at " << n;
+    EXPECT_EQ(back.charts.size(), 3u) << "cut at " << n;
+    std::string torn = text.substr(0, closing);
+    torn[n] = '\0';
+    ASSERT_TRUE(ParseJournal(torn, back)) << "torn at " << n;
+    EXPECT_EQ(back.charts.size(), 3u) << "torn at " << n;
+  }
+  // A damaged record before the closing one is damage, not a cut-off.
+  std::string damaged = text;
+  damaged[d + 8] = 'x';
+  EXPECT_FALSE(ParseJournal(damaged, back));
+  // Something before the head is no journal.
+  EXPECT_FALSE(ParseJournal("x" + text, back));
 }
 
-TEST(TransferJournal, ChartsReplacedTogetherAreRecordedOnceAndForgottenOneByOne) {
+// A journal of the earlier form, each record the whole run so far.
+std::string WholeRunRecord(const std::vector<std::string>& lines) {
+  std::string body = "QUINTREL-JOURNAL 1\r\n";
+  for (const std::string& l : lines) body += l + "\r\n";
+  return body + "Pruefsumme=" + Fingerprint(body) + "\r\n";
+}
+
+TEST(TransferJournal, JournalsOfTheEarlierFormAreStillRead) {
+  const std::vector<std::string> head = {"Zeit=14.03.2024 08:15:00", "Benutzer=Berger", "Filter=f.xfl",
+                                         "Export=e.csv"};
+  std::vector<std::string> first = head, second = head;
+  for (auto* lines : {&first, &second})
+    for (const char* l : {"Karte=/k/a.mwk", "Vorher=/gen/a", "VorherPruefwert=10-00", "Geschrieben=11-aa"})
+      lines->push_back(l);
+  for (const char* l : {"Karte=/k/b.mwk", "Vorher=", "VorherPruefwert=20-00", "Geschrieben=21-cc"})
+    second.push_back(l);
+  const std::string text = WholeRunRecord(first) + WholeRunRecord(second);
+  const std::string third = WholeRunRecord(second);
+  JournalRun back;
+  // The last complete record holds; one cut off by a crash never happened.
+  for (std::size_t n : {std::size_t{0}, std::size_t{20}, third.size() - 1}) {
+    ASSERT_TRUE(ParseJournal(text + third.substr(0, n), back)) << "cut at " << n;
+    ASSERT_EQ(back.charts.size(), 2u);
+    EXPECT_EQ(back.charts[0].written, std::vector<std::string>{"11-aa"});
+    EXPECT_EQ(back.charts[1].generationPrint, "20-00");
+    EXPECT_FALSE(back.finished);
+  }
+  std::vector<std::string> done = second;
+  done.push_back("Abgeschlossen=ja");
+  ASSERT_TRUE(ParseJournal(WholeRunRecord(done), back));
+  EXPECT_TRUE(back.finished);
+  EXPECT_EQ(back.user, "Berger");
+  std::string damaged = WholeRunRecord(done);
+  damaged[30] = static_cast<char>(damaged[30] ^ 0x04);
+  EXPECT_FALSE(ParseJournal(damaged, back));
+
+  // Undone, it is written again in the current form.
+  ScratchDir dir;
+  JournalRun run = back;
+  ASSERT_TRUE(ParseJournal(WholeRunRecord(done), run));
+  run.file = JoinPath(JournalDir(dir.Dir()), "20240314-081500-000-A.jnl");
+  run.undone = "14.03.2024 09:00:00 (Berger)";
+  ASSERT_TRUE(SaveJournalRun(run));
+  JournalRun found;
+  ASSERT_EQ(LastJournalRun(dir.Dir(), found), JournalFind::Found);
+  EXPECT_EQ(found.undone, run.undone);
+  EXPECT_EQ(ReadRaw(run.file).rfind("QUINTREL-JOURNAL 2\r\n", 0), 0u);
+}
+
+TEST(TransferJournal, ChartsReplacedTogetherAreRecordedWithOneWriteAndWithdrawnOneByOne) {
   ScratchDir dir;
   JournalSink sink(dir.Dir(), "Berger", "f.xfl", "e.csv");
   auto records = [&] {
     std::string bytes;
     if (!ReadFileBytes(sink.Run().file, bytes, kShareShared)) return std::size_t{0};
-    std::size_t n = 0;
-    for (std::size_t p = 0; (p = bytes.find("QUINTREL-JOURNAL", p)) != std::string::npos; ++p) ++n;
-    return n;
+    return RecordCount(bytes);
   };
   sink.ChartReplacing("/k/a.mwk", "a", "a2", Fingerprint("a"), Fingerprint("a2"), "/gen/a");
   sink.ChartReplaced("/k/a.mwk", true);
-  EXPECT_EQ(records(), 1u);
+  EXPECT_EQ(records(), 2u);
 
-  // Held: nothing is saved until the records are let go, then both in one record.
+  // Held: nothing is saved until the records are let go, then both.
   sink.HoldRecords();
   sink.ChartReplacing("/k/b.mwk", "b", "b2", Fingerprint("b"), Fingerprint("b2"), "/gen/b");
   sink.ChartReplacing("/k/a.mwk", "a2", "a3", Fingerprint("a2"), Fingerprint("a3"), "/gen/a2");
-  EXPECT_EQ(records(), 1u);
-  sink.ReleaseRecords();
   EXPECT_EQ(records(), 2u);
+  sink.ReleaseRecords();
+  EXPECT_EQ(records(), 4u);
   JournalRun saved;
   ASSERT_EQ(LastJournalRun(dir.Dir(), saved), JournalFind::Found);
   ASSERT_EQ(saved.charts.size(), 2u);

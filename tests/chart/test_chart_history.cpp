@@ -40,12 +40,17 @@ TEST_F(ChartHistoryTest, TwoRunsOverTheSameExportKeepTheChartFromBeforeTheFirst)
   ASSERT_NE(afterFirst, original);
   EXPECT_EQ(GenerationBytes(chart), std::vector<std::string>{original});
 
-  // The second run takes nothing and writes the chart back unchanged: the backup
-  // now holds the first run's result, the history still the chart from before.
+  // The second run takes nothing and leaves the chart alone: the backup still holds
+  // the chart from before the first run, and the history gains nothing.
+  platform::FileId before, after;
+  ASSERT_TRUE(platform::FileIdentity(chart, before));
   EXPECT_EQ(Transfer().back(), Indented(Ansi("Keine Werte übernommen")));
+  ASSERT_TRUE(platform::FileIdentity(chart, after));
+  EXPECT_TRUE(before == after) << "the chart was replaced";
   EXPECT_EQ(ReadRaw(chart), afterFirst);
-  EXPECT_EQ(ReadRaw(BackupName(chart)), afterFirst);
+  EXPECT_EQ(ReadRaw(BackupName(chart)), original);
   EXPECT_EQ(GenerationBytes(chart), std::vector<std::string>{original});
+  EXPECT_FALSE(FileExists(LockFileName(chart)));
 
   // A run that changes the chart again adds the first run's result.
   HandOver({Ho("12.01.24  08:00", 1, "4.9")});

@@ -2,6 +2,8 @@
 // that cannot or must not be written.
 #include "transfer_harness.h"
 
+#include <algorithm>
+
 #include "chart/chart_history.h"
 #include "core/messages.h"
 #include "platform/platform.h"
@@ -206,6 +208,82 @@ TEST_F(TransferRunTest, ChartsOfNeighbouringEntriesAreReplacedTogether) {
   EXPECT_EQ(Values(b), (std::vector<std::string>{"1.0", "6", "9"}));
   EXPECT_EQ(Values(c), (std::vector<std::string>{"1.0", "7"}));
   for (const std::string& chart : {a, b, c}) EXPECT_FALSE(FileExists(LockFileName(chart)));
+}
+
+TEST_F(TransferRunTest, ChartsThatTakeNothingAreLeftAlone) {
+  // Entries 2 and 4 take nothing: one in the middle of a group, one read in its turn
+  // after a chart named twice. Their charts keep file, backup and history, and the
+  // sink hears of no replacement; the log reads as for any entry.
+  const std::string a = Chart("a.mwk", 1), b = Chart("b.mwk", 1), c = Chart("c.mwk", 1);
+  const std::string charts[] = {a, b, c, a};
+  for (int r = 1; r <= 4; ++r) Entry(r, " D", "", charts[r - 1]);
+  // A first run without values writes the charts as the program does.
+  HandOver({});
+  RunTransfer(in, &view);
+  HandOver({Ho("05.01.24  08:00", 1, "5"), Ho("07.01.24  08:00", 3, "7")});
+  WriteEncodedLines(BackupName(b), {"alte Sicherung"});
+  const std::string bBackup = ReadRaw(BackupName(b)), bBytes = ReadRaw(b);
+  const std::size_t bGenerations = Generations(b).size(), aGenerations = Generations(a).size();
+  platform::FileId before, after;
+  ASSERT_TRUE(platform::FileIdentity(b, before));
+  ReplacementOrder order;
+  in.sink = &order;
+
+  TransferLog log = RunTransfer(in, &view);
+
+  EXPECT_EQ(order.calls, (std::vector<std::string>{"hold", "replacing a.mwk", "replacing c.mwk", "release",
+                                                   "replaced a.mwk", "replaced c.mwk"}));
+  const std::string lines[] = {"1 von 1 Werten übernommen", "Keine Werte übernommen", "1 von 1 Werten übernommen",
+                               "Keine Werte übernommen"};
+  for (int r = 1; r <= 4; ++r)
+    EXPECT_EQ(log.Lines()[static_cast<std::size_t>(3 + 2 * r)], Indented(Ansi(lines[r - 1]))) << r;
+  ASSERT_TRUE(platform::FileIdentity(b, after));
+  EXPECT_TRUE(before == after) << "the chart was replaced";
+  EXPECT_EQ(ReadRaw(b), bBytes);
+  EXPECT_EQ(ReadRaw(BackupName(b)), bBackup);
+  EXPECT_EQ(Generations(b).size(), bGenerations);
+  EXPECT_EQ(Generations(a).size(), aGenerations + 1);
+  EXPECT_EQ(Values(a), (std::vector<std::string>{"1.0", "5"}));
+  for (const std::string& chart : {a, b, c}) EXPECT_FALSE(FileExists(LockFileName(chart)));
+}
+
+// The commit step: every chart announced to the sink is still as it was when the
+// sink is asked to have its records on the disk, and none is replaced before.
+struct RecordsBeforeCharts : TransferSink {
+  void ChartReplacing(const std::string& chart, const std::string& oldBytes, const std::string&,
+                      const std::string&, const std::string&, const std::string&) override {
+    announced.emplace_back(chart, oldBytes);
+  }
+  void AwaitRecords() override {
+    for (const auto& [chart, old] : announced) {
+      if (ReadRaw(chart) != old) calls.push_back("replaced before its record: " + ExtractName(chart));
+      awaited.push_back(chart);
+    }
+    announced.clear();
+  }
+  void ChartReplaced(const std::string& chart, bool written) override {
+    if (written && std::find(awaited.begin(), awaited.end(), chart) == awaited.end())
+      calls.push_back("replaced without waiting: " + ExtractName(chart));
+  }
+  std::vector<std::pair<std::string, std::string>> announced;
+  std::vector<std::string> awaited, calls;
+};
+
+TEST_F(TransferRunTest, EachChartIsReplacedOnlyOnceItsJournalRecordIsOnTheDisk) {
+  const char* names[] = {"a.mwk", "b.mwk", "c.mwk", "d.mwk", "e.mwk", "f.mwk"};
+  for (const TransferPipeline pipeline : {TransferPipeline{0, 1}, TransferPipeline{7, 4}}) {
+    std::vector<std::string> hand;
+    for (int r = 1; r <= 6; ++r) {
+      Entry(r, " D", "", Chart(names[r - 1], 1));
+      hand.push_back(Ho("0" + std::to_string(r) + ".02.24  08:00", r, "5"));
+    }
+    HandOver(hand);
+    RecordsBeforeCharts sink;
+    in.sink = &sink;
+    RunTransfer(in, &view, pipeline);
+    EXPECT_TRUE(sink.calls.empty()) << sink.calls.front();
+    EXPECT_EQ(sink.awaited.size(), 6u);
+  }
 }
 
 TEST_F(TransferRunTest, AtMostFourChartsAreReplacedTogether) {

@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 
-#include "core/background_work.h"
+#include "core/helper_thread.h"
 #include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/text_util.h"
@@ -623,17 +623,14 @@ TEST(DirSyncGroup, SyncsEachDirectoryOnceUnlessItChangesAgain) {
     ++synced[d];
   });
   {
-    DirSyncGroup outer;
-    SyncDirectory(a);
-    SyncDirectory(b);
-    SyncDirectory(b);  // changed again: synced again unless its sync has not begun yet
-    SyncDirectory(b);
-    {
-      DirSyncGroup inner;  // hands its directories to the outer group
-      SyncDirectory(c);
-    }
+    DirSyncGroup group;
+    SyncDirectory(a, &group);
+    SyncDirectory(b, &group);
+    SyncDirectory(b, &group);  // changed again: synced again unless its sync has not begun yet
+    SyncDirectory(b, &group);
+    SyncDirectory(c, &group);
   }
-  // Every sync has ended when the outermost group has.
+  // Every sync has ended when the group has.
   {
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(synced[a], 1);

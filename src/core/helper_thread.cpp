@@ -1,4 +1,4 @@
-#include "core/background_work.h"
+#include "core/helper_thread.h"
 
 namespace quintrel {
 
@@ -21,11 +21,6 @@ void HelperThread::Post(std::function<void()> task) {
   wake_.notify_one();
 }
 
-bool HelperThread::Idle() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return tasks_.empty();
-}
-
 void HelperThread::Serve() {
   for (;;) {
     std::function<void()> task;
@@ -38,24 +33,6 @@ void HelperThread::Serve() {
     }
     task();
   }
-}
-
-namespace {
-
-BackgroundWork*& OpenWork() {
-  static BackgroundWork* open = nullptr;
-  return open;
-}
-
-} // namespace
-
-BackgroundWork::BackgroundWork() : outer_(OpenWork()) { OpenWork() = this; }
-
-BackgroundWork::~BackgroundWork() { OpenWork() = outer_; }
-
-HelperThread* BackgroundWork::OpenHelper() {
-  BackgroundWork* open = OpenWork();
-  return open != nullptr ? &open->helper_ : nullptr;
 }
 
 } // namespace quintrel

@@ -1,6 +1,7 @@
 #pragma once
-// Work that runs on a helper thread beside the caller's, for a run that would
-// otherwise wait on the disk with nothing to do.
+// A helper thread that its owner posts work to, for a run that would otherwise
+// wait on the disk with nothing to do. Owned and passed on explicitly: nothing
+// finds a helper by itself.
 
 #include <condition_variable>
 #include <deque>
@@ -23,9 +24,6 @@ public:
   HelperThread& operator=(const HelperThread&) = delete;
 
   void Post(std::function<void()> task);
-  // True when no task waits behind the one running: the caller (a task) is ahead
-  // of the thread that posts them.
-  bool Idle();
 
 private:
   void Serve();
@@ -48,28 +46,6 @@ auto RunOn(HelperThread* helper, F work) -> std::future<std::invoke_result_t<F>>
   else
     (*task)();
   return result;
-}
-
-// While a BackgroundWork lives, RunBeside hands work to its helper thread;
-// without one, the work runs at once on the caller's thread.
-class BackgroundWork {
-public:
-  BackgroundWork();
-  ~BackgroundWork();
-  BackgroundWork(const BackgroundWork&) = delete;
-  BackgroundWork& operator=(const BackgroundWork&) = delete;
-
-  // The helper of the BackgroundWork that is open, or nullptr.
-  static HelperThread* OpenHelper();
-
-private:
-  BackgroundWork* outer_;
-  HelperThread helper_;
-};
-
-template <class F>
-auto RunBeside(F work) -> std::future<std::invoke_result_t<F>> {
-  return RunOn(BackgroundWork::OpenHelper(), std::move(work));
 }
 
 } // namespace quintrel
