@@ -316,14 +316,15 @@ void TChartWindow::ViewChanged(ChartViewport view) {
     if (f.entry >= view.first && f.entry <= view.last) inView.push_back(f);
   const QcCounts counts = CountFindings(inView);
   Summary->setText(QStringLiteral("%1 Werte, gezeigt %2 bis %3;  Regeln: %4;  Befunde: %5 außer Kontrolle, %6 außer "
-                                  "statistischer Kontrolle, %7 Warnungen")
+                                  "statistischer Kontrolle, %7 %8")
                        .arg(count)
                        .arg(view.first)
                        .arg(view.last)
                        .arg(ToQt(QcRuleSetCaption(chart_, qc_)))
                        .arg(counts.outOfControl)
                        .arg(counts.statistical)
-                       .arg(counts.warning));
+                       .arg(counts.warning)
+                       .arg(counts.warning == 1 ? QStringLiteral("Warnung") : QStringLiteral("Warnungen")));
   Statistics->setText(StatisticsLines(chart_, view.first, view.last).join(QLatin1Char('\n')));
 }
 

@@ -280,15 +280,22 @@ bool ParseJournal(const std::string& text, JournalRun& run) {
   return true;
 }
 
+namespace {
+
+// The journal's folder, made when missing.
+bool MakeJournalDir(const std::string& dir) {
+  if (platform::DirExists(dir)) return true;
+  if (!platform::DirCreate(dir)) return false;
+  // Else a power cut may take the new folder, with every record in it, while
+  // the charts it lists stay replaced.
+  platform::DirSync(ExtractDir(dir));
+  return true;
+}
+
+} // namespace
+
 bool SaveJournalRun(const JournalRun& run) {
-  const std::string dir = ExtractDir(run.file);
-  if (!platform::DirExists(dir)) {
-    if (!platform::DirCreate(dir)) return false;
-    // Else a power cut may take the new folder, with every record in it, while
-    // the charts it lists stay replaced.
-    platform::DirSync(ExtractDir(dir));
-  }
-  return WriteFileSafely(run.file, JournalText(run));
+  return MakeJournalDir(ExtractDir(run.file)) && WriteFileSafely(run.file, JournalText(run));
 }
 
 JournalFind LastJournalRun(const std::string& progDir, JournalRun& run) {
@@ -346,7 +353,7 @@ void JournalSink::Flush() {
   if (saveFailed_ || records.empty()) return;
   if (file_ == platform::kNoFile) {
     const std::string dir = ExtractDir(run_.file);
-    if ((!platform::DirExists(dir) && !platform::DirCreate(dir)) ||
+    if (!MakeJournalDir(dir) ||
         !WriteFileSafely(run_.file, HeadRecord(run_) + records) ||
         platform::FileOpen(run_.file, platform::kAccessAppend, file_) != 0) {
       file_ = platform::kNoFile;

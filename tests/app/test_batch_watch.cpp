@@ -176,7 +176,7 @@ TEST_F(BatchWatch, RefusedExportParkedWithReasonUntilItChanges) {
   std::string log;
   for (const auto& e : fs::directory_iterator(quintrel::test::U8Path(home + "/protokolle"))) log += ReadRaw(e.path().string());
   EXPECT_NE(log.find("kaputt.csv: abgelehnt und zur\xFC" "ckgestellt"), std::string::npos);
-  EXPECT_NE(log.find("au\xDF" "erhalb der Kontrollgrenzen (1-3s)"), std::string::npos);
+  EXPECT_NE(log.find("\xFC" "ber der oberen Kontrollgrenze (Nordtest CL) \x96 au\xDF" "er Kontrolle"), std::string::npos);
   EXPECT_NE(log.find(" Export-Datei: "), std::string::npos);
   // The watcher's own folders are never taken for exports.
   WriteConfig("", "Ruhezeit=0\n[Quelle Protokolle]\nVerzeichnis=" + home + "/protokolle\nFilter=" + home +
@@ -259,8 +259,8 @@ TEST_F(BatchWatch, LockedChartRetriedThenTakenOrParkedAfterTheLimit) {
 
 TEST_F(BatchWatch, KilledInAPassLosesAndDoublesNothing) {
   // The number of file operations after which the watcher dies, spread over a
-  // pass of three exports (a whole pass takes between 200 and 300).
-  for (int killAt : {3, 20, 45, 80, 120, 160, 200, 240}) {
+  // pass of three exports (a whole pass takes a little over 200).
+  for (int killAt : {3, 20, 45, 80, 120, 160, 185, 200}) {
     SCOPED_TRACE("killed after operation " + std::to_string(killAt));
     Prepare(scratch.File("demo" + std::to_string(killAt)));
     const std::size_t before = Data("nitrat.mwk").size();
@@ -367,7 +367,7 @@ TEST_F(BatchWatch, OutOfControlAndParkedFilesAreToldByCommandAndMail) {
 
   const std::string hook = ReadRaw(hookFile);
   EXPECT_NE(hook.find("Quintrel: Wert außer Kontrolle (Gerät)"), std::string::npos) << hook;
-  EXPECT_NE(hook.find("nitrat.mwk: Wert 2500 vom 12.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)"), std::string::npos) << hook;
+  EXPECT_NE(hook.find("nitrat.mwk: Wert 2500 vom 12.03.24 08:05: über der oberen Kontrollgrenze (Nordtest CL) – außer Kontrolle"), std::string::npos) << hook;
   EXPECT_NE(hook.find("QUINTREL_ANLASS=ausser-kontrolle"), std::string::npos);
   EXPECT_NE(hook.find("QUINTREL_ANLASS=zurueckgestellt"), std::string::npos);
   EXPECT_NE(hook.find("QUINTREL_DATEI=" + inbox + "/kaputt.csv"), std::string::npos);
@@ -377,7 +377,7 @@ TEST_F(BatchWatch, OutOfControlAndParkedFilesAreToldByCommandAndMail) {
   for (const auto& e : fs::directory_iterator(mails)) all += ReadRaw(e.path().string()) + "\n----\n";
   EXPECT_EQ(Count(all, "\n----\n"), 2) << all;
   EXPECT_NE(all.find("To: qs@labor.test, leitung@labor.test"), std::string::npos) << all;
-  EXPECT_NE(all.find("Wert 2500 vom 12.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)"), std::string::npos) << all;
+  EXPECT_NE(all.find("Wert 2500 vom 12.03.24 08:05: über der oberen Kontrollgrenze (Nordtest CL) – außer Kontrolle"), std::string::npos) << all;
   EXPECT_NE(all.find("kaputt.csv zurückgestellt: "), std::string::npos) << all;
 }
 
