@@ -114,7 +114,8 @@ std::vector<double> AxisTicks(double low, double high, int wanted) {
       step = f * mag;
       break;
     }
-  for (double k = std::ceil(low / step); k * step <= high + step * 1e-9; k += 1) {
+  // The same allowance at both ends: pow and the division round differently by platform.
+  for (double k = std::ceil(low / step - 1e-9); k * step <= high + step * 1e-9; k += 1) {
     const double v = k * step;
     ticks.push_back(std::fabs(v) < step * 1e-9 ? 0.0 : v);
   }

@@ -173,6 +173,9 @@ TEST(ChartScaleTest, AxisTicks) {
   EXPECT_EQ(AxisTicks(0, 10, 5), (std::vector<double>{0, 2, 4, 6, 8, 10}));
   EXPECT_EQ(AxisTicks(21.7, 28.3, 6), (std::vector<double>{22, 24, 26, 28}));
   EXPECT_EQ(AxisTicks(21.7, 28.3, 12), (std::vector<double>{22, 23, 24, 25, 26, 27, 28}));
-  EXPECT_EQ(AxisTicks(-0.1, 0.1, 4), (std::vector<double>{-0.1, -0.05, 0, 0.05, 0.1}));
+  // Steps below one are multiples of a power of ten the platforms round alike only nearly.
+  const std::vector<double> small = AxisTicks(-0.1, 0.1, 4), expected = {-0.1, -0.05, 0, 0.05, 0.1};
+  ASSERT_EQ(small.size(), expected.size());
+  for (std::size_t k = 0; k < small.size(); ++k) EXPECT_NEAR(small[k], expected[k], 1e-12) << k;
   EXPECT_TRUE(AxisTicks(1, 1).empty());
 }

@@ -250,13 +250,19 @@ TEST_F(TransferRunTest, ChartsThatTakeNothingAreLeftAlone) {
 // The commit step: every chart announced to the sink is still as it was when the
 // sink is asked to have its records on the disk, and none is replaced before.
 struct RecordsBeforeCharts : TransferSink {
-  void ChartReplacing(const std::string& chart, const std::string& oldBytes, const std::string&,
+  // Compared by identity, not by its bytes: on Windows the chart the run holds
+  // cannot be read meanwhile, and a replacement gives the name another file.
+  void ChartReplacing(const std::string& chart, const std::string&, const std::string&,
                       const std::string&, const std::string&, const std::string&) override {
-    announced.emplace_back(chart, oldBytes);
+    platform::FileId id;
+    if (!platform::FileIdentity(chart, id)) calls.push_back("no identity: " + ExtractName(chart));
+    announced.emplace_back(chart, id);
   }
   void AwaitRecords() override {
     for (const auto& [chart, old] : announced) {
-      if (ReadRaw(chart) != old) calls.push_back("replaced before its record: " + ExtractName(chart));
+      platform::FileId now;
+      if (!platform::FileIdentity(chart, now) || !(now == old))
+        calls.push_back("replaced before its record: " + ExtractName(chart));
       awaited.push_back(chart);
     }
     announced.clear();
@@ -265,7 +271,7 @@ struct RecordsBeforeCharts : TransferSink {
     if (written && std::find(awaited.begin(), awaited.end(), chart) == awaited.end())
       calls.push_back("replaced without waiting: " + ExtractName(chart));
   }
-  std::vector<std::pair<std::string, std::string>> announced;
+  std::vector<std::pair<std::string, platform::FileId>> announced;
   std::vector<std::string> awaited, calls;
 };
 

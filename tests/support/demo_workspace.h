@@ -30,6 +30,8 @@ inline void PrepareDemoWorkspace(const std::string& demoDir, const std::string& 
   WriteRaw(home + "/quintrel.pth", ansi(home + "/export"));
   WriteRaw(home + "/quintrel.flt", ansi(home + "/filter"));
   WriteRaw(home + "/quintrel.pch", ansi(home + "/karten"));
+  // The QC rules: Nordtest for every chart but the sulfate chart, judged by Westgard.
+  WriteRaw(home + "/quintrel.qcr", ansi("[QC-Regeln]\nStandard=Nordtest\nKarte=Westgard;0;" + home + "/karten/sulfat.mwk"));
   auto encode = [&](const std::string& from, const std::string& to) {
     ChildProcess p;
     ASSERT_TRUE(p.Start(bin, {"encode", src + from, to}));
