@@ -23,22 +23,10 @@
 #include "platform/fault_injection.h"
 #include "platform/op_recording.h"
 #include "platform/platform.h"
+#include "platform/win32_text.h"
 
 namespace quintrel::platform {
-namespace {
-
-using detail::FaultAfter;
-using detail::FaultAfterOf;
-using detail::FaultBefore;
-
-// Paths from this length on get the \\?\ form, which lifts the old limit of 260
-// characters (248 for a directory that is created).
-constexpr std::size_t kLongPath = 248;
-
-// A brief retry covers a virus scanner or indexer that opens a file for a moment
-// just when it is to be renamed.
-constexpr int kRenameTries = 10;
-constexpr DWORD kRenamePauseMs = 50;
+namespace win32 {
 
 std::wstring WideFromUtf8(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
@@ -55,6 +43,52 @@ std::string Utf8FromWide(const wchar_t* wide, std::size_t len) {
   ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(len), utf8.data(), n, nullptr, nullptr);
   return utf8;
 }
+
+// One argument as the C runtime of the started program splits its command line:
+// quoted when it holds blanks, backslashes doubled before a quote.
+std::wstring QuotedArgument(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  for (std::size_t i = 0;; ++i) {
+    std::size_t backslashes = 0;
+    while (i < arg.size() && arg[i] == L'\\') {
+      ++i;
+      ++backslashes;
+    }
+    if (i == arg.size()) {
+      out.append(backslashes * 2, L'\\');
+      break;
+    }
+    if (arg[i] == L'"') {
+      out.append(backslashes * 2 + 1, L'\\');
+    } else {
+      out.append(backslashes, L'\\');
+    }
+    out.push_back(arg[i]);
+  }
+  out.push_back(L'"');
+  return out;
+}
+
+} // namespace win32
+
+namespace {
+
+using detail::FaultAfter;
+using win32::QuotedArgument;
+using win32::Utf8FromWide;
+using win32::WideFromUtf8;
+using detail::FaultAfterOf;
+using detail::FaultBefore;
+
+// Paths from this length on get the \\?\ form, which lifts the old limit of 260
+// characters (248 for a directory that is created).
+constexpr std::size_t kLongPath = 248;
+
+// A brief retry covers a virus scanner or indexer that opens a file for a moment
+// just when it is to be renamed.
+constexpr int kRenameTries = 10;
+constexpr DWORD kRenamePauseMs = 50;
 
 // Windows-1252 <-> UTF-16, through the program's one code-page table.
 std::wstring Wide(const std::string& ansi) { return WideFromUtf8(Utf8(ansi)); }
@@ -521,36 +555,6 @@ bool SetHidden(const std::string& name) {
   if (attrs & FILE_ATTRIBUTE_HIDDEN) return true;
   return ::SetFileAttributesW(w.c_str(), attrs | FILE_ATTRIBUTE_HIDDEN) != 0;
 }
-
-namespace {
-
-// One argument as the C runtime of the started program splits its command line:
-// quoted when it holds blanks, backslashes doubled before a quote.
-std::wstring QuotedArgument(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  for (std::size_t i = 0;; ++i) {
-    std::size_t backslashes = 0;
-    while (i < arg.size() && arg[i] == L'\\') {
-      ++i;
-      ++backslashes;
-    }
-    if (i == arg.size()) {
-      out.append(backslashes * 2, L'\\');
-      break;
-    }
-    if (arg[i] == L'"') {
-      out.append(backslashes * 2 + 1, L'\\');
-    } else {
-      out.append(backslashes, L'\\');
-    }
-    out.push_back(arg[i]);
-  }
-  out.push_back(L'"');
-  return out;
-}
-
-} // namespace
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {
   const std::wstring path = Wide(program);

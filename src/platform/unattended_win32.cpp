@@ -18,46 +18,16 @@
 
 #include "platform/cp1252.h"
 #include "platform/platform.h"
+#include "platform/win32_text.h"
 
 namespace quintrel::platform {
 
 namespace {
 
-std::wstring FromUtf8(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
-}
+using win32::QuotedArgument;
+using win32::WideFromUtf8;
 
-std::string ToUtf8(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
-  return utf8;
-}
-
-std::wstring Quoted(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  for (std::size_t i = 0;; ++i) {
-    std::size_t backslashes = 0;
-    while (i < arg.size() && arg[i] == L'\\') {
-      ++i;
-      ++backslashes;
-    }
-    if (i == arg.size()) {
-      out.append(backslashes * 2, L'\\');
-      break;
-    }
-    out.append(arg[i] == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    out.push_back(arg[i]);
-  }
-  out.push_back(L'"');
-  return out;
-}
+std::string ToUtf8(const std::wstring& wide) { return win32::Utf8FromWide(wide.data(), wide.size()); }
 
 bool IsWellKnownAdmin(PSID sid) {
   return ::IsWellKnownSid(sid, WinLocalSystemSid) || ::IsWellKnownSid(sid, WinBuiltinAdministratorsSid);
@@ -67,16 +37,16 @@ bool IsWellKnownAdmin(PSID sid) {
 
 int RunProgramWithInput(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                         const std::vector<std::string>& env, int timeoutMs) {
-  const std::wstring path = FromUtf8(Utf8(program));
-  std::wstring line = Quoted(path);
-  for (const std::string& a : args) line += L" " + Quoted(FromUtf8(a));
+  const std::wstring path = WideFromUtf8(Utf8(program));
+  std::wstring line = QuotedArgument(path);
+  for (const std::string& a : args) line += L" " + QuotedArgument(WideFromUtf8(a));
   // The environment block: this process's, then the added entries.
   std::wstring block;
   if (wchar_t* own = ::GetEnvironmentStringsW()) {
     for (const wchar_t* e = own; *e; e += std::wcslen(e) + 1) block.append(e, std::wcslen(e) + 1);
     ::FreeEnvironmentStringsW(own);
   }
-  for (const std::string& e : env) block += FromUtf8(e) + L'\0';
+  for (const std::string& e : env) block += WideFromUtf8(e) + L'\0';
   block += L'\0';
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -121,7 +91,7 @@ bool FileOwnerOnly(const std::string& name, bool& ownerOnly) {
   PSID owner = nullptr;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR sd = nullptr;
-  std::wstring wide = FromUtf8(Utf8(name));
+  std::wstring wide = WideFromUtf8(Utf8(name));
   if (::GetNamedSecurityInfoW(wide.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                               &owner, nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
     return false;

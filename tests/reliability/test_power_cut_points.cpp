@@ -91,7 +91,7 @@ TEST(PowerCutPoints, TransferCutAnywhereLeavesCompleteChartsUndoAndRerunEndRight
       EXPECT_TRUE(RawCharts(f) == finished) << "a finished run's charts lost";
     }
 
-    // Undo: the journal reads, and every chart is as before the run.
+    // Undo has only what the cut left of the journal to go on, so it proves the records reached the disk first.
     AgeLocks(f);
     const UndoPlan plan = PlanUndo(w.prog);
     if (plan.state == UndoState::Ready) {
