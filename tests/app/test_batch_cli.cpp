@@ -22,18 +22,13 @@
 namespace fs = std::filesystem;
 using quintrel::test::Args;
 using quintrel::test::Count;
+using quintrel::test::Printed;
 using quintrel::test::RunTool;
 using quintrel::test::ScratchDir;
 using quintrel::test::operator+;
 using Result = quintrel::test::ToolResult;
 
 namespace {
-
-// A path as the tool prints it: with the platform's separator.
-std::string Printed(std::string path) {
-  if (quintrel::platform::kPathSep == '\\') std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
 
 std::string Read(const std::string& path) { return quintrel::test::ReadRaw(path); }
 

@@ -45,9 +45,6 @@ protected:
     ASSERT_TRUE(fs::exists(bin)) << bin << " is not built";
     home = scratch.File("demo");
     quintrel::test::PrepareDemoWorkspace(QUINTREL_DEMO_DIR, home, bin);
-    // The sulfate chart judged by Westgard, as the demo's settings have it.
-    quintrel::test::WriteRaw(home + "/quintrel.qcr", "[QC-Regeln]\r\nStandard=Nordtest\r\nKarte=Westgard;0;" +
-                                                         Chart("sulfat.mwk") + "\r\n");
     pdf = scratch.File("bericht.pdf");
     csv = scratch.File("bericht.csv");
   }

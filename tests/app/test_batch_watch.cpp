@@ -19,18 +19,13 @@
 namespace fs = std::filesystem;
 using quintrel::test::Args;
 using quintrel::test::Count;
+using quintrel::test::Printed;
 using quintrel::test::ReadRaw;
 using quintrel::test::WriteRaw;
 using quintrel::test::operator+;
 using Result = quintrel::test::ToolResult;
 
 namespace {
-
-// A path as the tool prints it: with the platform's separator.
-std::string Printed(std::string path) {
-  if (quintrel::platform::kPathSep == '\\') std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
 
 // An export of the demo's newer instrument with the control standard measured on
 // day (of March 2024) at the given hours; nitrate as given (25 is in control).

@@ -38,29 +38,6 @@ struct Workspace {
   Workspace() { std::filesystem::create_directories(prog); }
 };
 
-Bytes RawCharts(const CrashFixture& f) {
-  Bytes out;
-  for (std::size_t i = 0; i < CrashChartNames().size(); ++i) out.push_back(ReadRaw(f.Chart(i)));
-  return out;
-}
-
-void RecordedRun(const CrashFixture& f, const std::string& progDir) {
-  std::filesystem::create_directories(progDir);
-  TSList charts;
-  JournalSink journal(progDir, " Berger", "/labor/filter/wasser.xfl", "/labor/export/lauf.csv");
-  TransferInput in = f.Input(charts);
-  in.sink = &journal;
-  RunTransfer(in, nullptr);
-}
-
-// Locks a run left behind grow stale, as after six hours, so the next run takes them.
-void AgeLocks(const CrashFixture& f) {
-  for (std::size_t i = 0; i < CrashChartNames().size(); ++i) {
-    const std::string lock = Utf8(LockFileName(f.Chart(i)));
-    if (std::filesystem::exists(lock)) AgeFile(lock, std::chrono::minutes(7 * 60));
-  }
-}
-
 std::vector<std::string> ChartPaths(const CrashFixture& f) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < CrashChartNames().size(); ++i) out.push_back(f.Chart(i));

@@ -20,33 +20,7 @@ namespace {
 
 using Bytes = std::vector<std::string>;
 
-Bytes RawCharts(const CrashFixture& f) {
-  Bytes out;
-  for (std::size_t i = 0; i < CrashChartNames().size(); ++i) out.push_back(ReadRaw(f.Chart(i)));
-  return out;
-}
-
-void RecordedRun(const CrashFixture& f, const std::string& progDir) {
-  std::filesystem::create_directories(progDir);
-  TSList charts;
-  JournalSink journal(progDir, " Berger", "/labor/filter/wasser.xfl", "/labor/export/lauf.csv");
-  TransferInput in = f.Input(charts);
-  in.sink = &journal;
-  RunTransfer(in, nullptr);
-}
-
 // Ages the locks a killed process left, so the next one takes them over.
-int AgeLocks(const CrashFixture& f) {
-  int n = 0;
-  for (std::size_t i = 0; i < CrashChartNames().size(); ++i) {
-    const std::string lock = Utf8(LockFileName(f.Chart(i)));
-    if (!std::filesystem::exists(lock)) continue;
-    ++n;
-    AgeFile(lock, std::chrono::minutes(7 * 60));
-  }
-  return n;
-}
-
 // Undoes whatever is left to undo; the charts must then be those from before the run.
 void FinishUndo(const std::string& progDir) {
   const UndoPlan plan = PlanUndo(progDir);

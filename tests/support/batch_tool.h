@@ -1,8 +1,11 @@
 #pragma once
 // Running the real quintrel-batch from a test: its arguments, and what it printed
 // with its exit code.
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "platform/platform.h"
 
 #include "support/child_process.h"
 #include "support/scratch_dir.h"
@@ -21,6 +24,12 @@ inline int Count(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
   return n;
+}
+
+// A path as the tool prints it: with the platform's separator.
+inline std::string Printed(std::string path) {
+  if (platform::kPathSep == '\\') std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
 }
 
 struct ToolResult {

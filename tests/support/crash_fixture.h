@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "app/transfer_journal.h"
 #include "chart/transfer.h"
+#include "core/cp1252.h"
 #include "core/file_unit.h"
 #include "core/section_list.h"
 #include "support/scratch_dir.h"
@@ -137,6 +140,36 @@ inline std::vector<std::string> FilesEndingIn(const std::string& dir, const std:
     if (n.size() >= tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0) out.push_back(n);
   }
   return out;
+}
+
+// The bytes of every chart of the fixture, in the order of CrashChartNames.
+inline std::vector<std::string> RawCharts(const CrashFixture& f) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < CrashChartNames().size(); ++i) out.push_back(ReadRaw(f.Chart(i)));
+  return out;
+}
+
+// The fixture's transfer, recorded in the journal of progDir.
+inline void RecordedRun(const CrashFixture& f, const std::string& progDir) {
+  std::filesystem::create_directories(progDir);
+  TSList charts;
+  JournalSink journal(progDir, " Berger", "/labor/filter/wasser.xfl", "/labor/export/lauf.csv");
+  TransferInput in = f.Input(charts);
+  in.sink = &journal;
+  RunTransfer(in, nullptr);
+}
+
+// Locks a run left behind grow stale, as after six hours, so the next run takes
+// them over; the number of locks found.
+inline int AgeLocks(const CrashFixture& f) {
+  int n = 0;
+  for (std::size_t i = 0; i < CrashChartNames().size(); ++i) {
+    const std::string lock = Utf8(LockFileName(f.Chart(i)));
+    if (!std::filesystem::exists(lock)) continue;
+    ++n;
+    AgeFile(lock, std::chrono::minutes(7 * 60));
+  }
+  return n;
 }
 
 } // namespace quintrel::test
