@@ -24,6 +24,9 @@ UndoAction Judge(const JournalChart& c, bool readable, const std::string& curren
                  const std::string& before) {
   if (c.generation.empty()) return UndoAction::NoGeneration;
   if (!readable) return UndoAction::NoAccess;
+  // A chart the run never got to replace needs nothing from the history, which a
+  // power cut may have left without its newest generation.
+  if (!c.generationPrint.empty() && MatchesFingerprint(current, c.generationPrint)) return UndoAction::AlreadyBefore;
   if (!generationOk) return UndoAction::GenerationBad;
   if (current == before) return UndoAction::AlreadyBefore;
   // Any content the run wrote counts: a run killed between two writes of one chart
