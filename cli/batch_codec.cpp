@@ -6,7 +6,7 @@
 #include "batch_commands.h"
 #include "batch_console.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
 #include "core/line_codec.h"
 #include "filter/filter_def.h"
 

@@ -5,7 +5,7 @@
 #include "chart/qc_settings.h"
 #include "core/cp1252.h"
 #include "core/date_time.h"
-#include "core/file_unit.h"
+#include "core/paths.h"
 #include "platform/platform.h"
 
 namespace quintrel::batch {

@@ -12,8 +12,8 @@
 #include "chart/qc_settings.h"
 #include "chart/qc_statistics.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "platform/platform.h"
 
 namespace quintrel::batch {

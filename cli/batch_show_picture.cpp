@@ -8,7 +8,7 @@
 #include "batch_commands.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
-#include "core/file_unit.h"
+#include "core/paths.h"
 #include "core/text_util.h"
 #include "platform/platform.h"
 

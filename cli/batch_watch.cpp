@@ -10,8 +10,8 @@
 #include "batch_commands.h"
 #include "batch_console.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "platform/platform.h"
 
 namespace quintrel::batch {

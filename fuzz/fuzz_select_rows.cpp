@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "core/date_time.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/paths.h"
 #include "core/text_util.h"
 #include "export/export_table.h"
 #include "export/row_selection.h"

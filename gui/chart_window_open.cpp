@@ -7,8 +7,8 @@
 
 #include "chart/transfer_log.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "dialogs/file_chooser.h"
 #include "filter/chart_kinds.h"
 #include "gui/chart_window.h"

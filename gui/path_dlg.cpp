@@ -14,12 +14,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/file_unit.h"
 #include "core/messages.h"
 #include "dialogs/dlg_layout.h"
 #include "dialogs/help.h"
 #include "gui/grad_btn.h"
 #include "gui/qt_text.h"
+#include "platform/platform.h"
 
 namespace quintrel {
 

@@ -16,8 +16,8 @@
 
 #include "core/cp1252.h"
 #include "core/file_bytes.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "gui/qc_report_pages.h"
 #include "gui/qt_text.h"
 #include "platform/platform.h"

@@ -1,8 +1,8 @@
 #include "app/filter_printout.h"
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "core/text_util.h"
 #include "print/print_markup.h"
 

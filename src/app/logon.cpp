@@ -2,8 +2,8 @@
 
 #include "core/busy_wait.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "core/section_list.h"
 #include "core/text_util.h"
 #include "dialogs/dir_chooser.h"

@@ -4,8 +4,8 @@
 #include "app/main_commands.h"
 #include "chart/chart_file.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/paths.h"
 
 namespace quintrel {
 

@@ -1,8 +1,8 @@
 #include "app/program_values.h"
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "core/run_record.h"
 #include "core/text_util.h"
 #include "filter/filter_def.h"

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/paths.h"
 #include "platform/platform.h"
 
 namespace quintrel {

@@ -6,7 +6,9 @@
 #include "chart/transfer_log.h"
 #include "core/cp1252.h"
 #include "core/file_bytes.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/locks.h"
+#include "core/paths.h"
 #include "core/text_util.h"
 
 namespace quintrel {

@@ -4,7 +4,8 @@
 
 #include "core/cp1252.h"
 #include "core/file_bytes.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/paths.h"
 #include "platform/platform.h"
 
 namespace quintrel {

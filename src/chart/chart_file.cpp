@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "core/file_unit.h"
 #include "core/line_codec.h"
+#include "core/paths.h"
 #include "core/section_list.h"
 #include "core/text_util.h"
 

@@ -5,8 +5,9 @@
 #include <cstdio>
 
 #include "core/cp1252.h"
+#include "core/dir_sync_group.h"
 #include "core/file_bytes.h"
-#include "core/file_unit.h"
+#include "core/paths.h"
 #include "platform/platform.h"
 
 namespace quintrel {

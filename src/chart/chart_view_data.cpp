@@ -5,7 +5,7 @@
 #include "chart/chart_file.h"
 #include "chart/german_numbers.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/paths.h"
 #include "core/section_list.h"
 #include "core/text_util.h"
 

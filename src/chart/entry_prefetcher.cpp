@@ -4,6 +4,7 @@
 
 #include "chart/handover_values.h"
 #include "core/file_bytes.h"
+#include "core/locks.h"
 #include "core/text_util.h"
 #include "filter/editor_model.h"
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/file_unit.h"
+#include "core/file_objects.h"
 #include "core/text_lines.h"
 #include "core/text_util.h"
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "core/file_bytes.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/paths.h"
 #include "core/text_util.h"
 
 namespace quintrel {

@@ -8,7 +8,7 @@
 #include "chart/entry_prefetcher.h"
 #include "chart/handover_values.h"
 #include "chart/transfer_entry.h"
-#include "core/file_unit.h"
+#include "core/dir_sync_group.h"
 #include "core/messages.h"
 #include "core/section_list.h"
 #include "core/text_util.h"

@@ -11,7 +11,8 @@
 
 #include "chart/qc_notes.h"
 #include "chart/transfer.h"
-#include "core/file_unit.h"
+#include "core/dir_sync_group.h"
+#include "core/file_objects.h"
 #include "core/section_list.h"
 #include "platform/platform.h"
 

@@ -1,7 +1,9 @@
 #include "core/busy_wait.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -39,6 +41,16 @@ bool RetryWhileBusy(const std::function<bool()>& attempt) {
     if (waited >= limit) return false;
     platform::SleepMs(static_cast<int>(std::min<std::uint64_t>(poll, limit - waited)));
     if (attempt()) return true;
+  }
+}
+
+void DelayMs(int32_t ms) {
+  uint32_t start = platform::TickCount();
+  for (;;) {
+    uint32_t now = platform::TickCount();
+    if (now < start) start = 0;  // the counter wrapped
+    if (static_cast<int64_t>(now - start) > ms) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

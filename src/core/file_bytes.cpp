@@ -5,7 +5,8 @@
 #include <cstring>
 #include <cstdio>
 
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/paths.h"
 #include "core/run_record.h"
 #include "platform/platform.h"
 

@@ -1,6 +1,7 @@
 // Replacing a file whole: the temporary file beside it, the replacement's commit,
 // and the directory syncs after it.
-#include "core/file_unit.h"
+#include "core/dir_sync_group.h"
+#include "core/file_objects.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +9,9 @@
 #include <optional>
 
 #include "core/cp1252.h"
+#include "core/file_backup.h"
 #include "core/helper_thread.h"
+#include "core/paths.h"
 #include "core/run_record.h"
 #include "core/sync_ahead.h"
 

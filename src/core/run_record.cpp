@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/locks.h"
+#include "core/paths.h"
 #include "platform/platform.h"
 
 namespace quintrel {

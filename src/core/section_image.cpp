@@ -1,6 +1,6 @@
 #include "core/section_image.h"
 
-#include "core/file_unit.h"
+#include "core/file_objects.h"
 #include "core/line_codec.h"
 #include "core/section_list.h"
 #include "core/text_util.h"

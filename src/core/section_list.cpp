@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/busy_wait.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
 #include "core/line_codec.h"
+#include "core/locks.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "core/text_lines.h"
 #include "core/text_util.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/file_unit.h"
+#include "core/file_objects.h"
 #include "platform/platform.h"
 
 namespace quintrel {

@@ -1,7 +1,7 @@
 #include "dialogs/dir_chooser.h"
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/paths.h"
 #include "core/text_util.h"
 
 namespace quintrel {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/paths.h"
 
 namespace quintrel {
 

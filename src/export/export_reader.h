@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/file_unit.h"
+#include "core/file_objects.h"
 
 namespace quintrel {
 

@@ -7,7 +7,7 @@
 
 #include "core/cp1252.h"
 #include "core/date_time.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
 #include "core/messages.h"
 #include "core/text_util.h"
 #include "export/export_reader.h"

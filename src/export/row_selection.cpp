@@ -7,7 +7,7 @@
 
 #include "core/helper_thread.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
 #include "core/messages.h"
 #include "core/text_util.h"
 #include "export/export_reader.h"

@@ -1,8 +1,8 @@
 #include "filter/entry_editing.h"
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "core/text_util.h"
 #include "dialogs/file_chooser.h"
 #include "export/export_table.h"

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/locks.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "core/text_util.h"
 #include "dialogs/file_chooser.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "core/text_util.h"
 #include "platform/platform.h"
 #include "print/print_markup.h"

@@ -2,7 +2,7 @@
 
 #include "app/filter_printout.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/paths.h"
 #include "support/fake_messages.h"
 #include "support/platform_paths.h"
 #include "support/recording_canvas.h"

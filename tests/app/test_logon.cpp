@@ -4,8 +4,10 @@
 
 #include "app/logon.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/locks.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "filter/editor_model.h"
 #include "filter/filter_def.h"
 #include "support/chart_fixture.h"

@@ -6,8 +6,8 @@
 
 #include "app/program_values.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "platform/platform.h"
 #include "support/fake_messages.h"
 #include "support/platform_paths.h"

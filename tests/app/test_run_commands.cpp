@@ -9,7 +9,7 @@
 #include "app/run_views.h"
 #include "app/undo_transfer.h"
 #include "chart/transfer_preview.h"
-#include "core/file_unit.h"
+#include "core/paths.h"
 #include "core/cp1252.h"
 #include "core/run_record.h"
 #include "core/messages.h"

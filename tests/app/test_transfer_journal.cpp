@@ -12,7 +12,9 @@
 #include "chart/transfer_log.h"
 #include "core/cp1252.h"
 #include "core/file_bytes.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/locks.h"
+#include "core/paths.h"
 #include "support/fake_messages.h"
 #include "support/scratch_dir.h"
 

@@ -3,7 +3,9 @@
 #include "transfer_harness.h"
 
 #include "chart/chart_history.h"
-#include "core/file_unit.h"
+#include "core/paths.h"
+#include "core/file_backup.h"
+#include "core/locks.h"
 #include "core/file_bytes.h"
 #include "support/scratch_dir.h"
 #include "platform/platform.h"

@@ -1,5 +1,8 @@
 // Merging new values into charts: order, duplicates, per-day selection, sizes,
 // refusals, the log lines of every entry.
+#include "core/file_backup.h"
+#include "core/locks.h"
+#include "core/paths.h"
 #include "transfer_harness.h"
 
 #include <chrono>

@@ -8,6 +8,8 @@
 
 #include "chart/chart_history.h"
 #include "chart/transfer_sink.h"
+#include "core/file_backup.h"
+#include "core/paths.h"
 #include "support/fake_log_view.h"
 
 using namespace quintrel;

@@ -7,6 +7,8 @@
 #include <random>
 
 #include "chart/transfer_preview.h"
+#include "core/locks.h"
+#include "core/paths.h"
 #include "support/scratch_dir.h"
 
 using namespace quintrel;

@@ -5,7 +5,11 @@
 #include <algorithm>
 
 #include "chart/chart_history.h"
+#include "core/file_backup.h"
+#include "core/file_objects.h"
+#include "core/locks.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "platform/platform.h"
 #include "support/fake_log_view.h"
 

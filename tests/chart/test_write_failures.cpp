@@ -9,6 +9,9 @@
 
 #include "core/cp1252.h"
 #include "core/date_time.h"
+#include "core/file_objects.h"
+#include "core/locks.h"
+#include "core/paths.h"
 #include "core/text_util.h"
 #include "support/crash_fixture.h"
 #include "support/fake_messages.h"

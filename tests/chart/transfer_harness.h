@@ -11,7 +11,6 @@
 
 #include "chart/transfer.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 #include "core/section_list.h"
 #include "filter/editor_model.h"
 #include "support/chart_fixture.h"

@@ -5,7 +5,8 @@
 #include <filesystem>
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/locks.h"
 #include "core/section_list.h"
 #include "support/child_process.h"
 #include "support/scratch_dir.h"

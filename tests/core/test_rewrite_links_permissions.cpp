@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/file_backup.h"
+#include "core/file_objects.h"
 #include "platform/platform.h"
 #include "support/fake_messages.h"
 #include "support/scratch_dir.h"

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/locks.h"
+#include "core/paths.h"
 #include "core/run_record.h"
 #include "core/section_list.h"
 #include "platform/platform.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/file_bytes.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
 #include "core/section_image.h"
 #include "core/section_list.h"
 #include "support/scratch_dir.h"

@@ -2,7 +2,8 @@
 
 #include <filesystem>
 
-#include "core/file_unit.h"
+#include "core/file_backup.h"
+#include "core/locks.h"
 #include "core/line_codec.h"
 #include "core/section_list.h"
 #include "support/child_process.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
 #include "core/text_lines.h"
 #include "support/scratch_dir.h"
 #include "support/fake_messages.h"

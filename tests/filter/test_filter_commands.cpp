@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/locks.h"
+#include "core/paths.h"
 #include "filter/filter_def.h"
 #include "filter_test_util.h"
 #include "support/fake_choosers.h"

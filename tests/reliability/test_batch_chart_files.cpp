@@ -5,7 +5,8 @@
 #include <sys/stat.h>
 
 #include "batch_workspace.h"
-#include "core/file_unit.h"
+#include "core/file_backup.h"
+#include "core/locks.h"
 #include "support/scratch_dir.h"
 
 namespace quintrel::test {

@@ -17,7 +17,9 @@
 #include <memory>
 
 #include "batch_workspace.h"
-#include "core/file_unit.h"
+#include "core/file_backup.h"
+#include "core/locks.h"
+#include "core/paths.h"
 #include "support/crash_fixture.h"
 #include "support/fault_sweep.h"
 #include "support/scratch_dir.h"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "batch_workspace.h"
-#include "core/file_unit.h"
+#include "core/locks.h"
 #include "core/run_record.h"
 #include "support/scratch_dir.h"
 #include "platform/platform.h"

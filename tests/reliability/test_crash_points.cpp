@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "core/cp1252.h"
+#include "core/file_backup.h"
+#include "core/locks.h"
+#include "core/paths.h"
 #include "support/crash_fixture.h"
 #include "support/fake_messages.h"
 #include "support/fault_sweep.h"

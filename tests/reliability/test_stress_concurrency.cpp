@@ -20,7 +20,7 @@
 
 #include "batch_workspace.h"
 #include "core/date_time.h"
-#include "core/file_unit.h"
+#include "core/locks.h"
 #include "core/text_util.h"
 #include "support/scratch_dir.h"
 

@@ -23,7 +23,7 @@
 #include "app/transfer_journal.h"
 #include "chart/transfer.h"
 #include "core/cp1252.h"
-#include "core/file_unit.h"
+#include "core/locks.h"
 #include "core/section_list.h"
 #include "support/scratch_dir.h"
 #include "filter/editor_model.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/file_unit.h"
+#include "core/paths.h"
 #include "core/text_util.h"
 #include "platform/platform.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart/chart_history.h"
-#include "core/file_unit.h"
+#include "core/file_backup.h"
 #include "support/power_cut_disk.h"
 
 namespace quintrel::test {

@@ -1,12 +1,11 @@
 #pragma once
-// File objects of the program, the file-name helpers and the lock protocol.
+// File objects of the program: readers and writers of text files, the record
+// file, and the replacement of a file whole.
 // File objects report every failure at once (error dialog at the bottom right),
 // then refuse all further work and report the end of data, so callers look at
 // Failed and AtEof after a loop instead of checking every call.
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,38 +159,6 @@ private:
   std::optional<int> EndSyncAhead();
 };
 
-// The directory syncs of a run that replaces many files. A directory named is
-// synced on the group's helper; named again while that sync waits, it is covered
-// by it, named again after the sync began, it is synced once more. Before a chart
-// is put in its place the helper's syncs are awaited (AwaitAhead), so what that
-// replacement counts on (a history folder's new generation, a journal folder) is
-// on the disk first. A chart's own directory, changed by its rename, is synced at
-// the group's end (SyncAtEnd): a power cut before that leaves the old chart whole.
-// Owned by the run and passed to what replaces its files.
-class DirSyncGroup {
-public:
-  DirSyncGroup();
-  ~DirSyncGroup();
-  DirSyncGroup(const DirSyncGroup&) = delete;
-  DirSyncGroup& operator=(const DirSyncGroup&) = delete;
-
-  void Sync(const std::string& dir);
-  void SyncAtEnd(const std::string& dir);
-  // Waits for the syncs Sync started.
-  void AwaitAhead();
-  // Every directory named is synced when this returns.
-  void Finish();
-
-private:
-  std::vector<std::string> dirs_;    // synced at the end
-  std::vector<std::string> queued_;  // posted to the helper, not begun yet
-  std::mutex queuedLock_;
-  std::unique_ptr<HelperThread> helper_;
-};
-
-// Syncs the directory now, or through group when one is given.
-void SyncDirectory(const std::string& dir, DirSyncGroup* group = nullptr);
-
 // Replaces a file whole by the given lines (each written with CR LF) as
 // TTxtWFile::OpenReplace/Commit do. Messages as there; false on any failure.
 bool ReplaceFileWhole(const std::string& name, const std::vector<std::string>& lines,
@@ -205,92 +172,5 @@ public:
 
   int32_t Count = 0;
 };
-
-// --- file-name and file helpers ----------------------------------------------
-// Separator of this platform ("/" here) and case rules: names are compared and
-// lower-cased only where the platform ignores case.
-inline constexpr char kPathSep = platform::kPathSep;
-
-// Cuts the name before its last "." of the file-name part and appends "." + ext
-// unless ext is empty (ext: up to 20 characters, without the point).
-std::string ChangeExt(const std::string& name, const std::string& ext);
-// dir + separator (if needed) + name, unless dir is empty or name is absolute.
-std::string JoinPath(const std::string& dir, const std::string& name);
-bool DirOK(const std::string& dir);  // empty or existing
-// The directory without trailing separators (the root keeps its one) if it
-// exists, else "".
-std::string ValidDir(const std::string& path);
-// Directory part without trailing separator ("" when none; a root, also a drive
-// root such as C:\, keeps its one) and name part.
-std::string ExtractDir(const std::string& path);
-std::string ExtractName(const std::string& path);
-// Lower case only on case-insensitive platforms; unchanged here.
-std::string PathCase(const std::string& path);
-// Equal paths by the platform's rules.
-bool SamePath(const std::string& a, const std::string& b);
-
-bool FileExists(const std::string& name);
-bool DirExists(const std::string& name);
-bool CreateEmptyFile(const std::string& name);
-bool RemoveFile(const std::string& name);
-bool CanCreateFile(const std::string& name);
-// Last-modification time packed as a DOS date-time (bits: year-1980 <<25,
-// month <<21, day <<16, hour <<11, minute <<5, second/2), 0 when unreadable.
-int32_t FileAgeOrZero(const std::string& name);
-// Unpacks FileAgeOrZero's value.
-platform::LocalTime FileAgeToTime(int32_t age);
-// 8 characters: a random letter, a random digit or letter, then the
-// milliseconds since midnight as six base-22 digits.
-std::string UniqueName();
-// Shortens a path for print-outs by putting "..." for middle directories.
-std::string AbbrevPath(const std::string& path, int width);
-// First line of a small file ("" if it cannot be opened).
-std::string ReadFirstLine(const std::string& name);
-// Replaces the file by one line (text + CR LF); silent.
-void WriteLineFile(const std::string& name, const std::string& text);
-
-// Busy-waits until more than ms milliseconds of the tick counter have passed.
-void DelayMs(int32_t ms);
-// The backup name: at the first "." of the file-name part, "_" and the next two
-// characters ("karte.mwk" -> "karte._mw"); no "." -> name + "._".
-std::string BackupName(const std::string& name);
-// If the file exists: deletes an old backup and gives the backup name the file's
-// content (a second link, or a copy; behind a symbolic link always a copy of
-// the file it points to). The file itself stays in place until the
-// rewrite that follows replaces it, so a failed rewrite never leaves the path
-// empty. Failures are ignored. TTxtWFile::Commit and TSList::SaveToFile make the
-// backup themselves; calling this before them does no harm.
-void MakeBackup(const std::string& name);
-// The existing file may be rewritten: this process may write it and it is not
-// read-only (it has a write permission bit).
-bool MayRewrite(const std::string& name);
-
-// --- lock protocol -----------------------------------------------------------
-// Lock file beside the data file: at the first "." of the file-name part, "§"
-// and the next two characters ("KARTE.MWK" -> "KARTE.§MW"; "FILTER" -> "FILTER.§").
-std::string LockFileName(const std::string& name);
-// "Auf Datei <name>" CR "kann momentan nicht zugegriffen werden, da sie" CR
-// "gerade von einem anderen Benutzer bearbeitet wird!", cut to 255.
-std::string LockMessage(const std::string& name);
-// Locked when the lock file exists and is not stale (at most six hours old, or
-// dated on a later day than today). A stale lock file is deleted.
-bool IsLocked(const std::string& name);
-// The staleness rule on its own: a lock from before yesterday, or more than 360
-// minutes older than now (seconds ignored), is stale; one dated on a later day
-// than today is not.
-bool LockTimeStale(const platform::LocalTime& lock, const platform::LocalTime& now);
-// Creates the lock file ("Locked" CR LF) only if none exists. False when another
-// process created one since IsLocked: the caller treats that as a locked file.
-// A lock this process holds already is renewed: its time is set to now (true). Other failures (e.g. a
-// read-only directory) are silent and answer true, as the lock is advisory.
-// Locks set and released are written into the run's record (run_record.h).
-bool SetLock(const std::string& name);
-// Deletes the lock file; an empty name or a missing lock file is no error.
-void ReleaseLock(const std::string& name);
-// Removes a lock file safely against other processes: it is first moved to a
-// name of this process's own and removed only when stillToGo(that name) agrees;
-// a lock that someone put in its place meanwhile is seen and put back. True when
-// the lock file is gone.
-bool RemoveLockFileIf(const std::string& lockName, const std::function<bool(const std::string&)>& stillToGo);
 
 } // namespace quintrel
