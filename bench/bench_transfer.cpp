@@ -19,6 +19,8 @@
 //                     process with the journal, paired in both orders
 //          bench_transfer --check [REFERENCE]            compares the workspace's charts,
 //          bench_transfer --write-reference [REFERENCE]  backups and logs of two runs
+//          bench_transfer --make-workspace DIR   only writes the 30 000-line workspace
+//                     into DIR (for bench/compare_builds.sh)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -354,6 +356,17 @@ int main(int argc, char** argv) {
     return rc;
   }
 #endif
+
+  if (Flag(argc, argv, "--make-workspace")) {
+    const std::string dir = Argument(argc, argv, "--make-workspace", "");
+    if (dir.empty() || fs::exists(dir)) {
+      std::fprintf(stderr, "--make-workspace needs a directory that does not exist yet\n");
+      return 2;
+    }
+    const Workspace ws = MakeWorkspace(fs::absolute(dir), kLines);
+    std::printf("%s\n%s\n%s\n", ws.root.c_str(), ws.filter.c_str(), ws.exportFile.c_str());
+    return 0;
+  }
 
   if (Flag(argc, argv, "--mechanisms")) {
     const int rc = RunMechanisms(base, std::max(1, Option(argc, argv, "--runs", 5)));
