@@ -43,7 +43,8 @@ std::set<int> EntriesOf(const ChartViewData& chart, std::vector<std::string> lin
 
 TChartWindow* OpenWindowOf(const std::string& key) {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* c = qobject_cast<TChartWindow*>(w); c && c->isVisible() && SameFileKey(c->Chart().fileName) == key)
+    if (auto* c = qobject_cast<TChartWindow*>(w);
+        c && c->isVisible() && !c->IsGeneration() && SameFileKey(c->Chart().fileName) == key)
       return c;
   return nullptr;
 }

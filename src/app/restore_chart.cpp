@@ -108,8 +108,8 @@ RestoreResult RestoreGeneration(const std::string& progDir, const std::string& c
 
 std::string RestoreQuestion(const std::string& chart, const ChartGeneration& g, const GenerationChange& change) {
   return Ansi("Kontrollkarte ") + chart + "\r" + Ansi("auf den Stand vom ") + g.time + Ansi(" zurücksetzen?") +
-         "\r\r" + Values(change.removed.size()) + Ansi(" werden entfernt, ") + Values(change.added.size()) +
-         Ansi(" kommen wieder hinzu.") + "\r" +
+         "\r\r" + Values(change.removed.size()) + (change.removed.size() == 1 ? " wird" : " werden") + " entfernt, " +
+         Values(change.added.size()) + (change.added.size() == 1 ? " kommt" : " kommen") + " wieder hinzu.\r" +
          Ansi("Die Wiederherstellung kann wie eine Übernahme rückgängig gemacht werden.");
 }
 
