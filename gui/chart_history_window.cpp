@@ -164,13 +164,13 @@ TChartHistoryWindow::TChartHistoryWindow(const std::string& chartFile, QWidget* 
   auto* panel = new TPGradPanel(this);
   panel->setColor(kPanelColour);
   panel->setBevelOuter(TPGradPanel::bvNone);
-  panel->setFixedWidth(140);
+  panel->setFixedWidth(160);
   outer->addWidget(panel);
   auto* buttons = new QVBoxLayout(panel);
   buttons->setContentsMargins(14, 16, 14, 16);
   auto button = [&](const QString& text) {
     auto* b = new TPGradBtn(text, panel);
-    b->setFixedSize(112, 28);
+    b->setFixedSize(132, 28);
     buttons->addWidget(b);
     return b;
   };
