@@ -144,15 +144,6 @@ TChartWindow::TChartWindow(ChartViewData chart, std::set<int> marked, QWidget* p
   Plot->setFocus();
 }
 
-void TChartWindow::ShowAsGeneration(const QString& what) {
-  generation_ = what;
-  setWindowTitle(QStringLiteral("Kontrollkarte – ") + ChartHeading(chart_) + QStringLiteral(" – ") + what +
-                 QStringLiteral(" (nur lesen)"));
-  BtnHistory->hide();
-  RulesBox->setEnabled(false);
-  TwoSidedBox->setEnabled(false);
-}
-
 QWidget* TChartWindow::MakePlotPage() {
   auto* page = new QWidget(Pages);
   auto* layout = new QVBoxLayout(page);

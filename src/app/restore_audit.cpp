@@ -1,5 +1,7 @@
 #include "app/restore_audit.h"
 
+#include <utility>
+
 #include "app/transfer_journal.h"
 #include "core/cp1252.h"
 
