@@ -1,5 +1,6 @@
 // quintrel-batch history and restore: the generations a chart's history keeps, and
 // one of them given back to the chart as the chart window's "Verlauf" does it.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -30,10 +31,18 @@ std::string PadLeft(const std::string& s, std::size_t width) {
   return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
 }
 
+// A path of the command line, absolute; where the platform's separator is "\\", a
+// "/" typed on the command line is one too.
+std::string AbsolutePath(const std::string& utf8) {
+  std::string path = Ansi(utf8);
+  if constexpr (kPathSep == '\\') std::replace(path.begin(), path.end(), '/', kPathSep);
+  return JoinPath(platform::CurrentDir(), path);
+}
+
 // The program directory the journal lies in; "" after a message when --home names none.
 std::string ProgramDir(const std::string& homeDir) {
   if (homeDir.empty()) return ExtractDir(platform::ProgramPath());
-  const std::string dir = PathCase(JoinPath(platform::CurrentDir(), Ansi(homeDir)));
+  const std::string dir = PathCase(AbsolutePath(homeDir));
   if (!DirExists(dir)) {
     ErrorMsg(Ansi("Programmverzeichnis ") + dir + Ansi(" ist nicht vorhanden!"));
     return "";
@@ -43,7 +52,7 @@ std::string ProgramDir(const std::string& homeDir) {
 
 // The chart as named, and whether it is one; a message when not.
 bool ChartNamed(const std::string& arg, std::string& chart) {
-  chart = JoinPath(platform::CurrentDir(), Ansi(arg));
+  chart = AbsolutePath(arg);
   if (!FileExists(chart)) {
     ErrorMsg(Ansi("Kontrollkarte ") + chart + Ansi(" ist nicht vorhanden!"));
     return false;

@@ -26,11 +26,12 @@ struct KnownRun {
 
 // Which chart and which generation: the chart's file name and the generation's.
 // The history folder is named after the chart, and the time stamp to the
-// millisecond tells the generations of one chart apart.
+// millisecond tells the generations of one chart apart. Compared as the platform
+// compares names.
 using GenerationKey = std::pair<std::string, std::string>;
 
 GenerationKey KeyOf(const std::string& chartName, const std::string& generationPath) {
-  return {ExtractName(chartName), ExtractName(generationPath)};
+  return {PathCase(ExtractName(chartName)), PathCase(ExtractName(generationPath))};
 }
 
 // Every generation the journal names as a chart's content from before a run, with

@@ -151,7 +151,7 @@ TEST_F(BatchHistory, ExitCodesOfRefusalsAndWrongCalls) {
   const Result locked = Restore("1", {"--yes"});
   EXPECT_EQ(locked.rc, 1);
   EXPECT_NE(locked.out.find("anderen Benutzer"), std::string::npos) << locked.out << locked.err;
-  EXPECT_TRUE(fs::exists(lock));
+  EXPECT_TRUE(quintrel::test::Exists(lock));
   EXPECT_EQ(ReadRaw(chart), afterSecond);
 }
 

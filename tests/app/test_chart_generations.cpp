@@ -133,7 +133,7 @@ TEST_F(ChartHistoryFixture, RestoreIsJournalledAndTheUndoGivesTheChartBackByteFo
   EXPECT_EQ(r.valuesAfter, 3);
   EXPECT_EQ(ReadRaw(chart), first);
   EXPECT_EQ(ReadRaw(BackupName(chart)), third) << "backed up as a transfer backs it up";
-  EXPECT_FALSE(fs::exists(Utf8(LockFileName(chart)))) << "the lock is let go";
+  EXPECT_FALSE(Exists(Utf8(LockFileName(chart)))) << "the lock is let go";
 
   // The content replaced is the newest generation, and the list names the restore.
   list = ListGenerations(chart, dir.Dir());
@@ -164,13 +164,13 @@ TEST_F(ChartHistoryFixture, ARestoreIsRefusedWithoutChangingAnything) {
 
   WriteRaw(Utf8(LockFileName(chart)), "Locked\r\n");
   EXPECT_EQ(RestoreGeneration(dir.Dir(), chart, list[1], "Berger").outcome, RestoreOutcome::Locked);
-  EXPECT_TRUE(fs::exists(Utf8(LockFileName(chart)))) << "another user's lock stays";
-  fs::remove(Utf8(LockFileName(chart)));
+  EXPECT_TRUE(Exists(Utf8(LockFileName(chart)))) << "another user's lock stays";
+  fs::remove(U8Path(Utf8(LockFileName(chart))));
 
   EXPECT_EQ(RestoreGeneration(dir.Dir(), dir / "fehlt.mwk", list[1], "Berger").outcome, RestoreOutcome::NoChart);
   WriteRaw(dir / "text.mwk", "kein Abschnitt\r\n");
   EXPECT_EQ(RestoreGeneration(dir.Dir(), dir / "text.mwk", list[1], "Berger").outcome, RestoreOutcome::NoChart);
-  EXPECT_FALSE(fs::exists(Utf8(LockFileName(dir / "text.mwk"))));
+  EXPECT_FALSE(Exists(Utf8(LockFileName(dir / "text.mwk"))));
 
   // The chart holds that content already: nothing to write.
   WriteRaw(chart, second);
