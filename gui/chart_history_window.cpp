@@ -212,6 +212,9 @@ void TChartHistoryWindow::Reload() {
     Table->item(static_cast<int>(i), 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
   Table->resizeColumnsToContents();
+  // Sized to its content, the export column would no longer fill the row.
+  Table->horizontalHeader()->setStretchLastSection(false);
+  Table->horizontalHeader()->setStretchLastSection(true);
   if (!list_.empty()) Table->selectRow(0);
   Enable();
 }

@@ -164,12 +164,6 @@ std::string ValueOrigin(const std::string& line) {
   return p.origin.empty() ? p.remark : p.origin + "; " + p.remark;
 }
 
-std::string GenerationRunText(const ChartGeneration& g) {
-  if (!g.knownRun) return "";
-  if (g.restore) return Ansi("Wiederherstellung vom ") + g.runTime + " (" + g.user + ")";
-  return Ansi("Übernahme vom ") + g.runTime + " (" + g.user + "), Export " + g.exportFile;
-}
-
 GenerationColumns ColumnsOf(const ChartGeneration& g) {
   GenerationColumns c;
   c.time = g.time.empty() ? g.name : g.time;

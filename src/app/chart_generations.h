@@ -50,10 +50,6 @@ GenerationChange CompareLines(const std::vector<std::string>& generation, const 
 std::string ValueText(const std::string& line);
 std::string ValueOrigin(const std::string& line);
 
-// The line "Ersetzt durch" of a generation: "Übernahme vom … (user), Export …",
-// "Wiederherstellung vom … (user)", or "" when the journal does not name it.
-std::string GenerationRunText(const ChartGeneration& g);
-
 // The columns of a generation in a list: when it was kept, its values ("beschädigt"
 // when damaged), the run's user and its export file ("Wiederherstellung" for a restore).
 struct GenerationColumns {
