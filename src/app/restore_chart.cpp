@@ -68,6 +68,11 @@ bool PlanRestore(const std::string& chart, const ChartGeneration& g, GenerationC
     outcome = RestoreOutcome::GenerationDamaged;
     return false;
   }
+  // Not asked about a chart another user works on; the restore looks again under the lock.
+  if (IsLocked(chart)) {
+    outcome = RestoreOutcome::Locked;
+    return false;
+  }
   change = CompareLines(now, then);
   outcome = current == restored ? RestoreOutcome::AlreadyThere : RestoreOutcome::Restored;
   return true;

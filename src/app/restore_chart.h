@@ -30,8 +30,8 @@ struct RestoreResult {
   std::string journalFile;
 };
 
-// What a restore would change, told without the lock: false with reason when it
-// cannot be done (its outcome then in outcome).
+// What a restore would change, told without taking the lock: false when it cannot
+// be done (locked, no chart, generation damaged: the reason in outcome).
 bool PlanRestore(const std::string& chart, const ChartGeneration& g, GenerationChange& change,
                  RestoreOutcome& outcome);
 

@@ -150,7 +150,8 @@ TEST_F(BatchHistory, ExitCodesOfRefusalsAndWrongCalls) {
   quintrel::test::WriteRaw(lock, "Locked\r\n");
   const Result locked = Restore("1", {"--yes"});
   EXPECT_EQ(locked.rc, 1);
-  EXPECT_NE(locked.out.find("anderen Benutzer"), std::string::npos) << locked.out << locked.err;
+  EXPECT_NE(locked.err.find("anderen Benutzer"), std::string::npos) << locked.out << locked.err;
+  EXPECT_EQ(locked.err.find("zurücksetzen?"), std::string::npos) << "asked about a locked chart";
   EXPECT_TRUE(quintrel::test::Exists(lock));
   EXPECT_EQ(ReadRaw(chart), afterSecond);
 }

@@ -163,6 +163,10 @@ TEST_F(ChartHistoryFixture, ARestoreIsRefusedWithoutChangingAnything) {
   const auto journalsBefore = journals();
 
   WriteRaw(Utf8(LockFileName(chart)), "Locked\r\n");
+  GenerationChange change;
+  RestoreOutcome planned = RestoreOutcome::Restored;
+  EXPECT_FALSE(PlanRestore(chart, list[1], change, planned));
+  EXPECT_EQ(planned, RestoreOutcome::Locked);
   EXPECT_EQ(RestoreGeneration(dir.Dir(), chart, list[1], "Berger").outcome, RestoreOutcome::Locked);
   EXPECT_TRUE(Exists(Utf8(LockFileName(chart)))) << "another user's lock stays";
   fs::remove(U8Path(Utf8(LockFileName(chart))));
