@@ -65,6 +65,18 @@ int ShowCommand(const ShowArgs& args);
 // quintrel-batch) undone; asks unless answerYes.
 int UndoCommand(const std::string& homeDir, bool answerYes);
 
+// "history": the generations a chart's history keeps, numbered (1 = newest);
+// "restore": one of them (its number or file name) given back to the chart,
+// after asking unless answerYes. Restore: 0 restored, 1 refused.
+struct HistoryArgs {
+  std::string chartFile;   // UTF-8, as given
+  std::string generation;  // restore only
+  std::string homeDir;     // where the journal lies; empty: the directory of quintrel-batch
+  bool answerYes = false;
+};
+int HistoryCommand(const HistoryArgs& args);
+int RestoreCommand(const HistoryArgs& args);
+
 // Lifts the lock of a chart or filter on purpose, after showing its age and
 // asking; refused while a live run of this installation holds it.
 struct UnlockArgs {

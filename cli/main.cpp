@@ -30,6 +30,8 @@ const char* const kHelp =
     "                        [--home VERZEICHNIS]\n"
     "  quintrel-batch undo [--home VERZEICHNIS] [--yes]\n"
     "  quintrel-batch unlock DATEI [--yes] [--home VERZEICHNIS]\n"
+    "  quintrel-batch history KARTE [--home VERZEICHNIS]\n"
+    "  quintrel-batch restore KARTE STAND [--yes] [--home VERZEICHNIS]\n"
     "  quintrel-batch decode KARTE\n"
     "  quintrel-batch encode KLARTEXT ZIELDATEI\n"
     "  quintrel-batch --help\n"
@@ -112,6 +114,21 @@ const char* const kHelp =
     "           zurück; eine seither geänderte Karte bleibt, wie sie ist. Ohne --yes\n"
     "           wird nur gezeigt, was geschähe. Rückgabewert 0: rückgängig gemacht;\n"
     "           1: nichts rückgängig zu machen, Journal beschädigt oder nicht bestätigt.\n"
+    "\n"
+    "history    zeigt die aufbewahrten Stände einer Kontrollkarte (ihren Verlauf),\n"
+    "           den neuesten als Nr. 1: wann er aufbewahrt wurde, seine Anzahl Werte\n"
+    "           und, soweit das Journal des Programmverzeichnisses (--home) ihn kennt,\n"
+    "           Benutzer und Export-Datei des Laufs, der ihn ersetzte. Unter jeder\n"
+    "           Zeile steht der Dateiname des Stands. Rückgabewert 0; 1, wenn die\n"
+    "           Datei fehlt oder keine Kontrollkarte ist.\n"
+    "restore    gibt einer Kontrollkarte einen Stand ihres Verlaufs zurück (STAND:\n"
+    "           die Nr. aus history oder der Dateiname des Stands). Die Karte wird\n"
+    "           wie bei einer Übernahme gesperrt, gesichert und zurückgeschrieben;\n"
+    "           ihr bisheriger Stand kommt in den Verlauf, und undo macht die\n"
+    "           Wiederherstellung rückgängig. Ohne --yes wird nur gezeigt, was\n"
+    "           geschähe. Rückgabewert 0: wiederhergestellt (oder schon dieser Stand);\n"
+    "           1: nicht bestätigt, Karte gesperrt, keine Kontrollkarte, Stand nicht\n"
+    "           vorhanden oder beschädigt; 2: falscher Aufruf.\n"
     "\n"
     "watch      übernimmt Export-Dateien, die Messgeräte in Verzeichnisse schreiben,\n"
     "           unbeaufsichtigt: die Konfiguration (--config, INI-Datei) nennt je\n"
@@ -283,6 +300,34 @@ int StorePassword(const std::vector<std::string>& args) {
   return StorePasswordCommand(home, user);
 }
 
+// history KARTE / restore KARTE STAND, with --home and (restore) --yes.
+int History(const std::vector<std::string>& args, bool restore) {
+  HistoryArgs h;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--yes" && restore) {
+      h.answerYes = true;
+    } else if (a == "--home") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--home braucht einen Wert");
+      h.homeDir = args[++i];
+    } else if (a.rfind("--", 0) == 0) {
+      return Usage("unbekannte Angabe \"" + a + "\"");
+    } else {
+      names.push_back(a);
+    }
+  }
+  if (!restore) {
+    if (names.size() != 1) return Usage("history erwartet genau eine Kontrollkarte");
+    h.chartFile = names[0];
+    return HistoryCommand(h);
+  }
+  if (names.size() != 2) return Usage("restore erwartet Kontrollkarte und Stand (Nr. oder Dateiname)");
+  h.chartFile = names[0];
+  h.generation = names[1];
+  return RestoreCommand(h);
+}
+
 int Unlock(const std::vector<std::string>& args) {
   UnlockArgs u;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -307,7 +352,7 @@ int Unlock(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   SetUpConsole();
   std::vector<std::string> args = CommandLineArgs(argc, argv);
-  if (args.empty()) return Usage("Befehl fehlt (transfer, watch, show, report, undo, unlock, decode, encode, passwort-speichern)");
+  if (args.empty()) return Usage("Befehl fehlt (transfer, watch, show, report, undo, history, restore, unlock, decode, encode, passwort-speichern)");
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "--help" || command == "-h" || command == "help") {
@@ -324,6 +369,8 @@ int main(int argc, char** argv) {
   if (command == "report") return Report(args);
   if (command == "undo") return Undo(args);
   if (command == "unlock") return Unlock(args);
+  if (command == "history") return History(args, false);
+  if (command == "restore") return History(args, true);
   if (command == "watch") return Watch(args);
   if (command == "passwort-speichern") return StorePassword(args);
   if (command == "decode") {

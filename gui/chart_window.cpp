@@ -25,6 +25,7 @@
 #include "chart/qc_statistics.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
+#include "gui/chart_history_window.h"
 #include "gui/dlg_box.h"
 #include "gui/grad_btn.h"
 #include "gui/grad_panel.h"
@@ -123,6 +124,8 @@ TChartWindow::TChartWindow(ChartViewData chart, std::set<int> marked, QWidget* p
   BtnPreview = button(QStringLiteral("&Vorschau …"));
   BtnPdf = button(QStringLiteral("&PDF …"));
   BtnPng = button(QStringLiteral("P&NG …"));
+  BtnHistory = button(QStringLiteral("&Verlauf …"));
+  BtnHistory->setToolTip(QStringLiteral("Aufbewahrte Stände der Karte zeigen, vergleichen, wiederherstellen"));
   buttons->addStretch(1);
   BtnHelp = button(QStringLiteral("&Hilfe"));
   BtnClose = button(QStringLiteral("S&chließen"));
@@ -130,6 +133,7 @@ TChartWindow::TChartWindow(ChartViewData chart, std::set<int> marked, QWidget* p
   connect(BtnPreview, &QPushButton::clicked, this, &TChartWindow::PreviewChart);
   connect(BtnPdf, &QPushButton::clicked, this, [this] { ChooseAndWrite(true); });
   connect(BtnPng, &QPushButton::clicked, this, [this] { ChooseAndWrite(false); });
+  connect(BtnHistory, &QPushButton::clicked, this, [this] { OpenChartHistory(chart_.fileName, this); });
   connect(BtnHelp, &QPushButton::clicked, this, [] { TDlgBox::RequestHelp(kChartHelpContext); });
   connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
   connect(Plot, &TChartView::ViewChanged, this, &TChartWindow::ViewChanged);

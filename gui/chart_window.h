@@ -70,6 +70,10 @@ public:
   void PrintChart();
   // The print-out in a preview window first (modal), printed from there.
   void PreviewChart();
+  // The window shows a generation of the chart's history, read only: what says
+  // which ("Stand vom …"); the rule set is the chart's and is not chosen here.
+  void ShowAsGeneration(const QString& what);
+  bool IsGeneration() const { return !generation_.isEmpty(); }
 
   TChartView* Plot = nullptr;
   QTabWidget* Pages = nullptr;
@@ -88,6 +92,7 @@ public:
   TPGradBtn* BtnPreview = nullptr;
   TPGradBtn* BtnPdf = nullptr;
   TPGradBtn* BtnPng = nullptr;
+  TPGradBtn* BtnHistory = nullptr;         // "Verlauf"
   TPGradBtn* BtnHelp = nullptr;
   TPGradBtn* BtnClose = nullptr;
 
@@ -106,6 +111,7 @@ private:
   QcOptions qc_;
   std::vector<QcFinding> findings_;
   std::shared_ptr<const PointMarks> marks_;
+  QString generation_;  // "" for the chart itself
 };
 
 // Opens the chart file in a window; a message and nullptr when it is no chart. A

@@ -1,6 +1,9 @@
 // Opening chart windows: from the transfer log and the Datei menu, one window per
-// chart file (an open one comes to the front), the run's new values marked.
+// chart file (an open one comes to the front), the run's new values marked; and a
+// generation of the chart's history in a window of its own.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
@@ -12,6 +15,7 @@
 #include "dialogs/file_chooser.h"
 #include "filter/chart_kinds.h"
 #include "gui/chart_window.h"
+#include "gui/grad_btn.h"
 #include "gui/qt_text.h"
 
 namespace quintrel {
@@ -43,7 +47,8 @@ std::set<int> EntriesOf(const ChartViewData& chart, std::vector<std::string> lin
 
 TChartWindow* OpenWindowOf(const std::string& key) {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* c = qobject_cast<TChartWindow*>(w); c && c->isVisible() && SameFileKey(c->Chart().fileName) == key)
+    if (auto* c = qobject_cast<TChartWindow*>(w);
+        c && c->isVisible() && !c->IsGeneration() && SameFileKey(c->Chart().fileName) == key)
       return c;
   return nullptr;
 }
@@ -81,6 +86,15 @@ TChartWindow* OpenChartWindow(const std::string& chartFile, const std::vector<st
   w->raise();
   w->activateWindow();
   return w;
+}
+
+void TChartWindow::ShowAsGeneration(const QString& what) {
+  generation_ = what;
+  setWindowTitle(QStringLiteral("Kontrollkarte – ") + ChartHeading(chart_) + QStringLiteral(" – ") + what +
+                 QStringLiteral(" (nur lesen)"));
+  BtnHistory->hide();
+  RulesBox->setEnabled(false);
+  TwoSidedBox->setEnabled(false);
 }
 
 TChartWindow* ShowChartFromMenu(QWidget* parent, std::string& chartDir) {

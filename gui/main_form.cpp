@@ -31,6 +31,7 @@
 #include "core/text_util.h"
 #include "gui/about_window.h"
 #include "gui/chart_window.h"
+#include "gui/chart_history_window.h"
 #include "gui/elided_widgets.h"
 #include "gui/export_table_model.h"
 #include "gui/grad_btn.h"
@@ -72,6 +73,8 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
   startOk_ = ctrl_.Create(options.name, options.start);
   // Chart windows judge each chart by its rule set and keep a new choice there.
   SetChartQcSettings(&ctrl_.Values().QcChoices);
+  // A chart's "Verlauf" reads the journal there and restores as the user logged on.
+  SetChartHistoryUser(&ctrl_.Values().ProgDir, &ctrl_.Values().UserName);
   if (startOk_ && canvas_ && ctrl_.Values().PrnManager) ctrl_.Values().PrnManager->SetCanvas(canvas_);
   qApp->installEventFilter(this);
   ShowModel();
@@ -81,6 +84,7 @@ TMainForm::~TMainForm() {
   // Tearing the window down is no closing by the user: no questions any more.
   ended_ = true;
   SetChartQcSettings(nullptr);
+  SetChartHistoryUser(nullptr, nullptr);
   qApp->removeEventFilter(this);
   // The controls go while the controller they show is still there: their last
   // signals (selection, models going) must not reach a controller already gone.

@@ -14,12 +14,19 @@
 # shows the unattended import instead: a folder watched by "quintrel-batch watch",
 # the instrument's export dropped into it, its values taken, and the notice of the
 # out-of-control value (the notice command of the demo prints it here).
+#
+#   bash scripts/run-demo.sh --history
+# shows a chart's history instead: two runs (the second brings the typing error
+# 2500), the nitrate chart's kept generations, the generation from before the
+# second run restored, and that restore undone.
 set -euo pipefail
 watch=0
+history=0
 for a in "$@"; do
   case "$a" in
     --watch) watch=1 ;;
-    *) echo "Aufruf: $0 [--watch]" >&2; exit 2 ;;
+    --history) history=1 ;;
+    *) echo "Aufruf: $0 [--watch | --history]" >&2; exit 2 ;;
   esac
 done
 cd "$(dirname "$0")/.."
@@ -94,6 +101,26 @@ INI
   "$batch" watch --config "$scratch/beobachtung.ini" --status
   echo
   echo "Tagesprotokoll: $log"
+  exit 0
+fi
+
+if [ "$history" = 1 ]; then
+  chart="$scratch/karten/nitrat.mwk"
+  echo "Zwei Übernahmen: die Export-Datei des Labors, dann die des neuen Geräts (mit dem Tippfehler 2500) ..."
+  echo LABOR | "$batch" transfer --filter "$scratch/filter/wasser.xfl" \
+    --export "$scratch/export/labor_2024-03.csv" --home "$scratch" >/dev/null
+  echo LABOR | "$batch" transfer --filter "$scratch/filter/geraet.xfl" \
+    --export "$scratch/export/geraet_2024-03-11.csv" --home "$scratch" >/dev/null
+  echo
+  "$batch" history "$chart" --home "$scratch"
+  echo
+  echo "Stand 1 (vor der zweiten Übernahme) wiederherstellen:"
+  "$batch" restore "$chart" 1 --yes --home "$scratch"
+  echo
+  "$batch" history "$chart" --home "$scratch"
+  echo
+  echo "Die Wiederherstellung rückgängig machen:"
+  "$batch" undo --yes --home "$scratch"
   exit 0
 fi
 

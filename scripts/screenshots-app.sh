@@ -5,7 +5,8 @@
 # preview, charts opened from it (first size, maximised, zoomed, with an outlier at
 # the edge and to scale, data page, blank-value chart, two side by side, print
 # preview), file dialog, info window, closing question, a message; the preview and
-# undo windows; the QC report's dialog and pages) as PNG files under /tmp/quintrel-shots/app (or $1).
+# undo windows; the QC report's dialog and pages; a chart's history, a generation shown
+# and compared, a restore) as PNG files under /tmp/quintrel-shots/app (or $1).
 #   usage: scripts/screenshots-app.sh [OUTDIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,7 +16,7 @@ out="${1:-/tmp/quintrel-shots/app}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug
 fi
-cmake --build "$build" --target quintrel screenshot_app screenshot_runs screenshot_report quintrel-batch -j2
+cmake --build "$build" --target quintrel screenshot_app screenshot_runs screenshot_report screenshot_history quintrel-batch -j2
 # The help file is optional (it needs chmcmd).
 cmake --build "$build" --target quintrel_help -j2 >/dev/null 2>&1 || true
 
@@ -46,5 +47,16 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 # The QC report's dialog, and its PDF's pages as pictures.
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/gui/screenshot_report" "$ws-runs" "$out"
 pdftoppm -r 60 -png "$out/qc_report.pdf" "$out/report_page"
+# A chart's history, on a third copy after both of the demo's runs.
+bash "$here/demo/prepare.sh" "$ws-history" "$batch"
+echo LABOR | "$batch" transfer --filter "$ws-history/filter/wasser.xfl" \
+  --export "$ws-history/export/labor_2024-03.csv" --home "$ws-history" >/dev/null
+echo LABOR | "$batch" transfer --filter "$ws-history/filter/geraet.xfl" \
+  --export "$ws-history/export/geraet_2024-03-11.csv" --home "$ws-history" >/dev/null
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm=$!; sleep 1; fi
+  "$1" "$2" "$3"; rc=$?
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  exit $rc' _ "$build/gui/screenshot_history" "$ws-history" "$out"
 echo "Arbeitsbereich: $ws"
 echo "Bilder: $out"

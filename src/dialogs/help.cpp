@@ -17,6 +17,7 @@ const char* const kTopicMap[] = {
     "    4000  startdir",
     "    3000  vbasdat",
     "    6000  kontrollkarte",
+    "    6010  verlauf",
     "    7000  qcregeln",
 };
 

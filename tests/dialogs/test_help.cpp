@@ -31,6 +31,7 @@ TEST(HelpMap, ContextsToPages) {
   EXPECT_EQ(HelpPageFor(4000), "startdir");
   EXPECT_EQ(HelpPageFor(5000), "");
   EXPECT_EQ(HelpPageFor(6000), "kontrollkarte");
+  EXPECT_EQ(HelpPageFor(6010), "verlauf");
   EXPECT_EQ(HelpPageFor(kQcRulesHelpContext), "qcregeln");
   EXPECT_EQ(HelpPageFor(0), "");
   EXPECT_EQ(HelpTopicAddress("/opt/q/quintrel.chm", "startdir"), "/opt/q/quintrel.chm::/html/startdir.htm");
