@@ -10,7 +10,8 @@
 #include "batch_console.h"
 #include "core/cp1252.h"
 #include "core/file_bytes.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/paths.h"
 #include "core/messages.h"
 #include "platform/platform.h"
 

@@ -1,12 +1,15 @@
-#include "app/restore_chart.h"
-
 #include "app/restore_audit.h"
+#include "app/restore_chart.h"
 #include "app/transfer_journal.h"
 #include "chart/chart_history.h"
 #include "chart/transfer_log.h"
 #include "core/cp1252.h"
+#include "core/dir_sync_group.h"
+#include "core/file_backup.h"
 #include "core/file_bytes.h"
-#include "core/file_unit.h"
+#include "core/file_objects.h"
+#include "core/locks.h"
+#include "core/paths.h"
 #include "core/section_list.h"
 #include "core/text_util.h"
 

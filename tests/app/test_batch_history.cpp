@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "core/cp1252.h"
-#include "core/file_unit.h"
 
 #include "support/batch_tool.h"
 #include "support/demo_workspace.h"

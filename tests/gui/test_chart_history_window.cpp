@@ -14,7 +14,7 @@
 #include "chart/chart_history.h"
 #include "core/cp1252.h"
 #include "core/file_bytes.h"
-#include "core/file_unit.h"
+#include "core/paths.h"
 #include "gui/chart_history_window.h"
 #include "gui/chart_window.h"
 #include "gui/grad_btn.h"

@@ -17,6 +17,7 @@
 #include "app/transfer_journal.h"
 #include "app/undo_transfer.h"
 #include "core/cp1252.h"
+#include "core/paths.h"
 #include "support/crash_fixture.h"
 #include "support/fault_sweep.h"
 #include "support/power_cut_checks.h"
