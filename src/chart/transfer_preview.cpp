@@ -87,6 +87,10 @@ void PreviewSink::EntryDone(int row, const EntryResult& result, const TransferLo
   }
   logMark_ = lines.size();
   if (result.outcome == EntryOutcome::Written) {
+    if (!log.Entries().empty()) {
+      e.leftOut = log.Entries().back().leftOut;
+      e.held = log.Entries().back().held;
+    }
     e.takenValues = std::move(taken_);
     e.droppedValues = std::move(dropped_);
   }

@@ -37,6 +37,8 @@ struct PreviewEntry {
   std::vector<std::string> notes;
   std::vector<PreviewValue> takenValues;
   std::vector<PreviewValue> droppedValues;
+  // Values not taken though the chart lacks them, as the notes name them.
+  std::vector<std::string> leftOut, held;
 };
 
 struct TransferPreview {
