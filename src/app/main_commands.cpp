@@ -383,13 +383,16 @@ bool MainController::TransferReady(TransferTable& table, RunParams& rp) {
   return true;
 }
 
-void MainController::RunJournaledTransfer(const TransferTable& table, const RunParams& rp) {
+void MainController::RunJournaledTransfer(const TransferTable& table, const RunParams& rp,
+                                          const LeftOutValues* leftOut) {
   JournalSink journal(pv_.ProgDir, pv_.UserName, filter_.FileName, rp.exportFile);
   TSList local;
   // A choice another program made on this directory since holds for this run.
   pv_.QcChoices.Refresh();
+  RunChoices choices;
+  choices.leftOut = leftOut;
   SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, logView_, &journal, nullptr,
-                    &pv_.QcChoices);
+                    &pv_.QcChoices, choices);
 }
 
 // ---------------------------------------------------------------------------

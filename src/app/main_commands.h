@@ -211,7 +211,7 @@ private:
   // The transfer command up to the export file read; false when it ended there.
   bool TransferReady(TransferTable& table, RunParams& rp);
   // Selection and transfer, recorded in the journal.
-  void RunJournaledTransfer(const TransferTable& table, const RunParams& rp);
+  void RunJournaledTransfer(const TransferTable& table, const RunParams& rp, const LeftOutValues* leftOut = nullptr);
 
   MainView* view_;
   TransferLogView* logView_;
