@@ -14,12 +14,19 @@
 # shows the unattended import instead: a folder watched by "quintrel-batch watch",
 # the instrument's export dropped into it, its values taken, and the notice of the
 # out-of-control value (the notice command of the demo prints it here).
+#
+#   bash scripts/run-demo.sh --hold
+# transfers the newer instrument's export with --hold-out-of-control: its typing
+# error 2500 is held back and named, the run ends with 3; a second run without the
+# option then takes just that value.
 set -euo pipefail
 watch=0
+hold=0
 for a in "$@"; do
   case "$a" in
     --watch) watch=1 ;;
-    *) echo "Aufruf: $0 [--watch]" >&2; exit 2 ;;
+    --hold) hold=1 ;;
+    *) echo "Aufruf: $0 [--watch | --hold]" >&2; exit 2 ;;
   esac
 done
 cd "$(dirname "$0")/.."
@@ -94,6 +101,19 @@ INI
   "$batch" watch --config "$scratch/beobachtung.ini" --status
   echo
   echo "Tagesprotokoll: $log"
+  exit 0
+fi
+
+if [ "$hold" = 1 ]; then
+  geraet=(--filter "$scratch/filter/geraet.xfl" --export "$scratch/export/geraet_2024-03-11.csv" --home "$scratch")
+  echo
+  echo "quintrel-batch transfer ... --hold-out-of-control (Werte außer Kontrolle zurückhalten):"
+  status=0
+  echo LABOR | "$batch" transfer "${geraet[@]}" --hold-out-of-control || status=$?
+  echo "Rückgabewert: $status (3: ein Wert wurde zurückgehalten)"
+  echo
+  echo "Derselbe Lauf ohne --hold-out-of-control übernimmt den zurückgehaltenen Wert:"
+  echo LABOR | "$batch" transfer "${geraet[@]}"
   exit 0
 fi
 
