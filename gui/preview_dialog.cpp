@@ -83,6 +83,7 @@ TPreviewDlg::TPreviewDlg(const TransferPreview& preview, QWidget* parent)
                            content);
   col->addWidget(ExportLabel);
   Summary = new QLabel(content);
+  Summary->setWordWrap(true);
   QFont sf = Summary->font();
   sf.setBold(true);
   Summary->setFont(sf);
@@ -120,7 +121,7 @@ TPreviewDlg::TPreviewDlg(const TransferPreview& preview, QWidget* parent)
   Entries->setColumnWidth(colWhat, 260);
   Entries->setColumnWidth(colWhen, 130);
   Entries->setColumnWidth(colValue, 90);
-  Entries->setColumnWidth(colRemark, 220);
+  Entries->setColumnWidth(colRemark, 250);
   col->addWidget(Entries, 1);
   SetContent(content);
   ShowCounts();
@@ -164,7 +165,7 @@ void TPreviewDlg::ShowCounts() {
                      .arg(dropped)
                      .arg(refused)
                      .arg(preview_.entries.size());
-  if (leftOut > 0) text += QString::fromUtf8("  %1 ausgelassen (bleiben in der Export-Datei).").arg(leftOut);
+  if (leftOut > 0) text += QString::fromUtf8("  Ausgelassen: %1.").arg(leftOut);
   Summary->setText(text);
   QSignalBlocker quiet(Entries);
   for (std::size_t i = 0; i < countRows_.size(); ++i) {

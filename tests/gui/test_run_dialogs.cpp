@@ -128,7 +128,7 @@ private slots:
     QVERIFY(dlg.Choices.IsLeftOut(0, 0));
     QCOMPARE(entry->child(0)->text(0), QStringLiteral("0 von 2 Werten (1 ausgelassen)"));
     QVERIFY(dlg.Summary->text().contains(QString::fromUtf8("0 Werte würden übernommen")));
-    QVERIFY(dlg.Summary->text().contains(QStringLiteral("1 ausgelassen")));
+    QVERIFY(dlg.Summary->text().contains(QStringLiteral("Ausgelassen: 1.")));
     QVERIFY(value->font(TPreviewDlg::colValue).strikeOut());
     const LeftOutValues chosen = dlg.Choices.Values();
     QCOMPARE(chosen.Size(), std::size_t{1});
@@ -137,7 +137,7 @@ private slots:
     value->setCheckState(0, Qt::Unchecked);
     QVERIFY(dlg.Choices.Values().Empty());
     QCOMPARE(entry->child(0)->text(0), QStringLiteral("1 von 2 Werten"));
-    QVERIFY(!dlg.Summary->text().contains(QStringLiteral("ausgelassen")));
+    QVERIFY(!dlg.Summary->text().contains(QStringLiteral("Ausgelassen")));
   }
 
   void UndoQuestionShowsThePlan() {
