@@ -5,6 +5,7 @@
 #include "transfer_harness.h"
 
 #include "chart/left_out_values.h"
+#include "chart/qc_settings.h"
 #include "support/fake_log_view.h"
 
 using namespace quintrel;
@@ -199,6 +200,41 @@ TEST_P(SkippedValuesTest, WithoutAChoiceTheLogIsThatOfAPlainRun) {
   for (const LeftOutValues* choice : {&none, &otherRow}) {
     MakeChart("karte.mwk");
     EXPECT_EQ(EntryLines(Run(choice, true)), plain);
+  }
+}
+
+TEST_P(SkippedValuesTest, HeldByTheChartsRuleSetAndOnlyWhenOutOfControl) {
+  // Existing 9, 11, 9, 11.5, 11.5, 11.5: a new 11.5 completes Westgard's 4-1s ("außer
+  // Kontrolle"), which Nordtest does not know.
+  struct RuleCase {
+    QcRuleSet set;
+    std::vector<std::string> log;
+    std::size_t taken;
+  };
+  const RuleCase cases[] = {
+      {QcRuleSet::Westgard,
+       {Indented(Ansi("1 von 2 Werten übernommen")),
+        Note("zurückgehalten: Wert 11,5 vom 07.01.24 08:00: vierter Wert in Folge außerhalb derselben 1s-Grenze "
+             "(Westgard 4-1s) – außer Kontrolle")},
+       1},
+      {QcRuleSet::Nordtest, {Indented(Ansi("2 von 2 Werten übernommen"))}, 2},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(QcRuleSetName(c.set));
+    ChartLayout layout;
+    layout.limits = {kLimits};
+    layout.data = DailyData(6, {"9", "11", "9", "11.5", "11.5", "11.5"});
+    const std::string chart = Path("karte.mwk");
+    WriteChart(chart, layout);
+    Entry(1, " D", "", chart);
+    HandOver({Ho("07.01.24  08:00", 1, "11.5"), Ho("08.01.24  08:00", 1, "9.5")});
+    QcSettings settings;
+    settings.SetChoice(chart, {c.set, false});
+    in.qcSettings = &settings;
+    const TransferLog log = Run(nullptr, true);
+    in.qcSettings = nullptr;
+    EXPECT_EQ(EntryLines(log), c.log);
+    EXPECT_EQ(Data(chart).size(), 6 + c.taken);
   }
 }
 
