@@ -89,6 +89,13 @@ TEST_F(BatchHold, HoldsTheValueOutOfControlExitsThreeAndALaterRunTakesIt) {
   EXPECT_EQ(after.back(), "2500");
 }
 
+TEST_F(BatchHold, TheUsageNamesTheOption) {
+  const Result help = RunTool(bin, {"--help"}, "", scratch);
+  EXPECT_EQ(help.rc, 0);
+  EXPECT_EQ(Count(help.out, "[--hold-out-of-control]"), 1);
+  EXPECT_EQ(Count(help.out, "  --hold-out-of-control  "), 1);
+}
+
 TEST_F(BatchHold, ThePreviewNamesEveryFindingBelowItsValue) {
   const Result preview = Transfer({"--preview"});
   EXPECT_EQ(preview.rc, 0) << preview.err;
