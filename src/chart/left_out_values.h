@@ -3,6 +3,7 @@
 // transfer-list row of its entry, the entry's chart and the value's date-time and
 // value text as the merge sees them. The run only reads the set, also on the helper
 // thread that works out entries read ahead.
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
