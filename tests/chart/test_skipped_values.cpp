@@ -6,6 +6,7 @@
 
 #include "chart/left_out_values.h"
 #include "chart/qc_settings.h"
+#include "chart/transfer_sink.h"
 #include "support/fake_log_view.h"
 
 using namespace quintrel;
@@ -47,13 +48,28 @@ protected:
     return chart;
   }
 
+  // Alone the run has a sink that hears the values taken (holding back then merges
+  // once more for it); with read-ahead it has none (entries read ahead are worked
+  // out without the sink anyway).
   TransferLog Run(const LeftOutValues* leftOut, bool hold) {
+    struct Heard : TransferSink {
+      void ValueTaken(const std::string& line) override { taken.push_back(line); }
+      std::vector<std::string> taken;
+    } heard;
     in.leftOut = leftOut;
     in.holdOutOfControl = hold;
+    if (GetParam().ahead == 0) in.sink = &heard;
     FakeLogView view;
     TransferLog log = RunTransfer(in, &view, GetParam());
     in.leftOut = nullptr;
     in.holdOutOfControl = false;
+    in.sink = nullptr;
+    if (GetParam().ahead == 0) {
+      std::vector<std::string> written;
+      for (const LogEntryInfo& e : log.Entries())
+        for (const std::string& l : e.NewLines()) written.push_back(l);
+      EXPECT_EQ(heard.taken, written) << "the sink heard other values than were taken";
+    }
     return log;
   }
 
