@@ -130,6 +130,8 @@ const char* const kHelp =
     "           ändern; eine gesperrte Karte wird in den nächsten Durchgängen\n"
     "           wieder versucht. Zustand in beobachtung/zustand.txt, Protokolle\n"
     "           in protokolle/JJJJ-MM-TT.txt des Programmverzeichnisses.\n"
+    "           Zurückhalten=ja bei einer Quelle: wie --hold-out-of-control; die\n"
+    "           Meldung nennt die zurückgehaltenen Werte.\n"
     "  --once    ein Durchgang (für geplante Aufgaben), sonst bis zum Beenden\n"
     "  --status  übernommene, ausstehende und zurückgestellte Dateien zeigen\n"
     "  --password-file  wie bei transfer; unter Windows ohne diese Angabe das\n"
