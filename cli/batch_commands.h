@@ -1,7 +1,8 @@
 #pragma once
 // The commands of quintrel-batch. Each returns the process's exit status:
 // 0 every entry written, 1 refused by a check, the selection or the log-on,
-// 2 usage error, 3 the run went through but at least one entry was refused;
+// 2 usage error, 3 the run went through but at least one entry was refused (or,
+// with --hold-out-of-control, a value held back);
 // show --check: 4 a value shown is out of control.
 #include <functional>
 #include <string>
@@ -27,6 +28,7 @@ struct TransferArgs {
   std::string homeDir;    // empty: the directory of quintrel-batch
   bool answerYes = false;
   bool preview = false;   // --preview: print what the run would do, change nothing
+  bool holdOutOfControl = false;  // --hold-out-of-control: no value out of control taken
   int waitSeconds = 0;    // how long a file another run holds is waited for
   std::string passwordFile;  // --password-file: read there, not from standard input
 };

@@ -86,8 +86,15 @@ int ConsoleMessages::ShowDialog(const DlgRequest& request) {
   return result;
 }
 
+int HeldValuesOf(const TransferLog& log) {
+  int held = 0;
+  for (const LogEntryInfo& e : log.Entries()) held += static_cast<int>(e.held.size());
+  return held;
+}
+
 void ConsoleLogView::ShowLog(const TransferLog& log, int /*position*/) {
   refused_ = log.RefusedEntries();
+  held_ = HeldValuesOf(log);
   // One write for the whole log: a long run's log has thousands of lines.
   std::string text;
   std::size_t size = 0;
@@ -103,6 +110,7 @@ void ConsoleLogView::ShowLog(const TransferLog& log, int /*position*/) {
 void RecordingLogView::ShowLog(const TransferLog& log, int /*position*/) {
   lines_ = log.Lines();
   refused_ = log.RefusedEntries();
+  held_ = HeldValuesOf(log);
   outOfControl_ = OutOfControlFindings(log, qc_);
 }
 

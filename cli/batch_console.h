@@ -35,10 +35,13 @@ public:
   bool MarksNewValues() const override { return false; }
   // Entries of the last log shown that wrote nothing.
   int RefusedEntries() const { return refused_; }
+  // Values of the last log shown held back as out of control.
+  int HeldValues() const { return held_; }
 
 private:
   std::FILE* out_;
   int refused_ = 0;
+  int held_ = 0;
 };
 
 // Keeps the log instead of printing it, with the out-of-control findings among the
@@ -48,6 +51,7 @@ public:
   void ShowLog(const TransferLog& log, int position) override;
   bool MarksNewValues() const override { return false; }
   int RefusedEntries() const { return refused_; }
+  int HeldValues() const { return held_; }
   const std::vector<std::string>& Lines() const { return lines_; }
   const std::vector<std::string>& OutOfControl() const { return outOfControl_; }
   // The rule sets the findings are judged by; they must outlive the transfer.
@@ -58,6 +62,7 @@ private:
   std::vector<std::string> lines_;
   std::vector<std::string> outOfControl_;
   int refused_ = 0;
+  int held_ = 0;
 };
 
 // Takes every dialog's text instead of showing it; questions are answered No.
@@ -76,6 +81,9 @@ private:
   std::vector<std::string> texts_;
   MessagePort* previous_;
 };
+
+// The values of log held back as out of control.
+int HeldValuesOf(const TransferLog& log);
 
 // Windows-1252 text as UTF-8 lines: CR LF and lone CR become line breaks.
 std::string TerminalText(const std::string& ansi);

@@ -216,25 +216,30 @@ int RunTransfer(const TransferArgs& args, TransferIo& io) {
     return kExitRefused;
 
   TSList charts;
+  RunChoices choices;
+  choices.holdOutOfControl = args.holdOutOfControl;
   if (args.preview) {
     PreviewSink preview;
-    if (!SelectAndTransfer(form, table, params, pv.UserName, charts, nullptr, &preview, &exportReader, &pv.QcChoices))
+    if (!SelectAndTransfer(form, table, params, pv.UserName, charts, nullptr, &preview, &exportReader, &pv.QcChoices,
+                           choices))
       return kExitRefused;
     io.stage = TransferStage::Done;
     preview.Result().exportFile = exportFile;
     for (const std::string& line : PreviewLines(preview.Result())) Print(stdout, TerminalText(line) + "\n");
     // The exit code the real run would give.
     for (const PreviewEntry& e : preview.Result().entries)
-      if (e.outcome != EntryOutcome::Written) return kExitEntryRefused;
+      if (e.outcome != EntryOutcome::Written || !e.held.empty()) return kExitEntryRefused;
     return kExitOK;
   }
   JournalSink journal(pv.ProgDir, pv.UserName, filterFile, exportFile);
-  const bool ran = SelectAndTransfer(form, table, params, pv.UserName, charts, &logView, &journal, &exportReader, &pv.QcChoices);
+  const bool ran =
+      SelectAndTransfer(form, table, params, pv.UserName, charts, &logView, &journal, &exportReader, &pv.QcChoices, choices);
   io.journalFile = journal.Run().file;
   if (!ran) return kExitRefused;
   io.stage = TransferStage::Done;
   const int refused = io.view ? io.view->RefusedEntries() : consoleView.RefusedEntries();
-  return refused > 0 ? kExitEntryRefused : kExitOK;
+  const int held = io.view ? io.view->HeldValues() : consoleView.HeldValues();
+  return refused > 0 || held > 0 ? kExitEntryRefused : kExitOK;
 }
 
 } // namespace quintrel::batch

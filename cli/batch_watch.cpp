@@ -47,6 +47,7 @@ public:
     t.exportFile = Utf8(exportFile);
     t.userName = Utf8(source.user);
     t.homeDir = Utf8(progDir_);
+    t.holdOutOfControl = source.holdOutOfControl;
     RecordingMessages messages;
     RecordingLogView view;
     TransferIo io;
@@ -66,6 +67,10 @@ public:
     if (io.stage == TransferStage::Done) r.journal = ExtractName(io.journalFile);
     const bool locked = IsLockMessage(r.message);
     if (r.exitCode == kExitOK) {
+      r.verdict = WatchVerdict::Taken;
+    } else if (io.stage == TransferStage::Done && view.RefusedEntries() == 0 && view.HeldValues() > 0) {
+      // Values held back stay in the file, and a run again would hold them again: the
+      // file is done; the notice names them.
       r.verdict = WatchVerdict::Taken;
     } else if (io.stage == TransferStage::Done) {
       // Entries refused: mostly a chart another user has open. The transfer takes

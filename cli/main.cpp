@@ -19,6 +19,7 @@ const char* const kHelp =
     "  quintrel-batch transfer --filter FILTER.xfl --export EXPORTDATEI\n"
     "                          [--user NAME] [--yes] [--home VERZEICHNIS]\n"
     "                          [--wait SEKUNDEN] [--preview] [--password-file DATEI]\n"
+    "                          [--hold-out-of-control]\n"
     "  quintrel-batch watch --config DATEI [--once | --status] [--home VERZEICHNIS]\n"
     "                       [--password-file DATEI]\n"
     "  quintrel-batch passwort-speichern [--user NAME] [--home VERZEICHNIS]\n"
@@ -53,6 +54,13 @@ const char* const kHelp =
     "  --preview nur zeigen, was die Übernahme täte (Ergebnis je Eintrag, Werte,\n"
     "            die übernommen würden, und schon vorhandene); keine Datei wird\n"
     "            geändert, der Rückgabewert ist der des echten Laufs\n"
+    "  --hold-out-of-control  keinen neuen Wert übernehmen, dessen Befund nach den\n"
+    "            QC-Regeln der Karte \"außer Kontrolle\" wäre (beurteilt mit den\n"
+    "            Werten davor, auch denen dieses Laufs); das Protokoll nennt jeden\n"
+    "            (\"zurückgehalten: ...\"), die Werte danach werden ohne ihn\n"
+    "            beurteilt, der Rückgabewert ist dann 3. Ein zurückgehaltener Wert\n"
+    "            bleibt in der Export-Datei: ein späterer Lauf ohne die Angabe\n"
+    "            übernimmt ihn\n"
     "  --wait    so viele Sekunden auf Filter, Karten, Export-Datei und\n"
     "            Basisdaten warten, die ein anderer Lauf gerade benutzt\n"
     "            (ohne Angabe: sofort ablehnen)\n"
@@ -139,6 +147,8 @@ const char* const kHelp =
     "           ändern; eine gesperrte Karte wird in den nächsten Durchgängen\n"
     "           wieder versucht. Zustand in beobachtung/zustand.txt, Protokolle\n"
     "           in protokolle/JJJJ-MM-TT.txt des Programmverzeichnisses.\n"
+    "           Zurückhalten=ja bei einer Quelle: wie --hold-out-of-control; die\n"
+    "           Meldung nennt die zurückgehaltenen Werte.\n"
     "  --once    ein Durchgang (für geplante Aufgaben), sonst bis zum Beenden\n"
     "  --status  übernommene, ausstehende und zurückgestellte Dateien zeigen\n"
     "  --password-file  wie bei transfer; unter Windows ohne diese Angabe das\n"
@@ -170,8 +180,9 @@ const char* const kHelp =
     "  2  falscher Aufruf\n"
     "  3  Übernahme gelaufen, aber mindestens ein Eintrag abgelehnt (kein Zugriff\n"
     "     auf die Karte, keine Kontrollkarte, Vorperiode nicht abgeschlossen,\n"
-    "     mehr als 3300 Einträge, Karte zwischendurch geändert, Schreibfehler);\n"
-    "     das Übernahme-Protokoll nennt die Einträge\n"
+    "     mehr als 3300 Einträge, Karte zwischendurch geändert, Schreibfehler)\n"
+    "     oder mit --hold-out-of-control ein Wert zurückgehalten; das\n"
+    "     Übernahme-Protokoll nennt die Einträge und Werte\n"
     "  4  show --check: unter den gezeigten Einträgen ist ein Befund \"außer Kontrolle\"\n";
 
 int Usage(const std::string& problem) {
@@ -217,6 +228,8 @@ int Transfer(const std::vector<std::string>& args) {
       t.answerYes = true;
     } else if (a == "--preview") {
       t.preview = true;
+    } else if (a == "--hold-out-of-control") {
+      t.holdOutOfControl = true;
     } else if (a == "--filter" || a == "--export" || a == "--user" || a == "--home") {
       std::string& target = a == "--filter" ? t.filterFile
                             : a == "--export" ? t.exportFile

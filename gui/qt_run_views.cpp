@@ -14,10 +14,12 @@ QtRunViews::~QtRunViews() {
   if (GetRunViews() == this) SetRunViews(previous_);
 }
 
-bool QtRunViews::ShowPreview(const TransferPreview& preview) {
+bool QtRunViews::ShowPreview(const TransferPreview& preview, LeftOutValues& leftOut) {
   TPreviewDlg dlg(preview, window_);
   if (beforeShow) beforeShow(dlg);
-  return dlg.exec() == QDialog::Accepted;
+  if (dlg.exec() != QDialog::Accepted) return false;
+  leftOut = dlg.Choices.Values();
+  return true;
 }
 
 bool QtRunViews::ConfirmUndo(const UndoPlan& plan) {

@@ -17,7 +17,7 @@ public:
   explicit QtRunViews(QWidget* window);
   ~QtRunViews() override;
 
-  bool ShowPreview(const TransferPreview& preview) override;
+  bool ShowPreview(const TransferPreview& preview, LeftOutValues& leftOut) override;
   bool ConfirmUndo(const UndoPlan& plan) override;
   void ShowUndoLog(const std::vector<std::string>& lines) override;
 

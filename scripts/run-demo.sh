@@ -19,14 +19,21 @@
 # shows a chart's history instead: two runs (the second brings the typing error
 # 2500), the nitrate chart's kept generations, the generation from before the
 # second run restored, and that restore undone.
+#
+#   bash scripts/run-demo.sh --hold
+# transfers the newer instrument's export with --hold-out-of-control: its typing
+# error 2500 is held back and named, the run ends with 3; a second run without the
+# option then takes just that value.
 set -euo pipefail
 watch=0
 history=0
+hold=0
 for a in "$@"; do
   case "$a" in
     --watch) watch=1 ;;
     --history) history=1 ;;
-    *) echo "Aufruf: $0 [--watch | --history]" >&2; exit 2 ;;
+    --hold) hold=1 ;;
+    *) echo "Aufruf: $0 [--watch | --history | --hold]" >&2; exit 2 ;;
   esac
 done
 cd "$(dirname "$0")/.."
@@ -121,6 +128,19 @@ if [ "$history" = 1 ]; then
   echo
   echo "Die Wiederherstellung rückgängig machen:"
   "$batch" undo --yes --home "$scratch"
+  exit 0
+fi
+
+if [ "$hold" = 1 ]; then
+  geraet=(--filter "$scratch/filter/geraet.xfl" --export "$scratch/export/geraet_2024-03-11.csv" --home "$scratch")
+  echo
+  echo "quintrel-batch transfer ... --hold-out-of-control (Werte außer Kontrolle zurückhalten):"
+  status=0
+  echo LABOR | "$batch" transfer "${geraet[@]}" --hold-out-of-control || status=$?
+  echo "Rückgabewert: $status (3: ein Wert wurde zurückgehalten)"
+  echo
+  echo "Derselbe Lauf ohne --hold-out-of-control übernimmt den zurückgehaltenen Wert:"
+  echo LABOR | "$batch" transfer "${geraet[@]}"
   exit 0
 fi
 

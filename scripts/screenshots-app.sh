@@ -5,8 +5,9 @@
 # preview, charts opened from it (first size, maximised, zoomed, with an outlier at
 # the edge and to scale, data page, blank-value chart, two side by side, print
 # preview), file dialog, info window, closing question, a message; the preview and
-# undo windows; the QC report's dialog and pages; a chart's history, a generation shown
-# and compared, a restore) as PNG files under /tmp/quintrel-shots/app (or $1).
+# undo windows; the preview with a value left out and its log; the QC report's dialog
+# and pages; a chart's history, a generation shown and compared, a restore) as PNG
+# files under /tmp/quintrel-shots/app (or $1).
 #   usage: scripts/screenshots-app.sh [OUTDIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,7 +17,8 @@ out="${1:-/tmp/quintrel-shots/app}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug
 fi
-cmake --build "$build" --target quintrel screenshot_app screenshot_runs screenshot_report screenshot_history quintrel-batch -j2
+cmake --build "$build" --target quintrel screenshot_app screenshot_runs screenshot_report screenshot_left_out \
+  screenshot_history quintrel-batch -j2
 # The help file is optional (it needs chmcmd).
 cmake --build "$build" --target quintrel_help -j2 >/dev/null 2>&1 || true
 
@@ -44,6 +46,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   "$1" "$2" "$3"; rc=$?
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
   exit $rc' _ "$build/gui/screenshot_runs" "$ws-runs" "$out"
+# The preview of the newer instrument's export with its typing error left out.
+bash "$here/demo/prepare.sh" "$ws-left-out" "$batch"
+cp "$build/quintrel" "$ws-left-out/quintrel"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/gui/screenshot_left_out" "$ws-left-out" "$out"
 # The QC report's dialog, and its PDF's pages as pictures.
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/gui/screenshot_report" "$ws-runs" "$out"
 pdftoppm -r 60 -png "$out/qc_report.pdf" "$out/report_page"

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   HelpWindow help;
   help.ShowTopic(helpFile, "/html/deffilterl.htm");
   ok &= Save(help, dir, QStringLiteral("help_deffilterl"));
+  help.ShowTopic(helpFile, "/html/kommandozeile.htm");
+  ok &= Save(help, dir, QStringLiteral("help_kommandozeile"));
   help.ShowContents(helpFile);
   ok &= Save(help, dir, QStringLiteral("help_contents"));
 

@@ -90,7 +90,8 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
                        const std::string& userName, TSList& charts, TransferLogView* logView,
-                       TransferSink* sink, TExportRFile* openExport, const QcSettings* qc) {
+                       TransferSink* sink, TExportRFile* openExport, const QcSettings* qc,
+                       const RunChoices& choices) {
   std::string sourceFile, handOver;
   if (!SelectRows(rp, table, sourceFile, openExport, &handOver)) return false;
   TransferInput in;
@@ -106,6 +107,8 @@ bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, cons
   in.charts = &charts;
   in.sink = sink;
   in.qcSettings = qc;
+  in.leftOut = choices.leftOut;
+  in.holdOutOfControl = choices.holdOutOfControl;
   RunTransfer(in, logView);
   return true;
 }
@@ -380,13 +383,16 @@ bool MainController::TransferReady(TransferTable& table, RunParams& rp) {
   return true;
 }
 
-void MainController::RunJournaledTransfer(const TransferTable& table, const RunParams& rp) {
+void MainController::RunJournaledTransfer(const TransferTable& table, const RunParams& rp,
+                                          const LeftOutValues* leftOut) {
   JournalSink journal(pv_.ProgDir, pv_.UserName, filter_.FileName, rp.exportFile);
   TSList local;
   // A choice another program made on this directory since holds for this run.
   pv_.QcChoices.Refresh();
+  RunChoices choices;
+  choices.leftOut = leftOut;
   SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, logView_, &journal, nullptr,
-                    &pv_.QcChoices);
+                    &pv_.QcChoices, choices);
 }
 
 // ---------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 
 namespace quintrel {
 
+class LeftOutValues;
 class QcSettings;
 struct ExportKind;
 class TSList;
@@ -79,10 +80,15 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 // sink: the preview or the journal of the run (none: a plain run). openExport: the
 // export file as the caller opened it exclusively (see SelectRows). qc: which rule set
 // judges which chart for the log's notes (none: the defaults).
+// choices: values left out in the preview, values out of control held back.
+struct RunChoices {
+  const LeftOutValues* leftOut = nullptr;
+  bool holdOutOfControl = false;
+};
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
                        const std::string& userName, TSList& charts, TransferLogView* logView,
                        TransferSink* sink = nullptr, TExportRFile* openExport = nullptr,
-                       const QcSettings* qc = nullptr);
+                       const QcSettings* qc = nullptr, const RunChoices& choices = {});
 
 // The separator as the editor holds it: first character of the separator field
 // trimmed at both ends, or a blank when the field is empty.
@@ -205,7 +211,7 @@ private:
   // The transfer command up to the export file read; false when it ended there.
   bool TransferReady(TransferTable& table, RunParams& rp);
   // Selection and transfer, recorded in the journal.
-  void RunJournaledTransfer(const TransferTable& table, const RunParams& rp);
+  void RunJournaledTransfer(const TransferTable& table, const RunParams& rp, const LeftOutValues* leftOut = nullptr);
 
   MainView* view_;
   TransferLogView* logView_;

@@ -3,6 +3,7 @@
 #include "app/run_views.h"
 #include "app/transfer_journal.h"
 #include "app/undo_transfer.h"
+#include "chart/left_out_values.h"
 #include "chart/transfer_preview.h"
 #include "core/messages.h"
 #include "core/section_list.h"
@@ -32,9 +33,11 @@ void MainController::PreviewCmd() {
   if (!SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, nullptr, &preview, nullptr,
                          &pv_.QcChoices)) return;
   preview.Result().exportFile = rp.exportFile;
-  if (g_views == nullptr || !g_views->ShowPreview(preview.Result())) return;
-  // The real run reads and checks everything again: a chart may have changed meanwhile.
-  RunJournaledTransfer(table, rp);
+  LeftOutValues leftOut;
+  if (g_views == nullptr || !g_views->ShowPreview(preview.Result(), leftOut)) return;
+  // The real run reads and checks everything again: a chart may have changed
+  // meanwhile. The values left out are found again by entry, date-time and value.
+  RunJournaledTransfer(table, rp, leftOut.Empty() ? nullptr : &leftOut);
 }
 
 void MainController::UndoLastCmd() {

@@ -6,14 +6,16 @@
 
 namespace quintrel {
 
+class LeftOutValues;
 struct TransferPreview;
 struct UndoPlan;
 
 class RunViews {
 public:
   virtual ~RunViews() = default;
-  // Shows the preview modally; true when the user starts the transfer.
-  virtual bool ShowPreview(const TransferPreview& preview) = 0;
+  // Shows the preview modally; true when the user starts the transfer, with the
+  // values the user left out in leftOut.
+  virtual bool ShowPreview(const TransferPreview& preview, LeftOutValues& leftOut) = 0;
   // Shows what the undo will restore and asks; true for "yes".
   virtual bool ConfirmUndo(const UndoPlan& plan) = 0;
   // Shows the undo log modally.

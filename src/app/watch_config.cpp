@@ -188,7 +188,9 @@ bool ParseWatchConfig(const std::string& file, const std::string& raw, WatchConf
         else if (key == "muster") source->patterns = SplitList(value, ";, ");
         else if (key == "filter") source->filter = Resolve(baseDir, value);
         else if (key == "benutzer") source->user = value;
-        else return fail(Ansi("unbekannte Angabe ") + keyShown + Ansi(" in [Quelle ") + source->name + "]");
+        else if (key == Ansi("zurückhalten") || key == "zurueckhalten") {
+          if (!ParseYesNo(value, source->holdOutOfControl)) return badValue();
+        } else return fail(Ansi("unbekannte Angabe ") + keyShown + Ansi(" in [Quelle ") + source->name + "]");
         break;
     }
   }

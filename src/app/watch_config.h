@@ -42,6 +42,7 @@ struct WatchSource {
   int pollSeconds = 30;
   int settleSeconds = 5;
   std::string archive;    // "" = files stay where they are
+  bool holdOutOfControl = false;  // "Zurückhalten=ja": values out of control held back
 };
 
 struct MailSettings {

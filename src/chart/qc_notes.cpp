@@ -36,21 +36,30 @@ int JudgingStart(const std::vector<std::string_view>& data, int first) {
 
 } // namespace
 
+std::vector<QcFinding> FreshFindings(const TSList& chart, const std::vector<std::string_view>& lines, int chartType,
+                                     const std::vector<int>& fresh, const QcOptions& options, bool blankChart) {
+  std::vector<QcFinding> found;
+  if (fresh.empty()) return found;
+  const ChartViewData view = ChartJudgingView(chart, lines, chartType, JudgingStart(lines, fresh.front()), blankChart);
+  std::size_t k = 0;
+  for (QcFinding& f : CheckQcRules(view, options, fresh.front())) {
+    while (k < fresh.size() && fresh[k] < f.entry) ++k;
+    if (k < fresh.size() && fresh[k] == f.entry) found.push_back(std::move(f));
+  }
+  return found;
+}
+
 std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& chart,
                                      const std::vector<std::string_view>& lines, int chartType,
-                                     const std::vector<int>& fresh, const QcOptions& options, bool blankChart) {
+                                     const std::vector<int>& fresh, const QcOptions& options, bool blankChart,
+                                     std::vector<QcFinding>* findings) {
   std::vector<std::string> notes;
   const int count = static_cast<int>(lines.size());
 
   // Rule breaks of the new values.
-  if (!fresh.empty()) {
-    const ChartViewData view = ChartJudgingView(chart, lines, chartType, JudgingStart(lines, fresh.front()), blankChart);
-    std::size_t k = 0;
-    for (QcFinding& f : CheckQcRules(view, options, fresh.front())) {
-      while (k < fresh.size() && fresh[k] < f.entry) ++k;
-      if (k < fresh.size() && fresh[k] == f.entry) notes.push_back(std::move(f.text));
-    }
-  }
+  std::vector<QcFinding> found = FreshFindings(chart, lines, chartType, fresh, options, blankChart);
+  for (QcFinding& f : found) notes.push_back(findings != nullptr ? f.text : std::move(f.text));
+  if (findings != nullptr) *findings = std::move(found);
 
   // New values that went in before the last value the chart held.
   int lastOld = count;

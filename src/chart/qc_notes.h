@@ -23,9 +23,16 @@ ChartSnapshot TakeChartSnapshot(const TSList& chart);
 
 // The note texts (without indentation) for a chart that was before as snapshot and
 // is now chart with the data lines data, whose new values stand at the entries fresh
-// (ascending, 1-based), judged by options (blankChart: a ".bwk" chart).
+// (ascending, 1-based), judged by options (blankChart: a ".bwk" chart). findings:
+// where the findings at the new values go as well (FreshFindings).
 std::vector<std::string> QcNoteTexts(const ChartSnapshot& before, const TSList& chart,
                                      const std::vector<std::string_view>& data, int chartType,
+                                     const std::vector<int>& fresh, const QcOptions& options, bool blankChart,
+                                     std::vector<QcFinding>* findings = nullptr);
+
+// The findings at the new values at the entries fresh (ascending, 1-based), judged
+// with the values before each as chart holds them, in entry order.
+std::vector<QcFinding> FreshFindings(const TSList& chart, const std::vector<std::string_view>& data, int chartType,
                                      const std::vector<int>& fresh, const QcOptions& options, bool blankChart);
 
 // The data lines of the new values at the entries fresh, trimmed, each followed by

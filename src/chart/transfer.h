@@ -17,6 +17,7 @@
 namespace quintrel {
 
 class HandOverValues;
+class LeftOutValues;
 class QcSettings;
 class TSList;
 struct StringGrid;
@@ -43,6 +44,12 @@ struct TransferInput {
   std::string* handOverText = nullptr;
   // Which rule set judges each chart for the log's notes; none: the defaults.
   const QcSettings* qcSettings = nullptr;
+  // Values the user left out in the preview: not taken, each named in a note.
+  const LeftOutValues* leftOut = nullptr;
+  // No new value is taken whose finding under the chart's rule set would be "außer
+  // Kontrolle", judged with the values before it as the chart would hold them; the
+  // values after one held back are judged without it.
+  bool holdOutOfControl = false;
 };
 
 // One chart's settings carried through the transfer of an entry.

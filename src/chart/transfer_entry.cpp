@@ -7,6 +7,8 @@
 #include "chart/chart_history.h"
 #include "chart/chart_view_data.h"
 #include "chart/handover_values.h"
+#include "chart/left_out_values.h"
+#include "chart/out_of_control_hold.h"
 #include "chart/qc_settings.h"
 #include "chart/value_merge.h"
 #include "core/cp1252.h"
@@ -105,9 +107,10 @@ EntryRead ReadEntryChartAhead(const TransferInput& input, int r) {
 }
 
 // The QC notes of the work on chart, the chart as merged and with its limits.
-void MakeNoteLines(EntryWork& w, const TSList& chart) {
+void MakeNoteLines(EntryWork& w, const TSList& chart, bool keepFindings) {
   w.notesDue = false;
-  for (const std::string& note : QcNoteTexts(w.before, chart, w.data.lines, w.state.ChartType, w.fresh, w.qc, w.blankChart))
+  for (const std::string& note : QcNoteTexts(w.before, chart, w.data.lines, w.state.ChartType, w.fresh, w.qc,
+                                             w.blankChart, keepFindings ? &w.freshFindings : nullptr))
     w.noteLines.push_back(TransferLog::NoteLine(note));
 }
 
@@ -151,20 +154,37 @@ void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOve
   }
 
   w.before = TakeChartSnapshot(chart);
-  {
-    const std::string name = EntryChartName(input, r);
-    if (input.qcSettings != nullptr) w.qc = input.qcSettings->OptionsFor(name);
-    w.blankChart = IsBlankChartName(name);
+  const std::string name = EntryChartName(input, r);
+  if (input.qcSettings != nullptr) w.qc = input.qcSettings->OptionsFor(name);
+  w.blankChart = IsBlankChartName(name);
+  MergeSkips skips;
+  if (input.leftOut != nullptr) {
+    skips.leftOut = input.leftOut;
+    skips.row = r;
+    skips.chart = name;
   }
-  MergedValues merged = MergeNewValues(input, w.state, w.data, values.Lines(r));
+  MergedValues merged;
+  if (input.holdOutOfControl) {
+    merged = MergeHoldingOutOfControl(input, w, chart, values.Lines(r), skips);
+  } else {
+    merged = MergeNewValues(input, w.state, w.data, values.Lines(r), skips);
+    if (w.state.FirstNew > 0 && w.state.AutoLimits == 1) RecalcLimits(chart, w.data.lines, w.state);
+  }
   w.merged = true;
   w.taken = merged.taken;
   w.candidates = merged.candidates;
   w.fresh = std::move(merged.fresh);
-  if (w.state.FirstNew > 0 && w.state.AutoLimits == 1) RecalcLimits(chart, w.data.lines, w.state);
+  if (!merged.leftOut.empty()) {
+    std::vector<std::string> notes;
+    for (const std::string& line : merged.leftOut) {
+      w.leftOut.push_back(ValueNameOfLine(line));
+      notes.push_back(LeftOutNote(w.leftOut.back()));
+    }
+    w.skipNotes.insert(w.skipNotes.begin(), notes.begin(), notes.end());
+  }
   if (keepLines) w.freshText = NewValueLineText(w.data.lines, w.fresh);
   if (preview) {
-    MakeNoteLines(w, chart);
+    MakeNoteLines(w, chart, true);
     // A preview carries the chart on whole to a later entry that names it again.
     chart.ReturnSection(data, w.data);
   } else {
@@ -295,6 +315,18 @@ void NoteWritten(const EntryWrite& w, EntryWork& work, const TSList& chart) {
   if ((w.wrote || w.unchanged) && work.notesDue) MakeNoteLines(work, chart);
 }
 
+namespace {
+
+// The notes of the values the entry did not take though the chart lacks them,
+// right below its count line.
+void AddSkipNotes(TransferLog& log, EntryWork& work) {
+  if (work.skipNotes.empty()) return;
+  for (const std::string& note : work.skipNotes) log.AddNote(note);
+  log.SetSkippedValues(std::move(work.leftOut), std::move(work.held));
+}
+
+} // namespace
+
 // The rest of an entry WriteEntry left pending: the chart's replacement, and the
 // log lines after it (with those held back before them). The count is logged only
 // once the chart really holds the values.
@@ -304,6 +336,8 @@ EntryResult ReplaceEntry(TransferLog& log, const TransferInput& input, const std
   EntryResult result = w.result;
   if (IsPreview(input)) {
     log.AddIndented(w.countLine);
+    AddSkipNotes(log, work);
+    input.sink->NewValueFindings(work.fresh, work.freshFindings);
     AddQcNotes(log, std::move(work.noteLines), std::move(work.fresh), std::move(work.freshText));
     result.outcome = EntryOutcome::Written;
     return result;
@@ -322,6 +356,7 @@ EntryResult ReplaceEntry(TransferLog& log, const TransferInput& input, const std
     return result;
   }
   log.AddIndented(w.countLine);
+  AddSkipNotes(log, work);
   AddQcNotes(log, std::move(work.noteLines), std::move(work.fresh), std::move(work.freshText));
   result.outcome = EntryOutcome::Written;
   return result;

@@ -64,6 +64,12 @@ struct EntryWork {
   // work for a preview, else by MakeNoteLines while the new content is synced.
   std::vector<std::string> noteLines;
   std::string freshText;           // the lines of the new values, as the log keeps them
+  // Values not taken although the chart lacks them: left out in the preview, held
+  // back as out of control (as the notes name them), and their notes, which stand
+  // before the QC notes.
+  std::vector<std::string> leftOut, held;
+  std::vector<std::string> skipNotes;
+  std::vector<QcFinding> freshFindings;  // a preview's findings at the new values
   std::string newBytes;  // not for a preview
   // Fingerprints of the bytes read and of newBytes, for the sink: worked out here
   // when the work ran on the helper, else in the entry's turn.
@@ -126,8 +132,9 @@ EntryRead ReadEntryChart(const TransferInput& input, int r, TSList& chart);
 // reading needs no message; else the entry's turn reads it as usual.
 EntryRead ReadEntryChartAhead(const TransferInput& input, int r);
 
-// The QC notes of the work on chart, the chart as merged and with its limits.
-void MakeNoteLines(EntryWork& w, const TSList& chart);
+// The QC notes of the work on chart, the chart as merged and with its limits;
+// keepFindings: the findings at the new values kept in freshFindings as well.
+void MakeNoteLines(EntryWork& w, const TSList& chart, bool keepFindings = false);
 // Works the entry out from its chart as read. values must be loaded already.
 // keepLines: the log keeps the lines of the new values.
 void WorkOutEntry(EntryWork& w, const TransferInput& input, int r, const HandOverValues& values, bool preview,

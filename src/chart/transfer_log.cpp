@@ -47,6 +47,12 @@ void TransferLog::SetNewValueText(std::vector<int> entries, std::string lineText
   if (keepNewLines_) e.newLineText = std::move(lineText);
 }
 
+void TransferLog::SetSkippedValues(std::vector<std::string> leftOut, std::vector<std::string> held) {
+  if (entries_.empty()) return;
+  entries_.back().leftOut = std::move(leftOut);
+  entries_.back().held = std::move(held);
+}
+
 std::vector<std::string> LogEntryInfo::NewLines() const {
   std::vector<std::string> lines;
   for (std::size_t p = 0, end; (end = newLineText.find('\n', p)) != std::string::npos; p = end + 1)

@@ -17,6 +17,8 @@ struct LogEntryInfo {
   // for all, as a large run takes hundreds of thousands of values.
   std::string newLineText;
   std::vector<std::string> NewLines() const;
+  std::vector<std::string> leftOut;  // values left out in the preview, as the note names them: "Wert <value> vom <DD.MM.YY HH:MM>"
+  std::vector<std::string> held;     // values held back as out of control, same form
 };
 
 class TransferLog {
@@ -44,6 +46,8 @@ public:
   void SetNewValues(std::vector<int> entries, std::vector<std::string> lines);
   // The same with the lines joined already, each followed by "\n".
   void SetNewValueText(std::vector<int> entries, std::string lineText);
+  // The values the last begun entry left out and held back (LogEntryInfo).
+  void SetSkippedValues(std::vector<std::string> leftOut, std::vector<std::string> held);
   // A log that no window will open charts from need not hold the lines of every
   // value taken; a run of several hundred thousand values would.
   void KeepNewLines(bool keep) { keepNewLines_ = keep; }

@@ -1,5 +1,7 @@
 #include "chart/transfer_preview.h"
 
+#include <algorithm>
+
 #include "core/cp1252.h"
 #include "core/section_image.h"
 #include "core/section_list.h"
@@ -11,7 +13,11 @@ namespace {
 
 PreviewValue ValueOf(const std::string& line) {
   const std::vector<std::string> f = SplitText(line, '^', 4);
-  return {f[1], f[0], f[3]};
+  PreviewValue v;
+  v.dateTime = f[1];
+  v.value = f[0];
+  v.remark = f[3];
+  return v;
 }
 
 std::string ValueText(const PreviewValue& v) {
@@ -35,6 +41,18 @@ void PreviewSink::WouldWrite(const std::string& chart, const TSList& content) {
 
 void PreviewSink::ValueTaken(const std::string& line) { taken_.push_back(ValueOf(line)); }
 void PreviewSink::ValueDropped(const std::string& line) { dropped_.push_back(ValueOf(line)); }
+
+void PreviewSink::NewValueFindings(const std::vector<int>& fresh, const std::vector<QcFinding>& findings) {
+  // The values taken so far belong to this entry, in the order of fresh.
+  std::size_t k = 0;
+  for (const QcFinding& f : findings) {
+    while (k < fresh.size() && fresh[k] < f.entry) ++k;
+    if (k >= fresh.size() || fresh[k] != f.entry || k >= taken_.size()) continue;
+    PreviewValue& v = taken_[k];
+    v.findings.push_back(f);
+    v.severity = std::max(v.severity, f.severity);
+  }
+}
 
 void PreviewSink::EntryDone(int row, const EntryResult& result, const TransferLog& log) {
   const auto& lines = log.Lines();
@@ -69,6 +87,10 @@ void PreviewSink::EntryDone(int row, const EntryResult& result, const TransferLo
   }
   logMark_ = lines.size();
   if (result.outcome == EntryOutcome::Written) {
+    if (!log.Entries().empty()) {
+      e.leftOut = log.Entries().back().leftOut;
+      e.held = log.Entries().back().held;
+    }
     e.takenValues = std::move(taken_);
     e.droppedValues = std::move(dropped_);
   }
@@ -104,7 +126,10 @@ std::vector<std::string> PreviewLines(const TransferPreview& preview) {
     for (const std::string& l : e.notes) out.push_back(indent + l);
     if (!e.takenValues.empty()) {
       out.push_back(indent + Ansi("würden übernommen:"));
-      for (const PreviewValue& v : e.takenValues) out.push_back(indent + ValueText(v));
+      for (const PreviewValue& v : e.takenValues) {
+        out.push_back(indent + ValueText(v));
+        for (const QcFinding& f : v.findings) out.push_back(indent + "      " + f.text);
+      }
     }
     if (!e.droppedValues.empty()) {
       out.push_back(indent + Ansi("schon vorhanden, würden nicht übernommen:"));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/qc_rules.h"
 #include "chart/transfer.h"
 #include "chart/transfer_sink.h"
 
@@ -17,6 +18,10 @@ struct PreviewValue {
   std::string dateTime;  // canonical date-time text
   std::string value;
   std::string remark;
+  // A value taken: its findings under the chart's rule set, judged as the run
+  // would (with the values before it), and the most severe of them.
+  std::vector<QcFinding> findings;
+  QcSeverity severity = QcSeverity::None;
 };
 
 struct PreviewEntry {
@@ -32,6 +37,8 @@ struct PreviewEntry {
   std::vector<std::string> notes;
   std::vector<PreviewValue> takenValues;
   std::vector<PreviewValue> droppedValues;
+  // Values not taken though the chart lacks them, as the notes name them.
+  std::vector<std::string> leftOut, held;
 };
 
 struct TransferPreview {
@@ -51,6 +58,7 @@ public:
   void WouldWrite(const std::string& chart, const TSList& content) override;
   void ValueTaken(const std::string& line) override;
   void ValueDropped(const std::string& line) override;
+  void NewValueFindings(const std::vector<int>& fresh, const std::vector<QcFinding>& findings) override;
   void EntryDone(int row, const EntryResult& result, const TransferLog& log) override;
 
   TransferPreview& Result() { return preview_; }
@@ -67,7 +75,8 @@ TransferPreview PreviewTransfer(TransferInput input);
 // "n von m Werten".
 std::string PreviewCountText(int taken, int candidates);
 
-// The preview as text lines (Windows-1252), as the command-line tool prints it.
+// The preview as text lines (Windows-1252), as the command-line tool prints it; below
+// a value taken its findings, indented further.
 std::vector<std::string> PreviewLines(const TransferPreview& preview);
 
 } // namespace quintrel

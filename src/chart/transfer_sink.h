@@ -3,10 +3,12 @@
 // a preview. The transfer calls these at fixed points; the preview, the journal of
 // runs and the tests implement the parts they need.
 #include <string>
+#include <vector>
 
 namespace quintrel {
 
 class TSList;
+struct QcFinding;
 class TransferLog;
 struct EntryResult;
 
@@ -27,6 +29,9 @@ public:
   // as already present. line: the data line as the chart holds it.
   virtual void ValueTaken(const std::string& /*line*/) {}
   virtual void ValueDropped(const std::string& /*line*/) {}
+  // Preview: the findings at the values the entry takes, at their entries fresh
+  // (ascending, in the order of ValueTaken), right before EntryDone.
+  virtual void NewValueFindings(const std::vector<int>& /*fresh*/, const std::vector<QcFinding>& /*findings*/) {}
 
   // Right before the chart's content oldBytes (read under its lock) is replaced by
   // newBytes. oldPrint, newPrint: their Fingerprint, worked out with the rest of the

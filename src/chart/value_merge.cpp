@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chart/chart_file.h"
+#include "chart/left_out_values.h"
 #include "chart/transfer_sink.h"
 #include "core/date_time_key.h"
 #include "core/section_list.h"
@@ -43,8 +44,12 @@ bool SameIdentity(const LineParts& a, const LineParts& b) {
 class EntryTransfer {
 public:
   EntryTransfer(const TransferInput& input, TransferState& state, HeldLines& data,
-                std::vector<std::string_view> newValues)
-      : in_(input), st_(state), data_(data), newValues_(std::move(newValues)) {
+                std::vector<std::string_view> newValues, const MergeSkips& skips)
+      : in_(input), st_(state), data_(data), newValues_(std::move(newValues)), skips_(skips) {
+    // Without a value to skip the merge asks nothing per value.
+    if (skips_.leftOut != nullptr && !skips_.leftOut->HasRow(skips_.row)) skips_.leftOut = nullptr;
+    if (skips_.held != nullptr && skips_.held->empty()) skips_.held = nullptr;
+    checkSkips_ = skips_.leftOut != nullptr || skips_.held != nullptr;
     origin_ = TrimText(input.userName, kTrimBoth) + " / " + SourceFilePart(input.sourceFile);
   }
 
@@ -66,6 +71,8 @@ public:
   int Candidates() const { return candidates_; }
   // Entry numbers of the values taken, ascending.
   std::vector<int> TakeFresh() { return std::move(fresh_); }
+  std::vector<std::string> TakeLeftOut() { return std::move(leftOut_); }
+  std::vector<std::size_t> TakeSources() { return std::move(sources_); }
 
 private:
   // Next value of this entry from the hand-over file that the per-day selection lets
@@ -125,6 +132,11 @@ private:
         // All existing lines of the new value's time are written: a line among them
         // with the same identity that no other new value matched makes it a duplicate.
         if (!MatchPassed()) {
+          if (checkSkips_ && Skipped()) {
+            ReadNextNew();
+            continue;
+          }
+          if (skips_.trackSources) sources_.push_back(newIndex_ - 1);
           data_.lines.push_back(data_.Keep(newLine_));
           fresh_.push_back(static_cast<int>(data_.lines.size()));
           ++taken_;
@@ -136,6 +148,19 @@ private:
         ReadNextNew();
       }
     }
+  }
+
+  // The current new value is held back or left out (a value left out is kept
+  // for the note).
+  bool Skipped() {
+    if (skips_.held != nullptr && std::binary_search(skips_.held->begin(), skips_.held->end(), newIndex_ - 1))
+      return true;
+    if (skips_.leftOut != nullptr &&
+        skips_.leftOut->Contains(skips_.row, skips_.chart, newParts_.key, newParts_.value)) {
+      leftOut_.push_back(newLine_);
+      return true;
+    }
+    return false;
   }
 
   void PassOld() {
@@ -184,18 +209,24 @@ private:
   int candidates_ = 0;
   int oldWritten_ = 0;
   std::vector<int> fresh_;
+  MergeSkips skips_;
+  bool checkSkips_ = false;
+  std::vector<std::string> leftOut_;
+  std::vector<std::size_t> sources_;
 };
 
 } // namespace
 
 MergedValues MergeNewValues(const TransferInput& input, TransferState& state, HeldLines& data,
-                            std::vector<std::string_view> newValues) {
-  EntryTransfer transfer(input, state, data, std::move(newValues));
+                            std::vector<std::string_view> newValues, const MergeSkips& skips) {
+  EntryTransfer transfer(input, state, data, std::move(newValues), skips);
   transfer.Run();
   MergedValues merged;
   merged.taken = transfer.Taken();
   merged.candidates = transfer.Candidates();
   merged.fresh = transfer.TakeFresh();
+  merged.leftOut = transfer.TakeLeftOut();
+  merged.sources = transfer.TakeSources();
   return merged;
 }
 

@@ -376,6 +376,22 @@ TEST_F(BatchWatch, OutOfControlAndParkedFilesAreToldByCommandAndMail) {
   EXPECT_NE(all.find("kaputt.csv zurückgestellt: "), std::string::npos) << all;
 }
 
+TEST_F(BatchWatch, ValuesOutOfControlHeldBackAreToldAndTheFileIsDone) {
+  const std::string hookFile = scratch.File("hook.txt");
+  WriteConfig("Befehl=cat >> '" + hookFile + "'\n", "Ruhezeit=0\nZurückhalten=ja\n");
+  const std::size_t before = Data("nitrat.mwk").size();
+  Drop("ausreisser.csv", Export(12, {8, 9}, "2500"));
+  Result pass = Watch();
+  EXPECT_EQ(pass.rc, 0) << pass.err;
+  EXPECT_EQ(Count(pass.out, "ausreisser.csv: übernommen"), 1) << pass.out;
+  EXPECT_EQ(Data("nitrat.mwk").size(), before) << "both values held back";
+  const std::string hook = ReadRaw(hookFile);
+  EXPECT_EQ(Count(hook, "nitrat.mwk: zurückgehalten: Wert 2500 vom 12.03.24 0"), 2) << hook;
+  // Done: the next pass leaves the file alone.
+  Result again = Watch();
+  EXPECT_EQ(Count(again.out, "ausreisser.csv"), 0) << again.out;
+}
+
 TEST_F(BatchWatch, PasswordFileOthersMayReadIsRefused) {
   const struct {
     fs::perms perms;

@@ -8,6 +8,7 @@
 #include "app/main_commands.h"
 #include "app/run_views.h"
 #include "app/undo_transfer.h"
+#include "chart/preview_choices.h"
 #include "chart/transfer_preview.h"
 #include "core/paths.h"
 #include "core/cp1252.h"
@@ -31,9 +32,15 @@ public:
   FakeRunViews() : previous_(SetRunViews(this)) {}
   ~FakeRunViews() override { SetRunViews(previous_); }
 
-  bool ShowPreview(const TransferPreview& p) override {
+  bool ShowPreview(const TransferPreview& p, LeftOutValues& leftOut) override {
     previews.push_back(p);
     if (duringPreview) duringPreview();
+    // As the window does: the values checked "auslassen".
+    if (start && !leaveOut.empty()) {
+      PreviewChoices choices(previews.back());
+      for (const auto& [entry, value] : leaveOut) choices.SetLeftOut(entry, value, true);
+      leftOut = choices.Values();
+    }
     return start;
   }
   bool ConfirmUndo(const UndoPlan& plan) override {
@@ -43,6 +50,7 @@ public:
   void ShowUndoLog(const std::vector<std::string>& lines) override { undoLogs.push_back(lines); }
 
   bool start = false, yes = false;
+  std::vector<std::pair<std::size_t, std::size_t>> leaveOut;  // entry, value taken
   std::function<void()> duringPreview;
   std::vector<TransferPreview> previews;
   std::vector<UndoPlan> plans;
@@ -116,6 +124,31 @@ TEST_F(RunCommandsTest, PreviewCancelledChangesNothingStartedRunsTheTransfer) {
   ASSERT_EQ(views.previews.size(), 2u);
   ASSERT_EQ(logView.shown.size(), 1u);
   EXPECT_EQ(logView.shown[0][5], std::string(32, ' ') + Ansi("3 von 3 Werten übernommen"));
+  EXPECT_TRUE(messages.dialogs.empty()) << ::testing::PrintToString(messages.Texts());
+}
+
+TEST_F(RunCommandsTest, AValueLeftOutInThePreviewIsNamedAndTakenByTheNextRun) {
+  views.start = true;
+  views.leaveOut = {{0, 0}};
+  ctl->PreviewCmd();
+  ASSERT_EQ(logView.shown.size(), 1u);
+  const std::vector<std::string>& log = logView.shown[0];
+  ASSERT_GE(log.size(), 7u);
+  EXPECT_EQ(log[5], std::string(32, ' ') + Ansi("1 von 2 Werten übernommen"));
+  EXPECT_EQ(log[6], std::string(36, ' ') + "Wert 7.5 vom 05.03.24 08:15: in der Vorschau ausgelassen");
+  const auto values = [&] {
+    std::vector<std::string> v;
+    for (const std::string& line : SectionLines(ReadEncodedLines(chart), "[DATA]")) v.push_back(line.substr(0, line.find('^')));
+    return v;
+  };
+  EXPECT_EQ(values(), (std::vector<std::string>{"1.0", "2.0", "3.0", "8.25"}));
+
+  // Left out in the preview only: the next run takes it, where it belongs in time.
+  views.leaveOut.clear();
+  ctl->PreviewCmd();
+  ASSERT_EQ(logView.shown.size(), 2u);
+  EXPECT_EQ(logView.shown[1][5], std::string(32, ' ') + Ansi("1 von 2 Werten übernommen"));
+  EXPECT_EQ(values(), (std::vector<std::string>{"1.0", "2.0", "3.0", "7.5", "8.25"}));
   EXPECT_TRUE(messages.dialogs.empty()) << ::testing::PrintToString(messages.Texts());
 }
 

@@ -20,7 +20,7 @@ TEST(WatchConfig, DefaultsOverallAndPerSource) {
   ASSERT_TRUE(ParseWatchConfig(In(dir, "w.ini"),
                                "\xEF\xBB\xBF; Kommentar\r\n[Allgemein]\r\nRuhezeit = 2\r\nArchiv=archiv\r\nVersuche=3\r\n"
                                "[Quelle Ionenchromatograph]\nVerzeichnis=ein\nMuster=*.csv; *.TXT\nFilter=f.xfl\n"
-                               "Benutzer=Dr. Anna Berger\nAbfrageintervall=10\n"
+                               "Benutzer=Dr. Anna Berger\nAbfrageintervall=10\nZurückhalten=ja\n"
                                "[Quelle Waage]\nVerzeichnis=/mnt/w\nFilter=w.xfl\nRuhezeit=0\nArchiv=\n"
                                "[E-Mail]\nServer=127.0.0.1\nPort=2525\nSTARTTLS=ja\nAbsender=a@l.de\nEmpfänger=b@l.de, c@l.de\n",
                                c, error))
@@ -34,11 +34,13 @@ TEST(WatchConfig, DefaultsOverallAndPerSource) {
   EXPECT_EQ(ic.pollSeconds, 10);
   EXPECT_EQ(ic.settleSeconds, 2);
   EXPECT_EQ(ic.archive, In(dir, "archiv"));
+  EXPECT_TRUE(ic.holdOutOfControl);
   const WatchSource& scale = c.sources[1];
   EXPECT_EQ(scale.patterns, std::vector<std::string>{"*"});
   EXPECT_EQ(scale.pollSeconds, kDefaultPollSeconds);
   EXPECT_EQ(scale.settleSeconds, 0);
   EXPECT_EQ(scale.archive, "") << "an empty archive per source leaves the files alone";
+  EXPECT_FALSE(scale.holdOutOfControl);
   EXPECT_EQ(c.retryLimit, 3);
   EXPECT_TRUE(c.mail.startTls);
   EXPECT_EQ(c.mail.port, 2525);
@@ -61,6 +63,7 @@ TEST(WatchConfig, UnusableSettingsAreNamedWithTheirLine) {
       {"[Quelle A]\nVerzeichnis=x\n", "[Quelle A]: Filter= fehlt"},
       {"[Quelle A]\nVerzeichnis=x\nFilter=f\n[E-Mail]\nServer=s\n", "Absender= und Empfaenger= sind nötig"},
       {"[Quelle A]\nVerzeichnis=x\nFilter=f\n[E-Mail]\nSTARTTLS=vielleicht\n", "ungültiger Wert für STARTTLS"},
+      {"[Quelle A]\nVerzeichnis=x\nFilter=f\nZurückhalten=oft\n", "ungültiger Wert für Zurückhalten: \"oft\""},
   };
   for (const auto& c : cases) {
     WatchConfig config;

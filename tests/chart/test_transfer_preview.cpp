@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 
+#include "chart/preview_choices.h"
 #include "chart/transfer_preview.h"
 #include "core/locks.h"
 #include "core/paths.h"
@@ -129,6 +130,59 @@ TEST_F(TransferPreviewTest, ShowsOutcomesValuesAndDropsAndChangesNothing) {
   EXPECT_EQ(messages.dialogs[0].text, LockMessage(b));
   std::filesystem::remove(Utf8(LockFileName(b)));
   ExpectPredicted("after the lock is gone");
+}
+
+TEST_F(TransferPreviewTest, EachValueCarriesItsFindingsAndTheValuesLeftOutAreNotTaken) {
+  ChartLayout layout;
+  layout.limits = {"   1 10^1^13^13^12^8^7^7^15"};  // mean 10, s 1
+  layout.data = DailyData(4, {"9", "11"});
+  const std::string chart = Path("karte.mwk");
+  WriteChart(chart, layout);
+  Entry(1, " D", "", chart);
+  HandOver({Ho("06.01.24  08:00", 1, "10.5"), Ho("07.01.24  08:00", 1, "2500"), Ho("08.01.24  08:00", 1, "12.5")});
+  const std::string beyondControl =
+      Ansi("Wert 2500 vom 07.01.24 08:00: über der oberen Kontrollgrenze (Nordtest CL) – außer Kontrolle");
+
+  const TransferPreview p = PreviewTransfer(in);
+  ASSERT_EQ(p.entries.size(), 1u);
+  const std::vector<PreviewValue>& values = p.entries[0].takenValues;
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0].severity, QcSeverity::None);
+  EXPECT_TRUE(values[0].findings.empty());
+  EXPECT_EQ(values[1].severity, QcSeverity::OutOfControl);
+  ASSERT_EQ(values[1].findings.size(), 1u);
+  EXPECT_EQ(values[1].findings[0].text, beyondControl);
+  // Judged with the run's 2500 before it: two of three beyond the warning limit.
+  EXPECT_EQ(values[2].severity, QcSeverity::OutOfControl);
+  const std::vector<std::string> text = PreviewLines(p);
+  const auto at = std::find(text.begin(), text.end(), Indented("  07.01.24  08:00   2500"));
+  ASSERT_NE(at, text.end());
+  ASSERT_NE(at + 1, text.end());
+  EXPECT_EQ(*(at + 1), Indented("      " + beyondControl));
+
+  PreviewChoices choices(p);
+  choices.SetLeftOut(0, 1, true);
+  choices.SetLeftOut(0, 7, true);  // no such value
+  choices.SetLeftOut(3, 0, true);  // no such entry
+  EXPECT_EQ(choices.LeftOutCount(), 1);
+  EXPECT_EQ(choices.TakenCount(0), 2);
+  EXPECT_EQ(choices.CountText(0), "2 von 3 Werten (1 ausgelassen)");
+  const LeftOutValues leftOut = choices.Values();
+  ASSERT_EQ(leftOut.Size(), 1u);
+  EXPECT_TRUE(leftOut.Contains(1, chart, "07.01.24  08:00", "2500"));
+
+  // Previewed again with the value left out: named, not taken, and the next value
+  // judged without it.
+  in.leftOut = &leftOut;
+  const TransferPreview again = PreviewTransfer(in);
+  const PreviewEntry& e = again.entries[0];
+  EXPECT_EQ(e.outcomeLines, std::vector<std::string>{"2 von 3 Werten"});
+  EXPECT_EQ(e.leftOut, std::vector<std::string>{"Wert 2500 vom 07.01.24 08:00"});
+  ASSERT_FALSE(e.notes.empty());
+  EXPECT_EQ(e.notes[0], "Wert 2500 vom 07.01.24 08:00: in der Vorschau ausgelassen");
+  ASSERT_EQ(e.takenValues.size(), 2u);
+  EXPECT_EQ(e.takenValues[1].severity, QcSeverity::Warning);
+  ExpectPredicted("a value left out");
 }
 
 TEST_F(TransferPreviewTest, FullChartWarnsInThePreviewWithoutADialog) {

@@ -13,11 +13,20 @@
 #include "gui/grad_btn.h"
 #include "gui/preview_dialog.h"
 #include "gui/qt_run_views.h"
+#include "gui/qt_text.h"
 #include "gui/undo_dialog.h"
 
 using namespace quintrel;
 
 namespace {
+
+PreviewValue Value(const std::string& dateTime, const std::string& value, const std::string& remark) {
+  PreviewValue v;
+  v.dateTime = dateTime;
+  v.value = value;
+  v.remark = remark;
+  return v;
+}
 
 TransferPreview SamplePreview() {
   TransferPreview p;
@@ -26,8 +35,12 @@ TransferPreview SamplePreview() {
   taken.entryLine = "E   ---> /k/nitrat.mwk";
   taken.outcome = EntryOutcome::Written;
   taken.outcomeLines = {"1 von 2 Werten"};
-  taken.takenValues = {{"05.03.24  08:15", "7.5", Ansi("Säule gespült")}};
-  taken.droppedValues = {{"04.03.24  08:15", "7.1", ""}};
+  taken.row = 1;
+  taken.chart = "/k/nitrat.mwk";
+  taken.taken = 1;
+  taken.candidates = 2;
+  taken.takenValues = {Value("05.03.24  08:15", "7.5", Ansi("Säule gespült"))};
+  taken.droppedValues = {Value("04.03.24  08:15", "7.1", "")};
   PreviewEntry refused;
   refused.entryLine = "F   ---> /k/sulfat.mwk";
   refused.outcome = EntryOutcome::Preliminary;
@@ -55,7 +68,7 @@ private slots:
     QCOMPARE(e->child(0)->text(0), QStringLiteral("1 von 2 Werten"));
     QCOMPARE(e->child(1)->text(0), QString::fromUtf8("würden übernommen (1)"));
     QCOMPARE(Texts(e->child(1)->child(0)),
-             (QStringList{"", "05.03.24  08:15", "7.5", QString::fromUtf8("Säule gespült")}));
+             (QStringList{"auslassen", "05.03.24  08:15", "7.5", QString::fromUtf8("Säule gespült"), ""}));
     QCOMPARE(e->child(2)->text(0), QString::fromUtf8("schon vorhanden, würden nicht übernommen (1)"));
     QTreeWidgetItem* r = dlg.Entries->topLevelItem(1);
     QCOMPARE(r->childCount(), 1);
@@ -77,9 +90,12 @@ private slots:
         if (auto* u = qobject_cast<TUndoDlg*>(&d)) (u->UndoBtn ? u->UndoBtn : u->CancelBtn)->click();
       });
     };
-    QVERIFY(views->ShowPreview(SamplePreview()));
+    const TransferPreview sample = SamplePreview();
+    LeftOutValues leftOut;
+    QVERIFY(views->ShowPreview(sample, leftOut));
+    QVERIFY(leftOut.Empty());
     start = false;
-    QVERIFY(!views->ShowPreview(SamplePreview()));
+    QVERIFY(!views->ShowPreview(sample, leftOut));
 
     UndoPlan plan;
     plan.state = UndoState::Ready;
@@ -91,6 +107,37 @@ private slots:
     QCOMPARE(shown, 4);
     delete views;
     QCOMPARE(GetRunViews(), static_cast<RunViews*>(nullptr));
+  }
+
+  void PreviewLeavesOutTheValuesChecked() {
+    TransferPreview sample = SamplePreview();
+    QcFinding finding;
+    finding.severity = QcSeverity::OutOfControl;
+    finding.text = Ansi("Wert 7,5 vom 05.03.24 08:15: über der oberen Kontrollgrenze (Nordtest CL) – außer Kontrolle");
+    sample.entries[0].takenValues[0].findings = {finding};
+    sample.entries[0].takenValues[0].severity = QcSeverity::OutOfControl;
+    TPreviewDlg dlg(sample);
+    QTreeWidgetItem* entry = dlg.Entries->topLevelItem(0);
+    QTreeWidgetItem* value = entry->child(1)->child(0);
+    QCOMPARE(value->text(TPreviewDlg::colFinding), QString::fromUtf8("außer Kontrolle"));
+    QCOMPARE(value->childCount(), 1);
+    QCOMPARE(value->child(0)->text(0), ToQt(finding.text));
+    QCOMPARE(value->checkState(0), Qt::Unchecked);
+
+    value->setCheckState(0, Qt::Checked);
+    QVERIFY(dlg.Choices.IsLeftOut(0, 0));
+    QCOMPARE(entry->child(0)->text(0), QStringLiteral("0 von 2 Werten (1 ausgelassen)"));
+    QVERIFY(dlg.Summary->text().contains(QString::fromUtf8("0 Werte würden übernommen")));
+    QVERIFY(dlg.Summary->text().contains(QStringLiteral("Ausgelassen: 1.")));
+    QVERIFY(value->font(TPreviewDlg::colValue).strikeOut());
+    const LeftOutValues chosen = dlg.Choices.Values();
+    QCOMPARE(chosen.Size(), std::size_t{1});
+    QVERIFY(chosen.Contains(1, "/k/nitrat.mwk", "05.03.24  08:15", "7.5"));
+
+    value->setCheckState(0, Qt::Unchecked);
+    QVERIFY(dlg.Choices.Values().Empty());
+    QCOMPARE(entry->child(0)->text(0), QStringLiteral("1 von 2 Werten"));
+    QVERIFY(!dlg.Summary->text().contains(QStringLiteral("Ausgelassen")));
   }
 
   void UndoQuestionShowsThePlan() {
