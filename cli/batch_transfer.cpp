@@ -215,10 +215,9 @@ int RunTransfer(const TransferArgs& args, TransferIo& io) {
                       params.timeColumn))
     return kExitRefused;
 
-  TSList charts;
   if (args.preview) {
     PreviewSink preview;
-    if (!SelectAndTransfer(form, table, params, pv.UserName, charts, nullptr, &preview, &exportReader, &pv.QcChoices))
+    if (!SelectAndTransfer(form, table, params, pv.UserName, nullptr, &preview, &exportReader, &pv.QcChoices))
       return kExitRefused;
     io.stage = TransferStage::Done;
     preview.Result().exportFile = exportFile;
@@ -229,7 +228,7 @@ int RunTransfer(const TransferArgs& args, TransferIo& io) {
     return kExitOK;
   }
   JournalSink journal(pv.ProgDir, pv.UserName, filterFile, exportFile);
-  const bool ran = SelectAndTransfer(form, table, params, pv.UserName, charts, &logView, &journal, &exportReader, &pv.QcChoices);
+  const bool ran = SelectAndTransfer(form, table, params, pv.UserName, &logView, &journal, &exportReader, &pv.QcChoices);
   io.journalFile = journal.Run().file;
   if (!ran) return kExitRefused;
   io.stage = TransferStage::Done;

@@ -89,7 +89,7 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 }
 
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
-                       const std::string& userName, TSList& charts, TransferLogView* logView,
+                       const std::string& userName, TransferLogView* logView,
                        TransferSink* sink, TExportRFile* openExport, const QcSettings* qc) {
   std::string sourceFile, handOver;
   if (!SelectRows(rp, table, sourceFile, openExport, &handOver)) return false;
@@ -103,7 +103,6 @@ bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, cons
   in.filterFile = form.captionFile;
   in.fromNumber = rp.fromNumber;
   in.valuesPerDay = rp.valuesPerDay;
-  in.charts = &charts;
   in.sink = sink;
   in.qcSettings = qc;
   RunTransfer(in, logView);
@@ -139,7 +138,6 @@ bool MainController::Create(const std::string& name, const StartOptions& options
 bool MainController::FirstPaint() {
   if (!firstPaintPending_) return !ended_;
 
-  charts_ = std::make_unique<TSList>();
   SetUpFirstPaintValues(pv_);
   CancelDrag(form_);
   gridSeparator_ = '\0';
@@ -188,7 +186,6 @@ void MainController::Shutdown() {
 }
 
 void MainController::FreeFilterObjects() {
-  charts_.reset();
   filter_.Lines.clear();
 }
 
@@ -382,10 +379,9 @@ bool MainController::TransferReady(TransferTable& table, RunParams& rp) {
 
 void MainController::RunJournaledTransfer(const TransferTable& table, const RunParams& rp) {
   JournalSink journal(pv_.ProgDir, pv_.UserName, filter_.FileName, rp.exportFile);
-  TSList local;
   // A choice another program made on this directory since holds for this run.
   pv_.QcChoices.Refresh();
-  SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, logView_, &journal, nullptr,
+  SelectAndTransfer(form_, table, rp, pv_.UserName, logView_, &journal, nullptr,
                     &pv_.QcChoices);
 }
 

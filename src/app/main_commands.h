@@ -80,7 +80,7 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 // export file as the caller opened it exclusively (see SelectRows). qc: which rule set
 // judges which chart for the log's notes (none: the defaults).
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
-                       const std::string& userName, TSList& charts, TransferLogView* logView,
+                       const std::string& userName, TransferLogView* logView,
                        TransferSink* sink = nullptr, TExportRFile* openExport = nullptr,
                        const QcSettings* qc = nullptr);
 
@@ -216,7 +216,6 @@ private:
   ExportTable grid_;
   SelectionMarks marks_;
   std::map<std::string, std::string> chartTitles_;  // read once per chart file
-  std::unique_ptr<TSList> charts_; // the section-file object the transfer reuses
   Enabling enabling_;
   std::string userLabel_;
   std::string exportLabel_;

@@ -84,7 +84,7 @@ void EntryPrefetcher::ReadAfter(int r) {
 }
 
 std::size_t EntryPrefetcher::PartnersOf(const EntryInHand& entry, std::size_t group) {
-  if (limit_ == 0 || input_.charts == nullptr || !entry.read.access) return 0;
+  if (limit_ == 0 || !entry.read.access) return 0;
   std::vector<platform::FileId> files(1);
   if (!platform::FileIdentity(entry.read.chartName, files.front())) return 0;
   std::size_t n = 0;

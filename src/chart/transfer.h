@@ -31,9 +31,6 @@ struct TransferInput {
   std::string filterFile;           // the filter of the run, for the log's print-out
   int fromNumber = 1;               // "ab lfd. Nr." 1..99
   int valuesPerDay = 0;             // "Werte pro Tag", 0 = all
-  // The shared section-file object; after an entry it holds the entry's chart (a
-  // written one without its data lines, which went to the file from apart).
-  TSList* charts = nullptr;
   TransferSink* sink = nullptr;     // preview, journal; none: a plain run
   // The hand-over file read once for the whole run (RunTransfer sets it up when
   // not given); without it each entry reads the file itself.
