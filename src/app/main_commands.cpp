@@ -94,7 +94,7 @@ bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, cons
   std::string sourceFile, handOver;
   if (!SelectRows(rp, table, sourceFile, openExport, &handOver)) return false;
   TransferInput in;
-  in.handOverText = &handOver;
+  in.handOverText = std::move(handOver);
   in.grid = &form.FSG;
   in.exportFile = rp.exportFile;
   in.sourceFile = sourceFile;

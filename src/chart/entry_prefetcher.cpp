@@ -27,8 +27,8 @@ EntryPrefetcher::EntryPrefetcher(const TransferInput& input, HandOverValues& val
 void EntryPrefetcher::LoadValues() {
   if (values_.Loaded()) return;
   // As the row selection wrote them, when it kept them.
-  const bool kept = input_.handOverText != nullptr && !input_.handOverText->empty();
-  if (kept) values_.TakeText(std::exchange(*input_.handOverText, {}));
+  const bool kept = !input_.handOverText.empty();
+  if (kept) values_.TakeText(input_.handOverText);
   if (kept || values_.ReadFile(input_.handOverFile)) sorted_ = RunOn(&worker_, [this] { values_.SortLines(); });
 }
 

@@ -35,9 +35,9 @@ struct TransferInput {
   // The hand-over file read once for the whole run (RunTransfer sets it up when
   // not given); without it each entry reads the file itself.
   HandOverValues* handOverValues = nullptr;
-  // The hand-over file's bytes as the row selection wrote them, taken (moved) by the
-  // run instead of reading the file back; empty: the file is read.
-  std::string* handOverText = nullptr;
+  // The hand-over file's bytes as the row selection wrote them, used instead of
+  // reading the file back; empty: the file is read.
+  std::string handOverText;
   // Which rule set judges each chart for the log's notes; none: the defaults.
   const QcSettings* qcSettings = nullptr;
 };
