@@ -1,6 +1,7 @@
 #include "app/main_commands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/export_grid_marks.h"
 #include "app/filter_printout.h"
@@ -9,6 +10,7 @@
 #include "app/path_presets.h"
 #include "app/transfer_journal.h"
 #include "chart/chart_file.h"
+#include "chart/handover_values.h"
 #include "chart/transfer.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
@@ -93,8 +95,10 @@ bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, cons
                        TransferSink* sink, TExportRFile* openExport, const QcSettings* qc) {
   std::string sourceFile, handOver;
   if (!SelectRows(rp, table, sourceFile, openExport, &handOver)) return false;
+  HandOverValues values;
+  values.TakeText(std::move(handOver));
   TransferInput in;
-  in.handOverText = std::move(handOver);
+  in.handOverValues = &values;
   in.grid = &form.FSG;
   in.exportFile = rp.exportFile;
   in.sourceFile = sourceFile;

@@ -26,9 +26,8 @@ EntryPrefetcher::EntryPrefetcher(const TransferInput& input, HandOverValues& val
 
 void EntryPrefetcher::LoadValues() {
   if (values_.Loaded()) return;
-  // As the row selection wrote them, when it kept them.
-  const bool kept = !input_.handOverText.empty();
-  if (kept) values_.TakeText(input_.handOverText);
+  // As the row selection wrote them, when it handed them over.
+  const bool kept = values_.HasText();
   if (kept || values_.ReadFile(input_.handOverFile)) sorted_ = RunOn(&worker_, [this] { values_.SortLines(); });
 }
 

@@ -33,11 +33,9 @@ struct TransferInput {
   int valuesPerDay = 0;             // "Werte pro Tag", 0 = all
   TransferSink* sink = nullptr;     // preview, journal; none: a plain run
   // The hand-over file read once for the whole run (RunTransfer sets it up when
-  // not given); without it each entry reads the file itself.
+  // not given); without it each entry reads the file itself. Holding the file's
+  // bytes already (TakeText), it is not read back.
   HandOverValues* handOverValues = nullptr;
-  // The hand-over file's bytes as the row selection wrote them, used instead of
-  // reading the file back; empty: the file is read.
-  std::string handOverText;
   // Which rule set judges each chart for the log's notes; none: the defaults.
   const QcSettings* qcSettings = nullptr;
 };
