@@ -10,7 +10,6 @@
 #include "chart/transfer_entry.h"
 #include "core/dir_sync_group.h"
 #include "core/messages.h"
-#include "core/section_list.h"
 #include "core/text_util.h"
 #include "filter/editor_model.h"
 
