@@ -105,7 +105,6 @@ InProcess RunInProcess(const Workspace& ws, const quintrel::TransferPipeline& pi
   r.select = MsSince(start);
   if (!selected) return r;
 
-  quintrel::TSList charts;
   quintrel::TransferInput input;
   input.grid = &form.FSG;
   input.exportFile = params.exportFile;
@@ -114,7 +113,6 @@ InProcess RunInProcess(const Workspace& ws, const quintrel::TransferPipeline& pi
   input.userName = kUser;
   input.fromNumber = params.fromNumber;
   input.valuesPerDay = params.valuesPerDay;
-  input.charts = &charts;
   start = Clock::now();
   const std::clock_t cpuStart = std::clock();
   input.sink = sink;

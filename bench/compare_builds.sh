@@ -9,7 +9,7 @@
 # run in each order, new first and old first, as a pair's first run is favoured on
 # a machine with other work. Printed per order and over both: the medians of the
 # ratios new/old of the wall time and of the processor time (user + system), and
-# the peak memory of each build.
+# the peak memory of each build (by GNU time, /usr/bin/time).
 set -euo pipefail
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -21,7 +21,7 @@ old=$(realpath "$2")
 pairs=${3:-7}
 here=$(cd "$(dirname "$0")/.." && pwd)
 bench=${BENCH_TRANSFER:-$here/build/bench/bench_transfer}
-for f in "$new" "$old" "$bench"; do
+for f in "$new" "$old" "$bench" /usr/bin/time; do
   [ -x "$f" ] || { echo "not executable: $f" >&2; exit 2; }
 done
 case "$pairs" in '' | *[!0-9]*) echo "PAIRS must be a number" >&2; exit 2 ;; esac
@@ -35,24 +35,29 @@ export_file=$(sed -n 3p "$work/paths.txt")
 # The filter names the charts by absolute path: the workspace is put back in place.
 cp -a "$ws" "$work/pristine"
 
-# One run of exe on a fresh workspace; appends "wall processor peak_kB" to file. The
-# figures are the child's own, by getrusage (GNU time counts only in hundredths of a
-# second, and the processor time of a run is about a tenth of one).
+# One run of exe on a fresh workspace; appends "wall processor peak_kB" to file. Wall
+# and processor time by getrusage of the child (GNU time counts only in hundredths
+# of a second, and a run's processor time is a few tenths); the peak memory by GNU
+# time, whose own start is small (the child of a Python process would count that
+# process's memory until its exec).
 run() {
   local exe=$1 out=$2
   rm -rf "$ws"
   cp -a "$work/pristine" "$ws"
   sync
-  if ! python3 - "$exe" "$filter" "$export_file" "$ws" "$work/log.txt" >> "$out" <<'PY'; then
+  if ! python3 - "$exe" "$filter" "$export_file" "$ws" "$work/log.txt" "$work/peak.txt" >> "$out" <<'PY'; then
 import resource, subprocess, sys, time
-exe, filter_file, export_file, home, log = sys.argv[1:]
+exe, filter_file, export_file, home, log, peak = sys.argv[1:]
 with open(log, "wb") as out:
     start = time.perf_counter()
-    rc = subprocess.run([exe, "transfer", "--filter", filter_file, "--export", export_file, "--home", home],
+    rc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak, exe, "transfer", "--filter", filter_file,
+                         "--export", export_file, "--home", home],
                         input=b"LABOR\n", stdout=out, stderr=subprocess.STDOUT).returncode
     wall = time.perf_counter() - start
 use = resource.getrusage(resource.RUSAGE_CHILDREN)
-print("%.4f %.4f %d" % (wall, use.ru_utime + use.ru_stime, use.ru_maxrss))
+with open(peak) as f:
+    kb = int(f.read().split()[-1])
+print("%.4f %.4f %d" % (wall, use.ru_utime + use.ru_stime, kb))
 sys.exit(rc)
 PY
     echo "run failed: $exe (log follows)" >&2

@@ -215,13 +215,11 @@ int RunTransfer(const TransferArgs& args, TransferIo& io) {
                       params.timeColumn))
     return kExitRefused;
 
-  TSList charts;
   RunChoices choices;
   choices.holdOutOfControl = args.holdOutOfControl;
   if (args.preview) {
     PreviewSink preview;
-    if (!SelectAndTransfer(form, table, params, pv.UserName, charts, nullptr, &preview, &exportReader, &pv.QcChoices,
-                           choices))
+    if (!SelectAndTransfer(form, table, params, pv.UserName, nullptr, &preview, &exportReader, &pv.QcChoices, choices))
       return kExitRefused;
     io.stage = TransferStage::Done;
     preview.Result().exportFile = exportFile;
@@ -233,7 +231,7 @@ int RunTransfer(const TransferArgs& args, TransferIo& io) {
   }
   JournalSink journal(pv.ProgDir, pv.UserName, filterFile, exportFile);
   const bool ran =
-      SelectAndTransfer(form, table, params, pv.UserName, charts, &logView, &journal, &exportReader, &pv.QcChoices, choices);
+      SelectAndTransfer(form, table, params, pv.UserName, &logView, &journal, &exportReader, &pv.QcChoices, choices);
   io.journalFile = journal.Run().file;
   if (!ran) return kExitRefused;
   io.stage = TransferStage::Done;

@@ -1,6 +1,7 @@
 #include "app/main_commands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/export_grid_marks.h"
 #include "app/filter_printout.h"
@@ -9,6 +10,7 @@
 #include "app/path_presets.h"
 #include "app/transfer_journal.h"
 #include "chart/chart_file.h"
+#include "chart/handover_values.h"
 #include "chart/transfer.h"
 #include "core/cp1252.h"
 #include "core/messages.h"
@@ -89,13 +91,15 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 }
 
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
-                       const std::string& userName, TSList& charts, TransferLogView* logView,
+                       const std::string& userName, TransferLogView* logView,
                        TransferSink* sink, TExportRFile* openExport, const QcSettings* qc,
                        const RunChoices& choices) {
   std::string sourceFile, handOver;
   if (!SelectRows(rp, table, sourceFile, openExport, &handOver)) return false;
+  HandOverValues values;
+  values.TakeText(std::move(handOver));
   TransferInput in;
-  in.handOverText = &handOver;
+  in.handOverValues = &values;
   in.grid = &form.FSG;
   in.exportFile = rp.exportFile;
   in.sourceFile = sourceFile;
@@ -104,7 +108,6 @@ bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, cons
   in.filterFile = form.captionFile;
   in.fromNumber = rp.fromNumber;
   in.valuesPerDay = rp.valuesPerDay;
-  in.charts = &charts;
   in.sink = sink;
   in.qcSettings = qc;
   in.leftOut = choices.leftOut;
@@ -142,7 +145,6 @@ bool MainController::Create(const std::string& name, const StartOptions& options
 bool MainController::FirstPaint() {
   if (!firstPaintPending_) return !ended_;
 
-  charts_ = std::make_unique<TSList>();
   SetUpFirstPaintValues(pv_);
   CancelDrag(form_);
   gridSeparator_ = '\0';
@@ -191,7 +193,6 @@ void MainController::Shutdown() {
 }
 
 void MainController::FreeFilterObjects() {
-  charts_.reset();
   filter_.Lines.clear();
 }
 
@@ -386,13 +387,11 @@ bool MainController::TransferReady(TransferTable& table, RunParams& rp) {
 void MainController::RunJournaledTransfer(const TransferTable& table, const RunParams& rp,
                                           const LeftOutValues* leftOut) {
   JournalSink journal(pv_.ProgDir, pv_.UserName, filter_.FileName, rp.exportFile);
-  TSList local;
   // A choice another program made on this directory since holds for this run.
   pv_.QcChoices.Refresh();
   RunChoices choices;
   choices.leftOut = leftOut;
-  SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, logView_, &journal, nullptr,
-                    &pv_.QcChoices, choices);
+  SelectAndTransfer(form_, table, rp, pv_.UserName, logView_, &journal, nullptr, &pv_.QcChoices, choices);
 }
 
 // ---------------------------------------------------------------------------

@@ -86,7 +86,7 @@ struct RunChoices {
   bool holdOutOfControl = false;
 };
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
-                       const std::string& userName, TSList& charts, TransferLogView* logView,
+                       const std::string& userName, TransferLogView* logView,
                        TransferSink* sink = nullptr, TExportRFile* openExport = nullptr,
                        const QcSettings* qc = nullptr, const RunChoices& choices = {});
 
@@ -222,7 +222,6 @@ private:
   ExportTable grid_;
   SelectionMarks marks_;
   std::map<std::string, std::string> chartTitles_;  // read once per chart file
-  std::unique_ptr<TSList> charts_; // the section-file object the transfer reuses
   Enabling enabling_;
   std::string userLabel_;
   std::string exportLabel_;

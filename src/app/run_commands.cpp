@@ -27,10 +27,9 @@ void MainController::PreviewCmd() {
   RunParams rp;
   if (!TransferReady(table, rp)) return;
   PreviewSink preview;
-  TSList local;
   // A choice another program made on this directory since holds for this run.
   pv_.QcChoices.Refresh();
-  if (!SelectAndTransfer(form_, table, rp, pv_.UserName, charts_ ? *charts_ : local, nullptr, &preview, nullptr,
+  if (!SelectAndTransfer(form_, table, rp, pv_.UserName, nullptr, &preview, nullptr,
                          &pv_.QcChoices)) return;
   preview.Result().exportFile = rp.exportFile;
   LeftOutValues leftOut;

@@ -16,7 +16,7 @@ HelperThread& ChartReplaceBatch::Syncer(std::size_t k) {
 }
 
 std::size_t ChartReplaceBatch::Replace(EntryInHand& entry, bool checked, std::size_t partners,
-                                       EntryPrefetcher& prefetcher, const Done& done, const Next& next) {
+                                       EntryPrefetcher& prefetcher, const Done& done) {
   if (partners == 0) {
     done(FinishEntry(log_, input_, entry.read, *entry.work, state_, &dirs_, checked, &Syncer(0)), entry);
     return 0;
@@ -24,7 +24,7 @@ std::size_t ChartReplaceBatch::Replace(EntryInHand& entry, bool checked, std::si
   // Write: the records of all are saved together, before any chart is replaced.
   if (input_.sink) input_.sink->HoldRecords();
   EntryWrite first(log_);
-  WriteEntry(input_, entry.read, *entry.work, state_, checked, input_.charts, first, &dirs_);
+  WriteEntry(input_, entry.read, *entry.work, state_, checked, first, &dirs_);
   // The later ones' log lines wait for those before them.
   struct Later {
     Later(EntryInHand&& e, TransferLog& log) : entry(std::move(e)), write(log, true) {}
@@ -34,7 +34,7 @@ std::size_t ChartReplaceBatch::Replace(EntryInHand& entry, bool checked, std::si
   std::deque<Later> later;
   for (std::size_t k = 0; first.pending && k < partners; ++k) {
     Later& l = later.emplace_back(prefetcher.TakeNext(), log_);
-    WriteEntry(input_, l.entry.read, *l.entry.work, state_, true, &l.entry.work->chart, l.write, &dirs_);
+    WriteEntry(input_, l.entry.read, *l.entry.work, state_, true, l.write, &dirs_);
   }
   if (input_.sink) input_.sink->ReleaseRecords();
 
@@ -48,11 +48,8 @@ std::size_t ChartReplaceBatch::Replace(EntryInHand& entry, bool checked, std::si
 
   // Commit: each chart replaced once its journal record is on the disk.
   done(EndEntry(log_, input_, entry.read.chartName, *entry.work, first, &dirs_), entry);
-  for (Later& l : later) {
-    next();
-    *input_.charts = std::move(l.entry.work->chart);
+  for (Later& l : later)
     done(EndEntry(log_, input_, l.entry.read.chartName, *l.entry.work, l.write, &dirs_), l.entry);
-  }
   return later.size();
 }
 

@@ -20,9 +20,6 @@ class ChartReplaceBatch {
 public:
   // What follows each entry's result, in the entries' order.
   using Done = std::function<void(const EntryResult&, EntryInHand&)>;
-  // Before a later entry of a batch takes its turn: the chart of the one before is
-  // done with.
-  using Next = std::function<void()>;
 
   ChartReplaceBatch(TransferLog& log, const TransferInput& input, TransferState& state, DirSyncGroup& dirs);
   ChartReplaceBatch(const ChartReplaceBatch&) = delete;
@@ -33,7 +30,7 @@ public:
   // keep their turns. checked: entry's chart was found unchanged just before.
   // Returns how many partners were taken.
   std::size_t Replace(EntryInHand& entry, bool checked, std::size_t partners, EntryPrefetcher& prefetcher,
-                      const Done& done, const Next& next);
+                      const Done& done);
 
 private:
   // Syncer k, made when first needed.

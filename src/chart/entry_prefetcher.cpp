@@ -26,9 +26,8 @@ EntryPrefetcher::EntryPrefetcher(const TransferInput& input, HandOverValues& val
 
 void EntryPrefetcher::LoadValues() {
   if (values_.Loaded()) return;
-  // As the row selection wrote them, when it kept them.
-  const bool kept = input_.handOverText != nullptr && !input_.handOverText->empty();
-  if (kept) values_.TakeText(std::exchange(*input_.handOverText, {}));
+  // As the row selection wrote them, when it handed them over.
+  const bool kept = values_.HasText();
   if (kept || values_.ReadFile(input_.handOverFile)) sorted_ = RunOn(&worker_, [this] { values_.SortLines(); });
 }
 
@@ -84,7 +83,7 @@ void EntryPrefetcher::ReadAfter(int r) {
 }
 
 std::size_t EntryPrefetcher::PartnersOf(const EntryInHand& entry, std::size_t group) {
-  if (limit_ == 0 || input_.charts == nullptr || !entry.read.access) return 0;
+  if (limit_ == 0 || !entry.read.access) return 0;
   std::vector<platform::FileId> files(1);
   if (!platform::FileIdentity(entry.read.chartName, files.front())) return 0;
   std::size_t n = 0;

@@ -28,6 +28,8 @@ public:
   bool ReadFile(const std::string& name);
   // Or takes the file's bytes from its writer, instead of reading them back.
   void TakeText(std::string text);
+  // Bytes taken or read, whether sorted yet or not.
+  bool HasText() const { return !text_.empty(); }
   void SortLines();
   bool Loaded() const { return loaded_; }
 

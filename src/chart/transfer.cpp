@@ -10,7 +10,6 @@
 #include "chart/transfer_entry.h"
 #include "core/dir_sync_group.h"
 #include "core/messages.h"
-#include "core/section_list.h"
 #include "core/text_util.h"
 #include "filter/editor_model.h"
 
@@ -32,16 +31,12 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   EntryPrefetcher prefetcher(input, values, keepLines, pipeline.ahead);
   ChartReplaceBatch batch(log, input, state, dirs);
   prefetcher.LoadValues();
-  // The chart the entry before left in input.charts is freed on the helper: freeing
-  // its thousands of lines took a tenth of this thread's time.
-  auto spendChart = [&] {
-    prefetcher.Spend(std::make_shared<TSList>(std::move(*input.charts)));
-    input.charts->Clear();
-  };
   auto logged = [&](const EntryResult& result, EntryInHand& entry) {
     if (result.outcome != EntryOutcome::Written) log.CountRefused();
     if (input.sink) input.sink->EntryDone(entry.read.row, result, log);
-    // So is what the entry worked with: the bytes read and written, the new lines.
+    // What the entry worked with (its chart of thousands of lines, the bytes read and
+    // written, the new lines) is freed on the helper: freeing it took a tenth of
+    // this thread's time.
     prefetcher.Spend(std::make_shared<EntryInHand>(std::move(entry)));
   };
   for (int r = 1; r < grid.rowCount && !TrimText(grid.Cell(fsgValue, r), kTrimBoth).empty(); ++r) {
@@ -52,9 +47,8 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
     // An entry read in its turn is worked out here, beside the helper's work on the
     // next ones.
     if (readNow) WorkOutEntry(*entry.work, input, r, values, IsPreview(input), keepLines);
-    if (input.charts != nullptr) spendChart();
     const std::size_t partners = prefetcher.PartnersOf(entry, pipeline.group);
-    r += static_cast<int>(batch.Replace(entry, checked, partners, prefetcher, logged, spendChart));
+    r += static_cast<int>(batch.Replace(entry, checked, partners, prefetcher, logged));
     prefetcher.FreeSpent(false);
   }
   prefetcher.FreeSpent(true);
@@ -77,7 +71,7 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   DirSyncGroup dirs;
   ChartReplaceBatch batch(log, in, state, dirs);
   EntryResult result;
-  batch.Replace(entry, checked, 0, prefetcher, [&](const EntryResult& done, EntryInHand&) { result = done; }, [] {});
+  batch.Replace(entry, checked, 0, prefetcher, [&](const EntryResult& done, EntryInHand&) { result = done; });
   dirs.Finish();
   return result;
 }

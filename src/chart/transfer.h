@@ -32,16 +32,11 @@ struct TransferInput {
   std::string filterFile;           // the filter of the run, for the log's print-out
   int fromNumber = 1;               // "ab lfd. Nr." 1..99
   int valuesPerDay = 0;             // "Werte pro Tag", 0 = all
-  // The shared section-file object; after an entry it holds the entry's chart (a
-  // written one without its data lines, which went to the file from apart).
-  TSList* charts = nullptr;
   TransferSink* sink = nullptr;     // preview, journal; none: a plain run
   // The hand-over file read once for the whole run (RunTransfer sets it up when
-  // not given); without it each entry reads the file itself.
+  // not given); without it each entry reads the file itself. Holding the file's
+  // bytes already (TakeText), it is not read back.
   HandOverValues* handOverValues = nullptr;
-  // The hand-over file's bytes as the row selection wrote them, taken (moved) by the
-  // run instead of reading the file back; empty: the file is read.
-  std::string* handOverText = nullptr;
   // Which rule set judges each chart for the log's notes; none: the defaults.
   const QcSettings* qcSettings = nullptr;
   // Values the user left out in the preview: not taken, each named in a note.

@@ -60,7 +60,6 @@ EntryRead ReadEntryChart(const TransferInput& input, int r, TSList& chart) {
   EntryRead read;
   read.row = r;
   read.chartName = EntryChartName(input, r);
-  if (input.charts == nullptr) return read;
   // A chart protected against writing (as labs protect a closed chart) is not
   // replaced behind its protection.
   if (FileExists(read.chartName) && !MayRewrite(read.chartName)) return read;
@@ -209,10 +208,8 @@ HandOverValues& EntryValues(const TransferInput& input, HandOverValues& own) {
 // the new content written beside the chart: all of an entry but the replacement,
 // once the chart was read and the work done. The settings of the chart go into
 // state. checked: the chart was found unchanged since the read just before.
-// charts: where the chart goes, input.charts or (for an entry written while the one
-// before waits for its replacement) the work's own.
 void WriteEntry(const TransferInput& input, const EntryRead& read, EntryWork& work, TransferState& state,
-                bool checked, TSList* charts, EntryWrite& w, DirSyncGroup* dirs) {
+                bool checked, EntryWrite& w, DirSyncGroup* dirs) {
   EntryResult& result = w.result;
   EntryLog& log = w.log;
   const int r = read.row;
@@ -223,13 +220,8 @@ void WriteEntry(const TransferInput& input, const EntryRead& read, EntryWork& wo
   log.Add(" " + grid.Cell(fsgValue, r) + condition + "   ---> " + chartName);
   log.BeginEntry(chartName);
 
-  if (charts == nullptr) {
-    log.AddIndented(LogNoAccess());
-    return;
-  }
   result.chart = chartName;
   if (!read.access) {
-    charts->Clear();
     log.AddIndented(LogNoAccess());
     return;
   }
@@ -237,7 +229,6 @@ void WriteEntry(const TransferInput& input, const EntryRead& read, EntryWork& wo
   auto refuse = [&](EntryOutcome outcome, const std::string& text) {
     log.AddIndented(text);
     if (!preview) ReleaseLock(chartName);
-    charts->Clear();
     result.outcome = outcome;
   };
   if (work.settingsRead) {
@@ -268,9 +259,8 @@ void WriteEntry(const TransferInput& input, const EntryRead& read, EntryWork& wo
   result.taken = work.taken;
   result.candidates = work.candidates;
   w.countLine = result.taken > 0 ? LogTaken(result.taken, result.candidates) : LogNoneTaken();
-  if (charts != &work.chart) *charts = std::move(work.chart);
   if (preview) {
-    input.sink->WouldWrite(chartName, *charts);
+    input.sink->WouldWrite(chartName, work.chart);
     w.pending = true;
     return;
   }
@@ -305,7 +295,7 @@ void WriteEntry(const TransferInput& input, const EntryRead& read, EntryWork& wo
   }
 
   // Rewritten whole with a backup of the old file (by ReplaceEntry).
-  w.wrote = charts->WriteImage(chartName, newBytes, 1, w.writer);
+  w.wrote = work.chart.WriteImage(chartName, newBytes, 1, w.writer);
   w.pending = true;
 }
 
@@ -342,8 +332,7 @@ EntryResult ReplaceEntry(TransferLog& log, const TransferInput& input, const std
     result.outcome = EntryOutcome::Written;
     return result;
   }
-  // The chart is in input.charts by now.
-  NoteWritten(w, work, *input.charts);
+  NoteWritten(w, work, work.chart);
   // The commit step: the journal record is on the disk, then the chart is replaced.
   if (input.sink && w.wrote) input.sink->AwaitRecords();
   const bool written = w.unchanged || (w.wrote && w.writer.Commit(true, dirs));
@@ -377,7 +366,7 @@ EntryResult EndEntry(TransferLog& log, const TransferInput& input, const std::st
 EntryResult FinishEntry(TransferLog& log, const TransferInput& input, const EntryRead& read, EntryWork& work,
                         TransferState& state, DirSyncGroup* dirs, bool checked, HelperThread* syncer) {
   EntryWrite w(log);
-  WriteEntry(input, read, work, state, checked, input.charts, w, dirs);
+  WriteEntry(input, read, work, state, checked, w, dirs);
   if (syncer != nullptr && w.wrote) w.writer.StartSync(*syncer);
   return EndEntry(log, input, read.chartName, work, w, dirs);
 }

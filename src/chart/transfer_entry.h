@@ -145,9 +145,9 @@ HandOverValues& ValuesOf(const TransferInput& input, HandOverValues& own);
 HandOverValues& EntryValues(const TransferInput& input, HandOverValues& own);
 
 // All of an entry but its replacement: log lines, history, journal record, the new
-// content written beside the chart. charts: where the chart goes.
+// content written beside the chart.
 void WriteEntry(const TransferInput& input, const EntryRead& read, EntryWork& work, TransferState& state,
-                bool checked, TSList* charts, EntryWrite& w, DirSyncGroup* dirs);
+                bool checked, EntryWrite& w, DirSyncGroup* dirs);
 // The entry's notes once its new content is written beside the chart.
 void NoteWritten(const EntryWrite& w, EntryWork& work, const TSList& chart);
 // The end of an entry after WriteEntry: its replacement (the commit step) when

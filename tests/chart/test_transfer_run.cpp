@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "chart/chart_history.h"
+#include "chart/handover_values.h"
 #include "core/file_backup.h"
 #include "core/file_objects.h"
 #include "core/locks.h"
@@ -124,6 +125,21 @@ TEST_F(TransferRunTest, SecondEntryOnTheSameChartSeesTheFirstOnesValues) {
   EXPECT_EQ(log.Lines()[5], Indented(Ansi("1 von 1 Werten übernommen")));
   EXPECT_EQ(log.Lines()[7], Indented(Ansi("2 von 3 Werten übernommen")));
   EXPECT_EQ(Values(a), (std::vector<std::string>{"1.0", "4", "5", "6"}));
+}
+
+// The bytes the row selection hands over are the run's values: the file it wrote is
+// not read back (here it says otherwise, and then it is gone).
+TEST_F(TransferRunTest, HandedOverTextIsUsedInsteadOfTheFile) {
+  std::string a = Chart("a.mwk", 1);
+  Entry(1, " D", "", a);
+  HandOver({Ho("09.01.24  08:00", 1, "9")});
+  HandOverValues values;
+  values.TakeText(Ho("05.01.24  08:00", 1, "5") + "\r\n" + Ho("06.01.24  08:00", 1, "6") + "\r\n");
+  in.handOverValues = &values;
+  std::filesystem::remove(in.handOverFile);
+  TransferLog log = RunTransfer(in, &view);
+  EXPECT_EQ(log.Lines()[5], Indented(Ansi("2 von 2 Werten übernommen")));
+  EXPECT_EQ(Values(a), (std::vector<std::string>{"1.0", "5", "6"}));
 }
 
 TEST_F(TransferRunTest, NextChartReadAheadIsReadAgainWhenTheEntryBeforeWroteItUnderAnotherName) {

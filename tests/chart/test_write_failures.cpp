@@ -70,18 +70,16 @@ bool InTimeOrder(const std::vector<std::string>& data) {
 std::vector<std::vector<std::string>> UndisturbedCharts() {
   ScratchDir dir;
   CrashFixture f(dir.Dir());
-  TSList charts;
   platform::ClearFault();
-  RunTransfer(f.Input(charts), nullptr);
+  RunTransfer(f.Input(), nullptr);
   return ChartStates(f);
 }
 
 int OperationsOfARun() {
   ScratchDir dir;
   CrashFixture f(dir.Dir());
-  TSList charts;
   platform::ClearFault();
-  RunTransfer(f.Input(charts), nullptr);
+  RunTransfer(f.Input(), nullptr);
   return platform::MutatingOpCount();
 }
 
@@ -96,9 +94,8 @@ TEST(WriteFailures, EverySingleFailingFileOperationLosesAndDoublesNothing) {
     CrashFixture f(dir.Dir());
     const auto before = ChartStates(f);
     FakeMessages messages;
-    TSList charts;
     platform::SetFault(n, platform::FaultMode::Fail);
-    const TransferLog log = RunTransfer(f.Input(charts), nullptr);
+    const TransferLog log = RunTransfer(f.Input(), nullptr);
     platform::ClearFault();
 
     for (int r = 1; r <= kEntries; ++r) {
@@ -128,8 +125,7 @@ TEST(WriteFailures, EverySingleFailingFileOperationLosesAndDoublesNothing) {
     // repeated run completes the work.
     for (std::size_t i = 0; i < CrashChartNames().size(); ++i)
       if (FileExists(LockFileName(f.Chart(i)))) AgeFile(Utf8(LockFileName(f.Chart(i))), std::chrono::hours(7));
-    TSList again;
-    RunTransfer(f.Input(again), nullptr);
+    RunTransfer(f.Input(), nullptr);
     EXPECT_EQ(ChartStates(f), reference);
     if (HasFailure()) break;
   }
@@ -146,9 +142,8 @@ TEST(WriteFailures, FullDiskKeepsTheOldChartAndTellsTheUser) {
     CrashFixture f(dir.Dir());
     const std::string oldBytes = ReadRaw(f.Chart(1));
     FakeMessages messages;
-    TSList charts;
     platform::SetFault(n, platform::FaultMode::Fail);
-    const TransferLog log = RunTransfer(f.Input(charts), nullptr);
+    const TransferLog log = RunTransfer(f.Input(), nullptr);
     platform::ClearFault();
     if (EntryOutcomeLine(log, 2) != LogWriteFailed() || messages.dialogs.empty() ||
         messages.LastText().find("Schreibfehler!") == std::string::npos)
@@ -219,8 +214,7 @@ TEST(ChangedOnDisk, ChartRewrittenByAnotherProgramIsKeptAndTheRunGoesOn) {
         theirs = SectionLines(ReadEncodedLines(chart), "[DATA]");
       };
 
-      TSList charts;
-      const TransferLog log = RunTransfer(f.Input(charts), nullptr);
+      const TransferLog log = RunTransfer(f.Input(), nullptr);
       EXPECT_EQ(EntryOutcomeLine(log, entry), LogChangedOnDisk());
       EXPECT_EQ(Utf8(LogChangedOnDisk()),
                 "Kontrollkarte wurde inzwischen von anderer Seite geändert. Datenübernahme nicht möglich!");

@@ -25,7 +25,6 @@ protected:
           ("qtransfer_" + std::to_string(std::random_device{}()) + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
     in.grid = &grid;
-    in.charts = &charts;
     in.handOverFile = Path("uebergabe.tfl");
     in.exportFile = "/daten/labor/messung.csv";
     in.sourceFile = "/daten/labor/messung.csv";
@@ -79,7 +78,6 @@ protected:
 
   std::filesystem::path dir;
   StringGrid grid{kFsgCols, kFsgRows};
-  TSList charts;
   TransferInput in;
   TransferState state;
   EntryResult last;

@@ -43,8 +43,7 @@ Reference UndisturbedRun() {
     ScratchDir dir;
     CrashFixture f(dir.Dir());
     for (const auto& s : ChartStates(f)) ref.accepted.push_back({s});
-    TSList charts;
-    TransferInput in = f.Input(charts);
+    TransferInput in = f.Input();
     TransferLog log;
     TransferState state;
     for (int r = 1; r <= CrashFixture::kEntries; ++r) {
@@ -58,9 +57,8 @@ Reference UndisturbedRun() {
   {
     ScratchDir dir;
     CrashFixture f(dir.Dir());
-    TSList charts;
     platform::ClearFault();
-    RunTransfer(f.Input(charts), nullptr);
+    RunTransfer(f.Input(), nullptr);
     ref.operations = platform::MutatingOpCount();
     EXPECT_EQ(ChartStates(f), ref.final) << "a whole run ends where the entries one by one end";
   }
@@ -80,8 +78,7 @@ TEST(CrashPoints, KilledTransferLeavesCompleteChartsAndARerunEndsLikeAnUndisturb
     dir = std::make_unique<ScratchDir>();
     fixture = std::make_unique<CrashFixture>(dir->Dir());
     return RunKilledAfter(n, [&] {
-      TSList charts;
-      RunTransfer(fixture->Input(charts), nullptr);
+      RunTransfer(fixture->Input(), nullptr);
     });
   };
   const KillSweepCount count = SweepKillPoints(ref.operations, 1, run, [&](int, bool) {
@@ -111,8 +108,7 @@ TEST(CrashPoints, KilledTransferLeavesCompleteChartsAndARerunEndsLikeAnUndisturb
     leftTemps += static_cast<int>(FilesEndingIn(dir->Dir(), ".tmp").size());
 
     FakeMessages messages;
-    TSList charts;
-    TransferLog log = RunTransfer(f.Input(charts), nullptr);
+    TransferLog log = RunTransfer(f.Input(), nullptr);
     EXPECT_TRUE(messages.dialogs.empty()) << messages.LastText();
     EXPECT_EQ(ChartStates(f), ref.final);
     for (std::size_t i = 0; i < CrashChartNames().size(); ++i) EXPECT_FALSE(FileExists(LockFileName(f.Chart(i))));

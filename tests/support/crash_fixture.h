@@ -73,14 +73,13 @@ public:
   std::string Chart(std::size_t i) const { return dir_ + "/" + CrashChartNames()[i]; }
   std::string HandOver() const { return dir_ + "/uebergabe.tfl"; }
 
-  TransferInput Input(TSList& charts) const {
+  TransferInput Input() const {
     TransferInput in;
     in.grid = &grid_;
     in.exportFile = "/labor/export/lauf.csv";
     in.sourceFile = "/labor/export/lauf.csv";
     in.handOverFile = HandOver();
     in.userName = "Berger";
-    in.charts = &charts;
     return in;
   }
 
@@ -152,9 +151,8 @@ inline std::vector<std::string> RawCharts(const CrashFixture& f) {
 // The fixture's transfer, recorded in the journal of progDir.
 inline void RecordedRun(const CrashFixture& f, const std::string& progDir) {
   std::filesystem::create_directories(progDir);
-  TSList charts;
   JournalSink journal(progDir, " Berger", "/labor/filter/wasser.xfl", "/labor/export/lauf.csv");
-  TransferInput in = f.Input(charts);
+  TransferInput in = f.Input();
   in.sink = &journal;
   RunTransfer(in, nullptr);
 }
