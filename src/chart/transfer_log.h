@@ -17,6 +17,8 @@ struct LogEntryInfo {
   // for all, as a large run takes hundreds of thousands of values.
   std::string newLineText;
   std::vector<std::string> NewLines() const;
+  std::vector<std::string> leftOut;  // values left out in the preview, as the note names them: "Wert <value> vom <DD.MM.YY HH:MM>"
+  std::vector<std::string> held;     // values held back as out of control, same form
 };
 
 class TransferLog {

@@ -1,0 +1,162 @@
+#include "app/audit_trail.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/transfer_journal.h"
+#include "core/cp1252.h"
+#include "core/file_bytes.h"
+#include "core/file_unit.h"
+#include "core/text_util.h"
+#include "platform/platform.h"
+
+namespace quintrel {
+
+namespace {
+
+constexpr const char* kHeader = "QUINTREL-AKTE 1";
+constexpr const char* kSumKey = "Pruefsumme=";
+constexpr const char* kSuffix = ".akte";
+
+void PutLine(std::string& t, const char* key, const std::string& value) {
+  t.append(key).append(1, '=');
+  const std::size_t at = t.size();
+  t.append(value);
+  // A value must stay on its line.
+  std::replace_if(t.begin() + static_cast<std::ptrdiff_t>(at), t.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  t.append("\r\n");
+}
+
+bool IsAuditName(const std::string& n) {
+  return n.size() > 5 && n.compare(n.size() - 5, 5, kSuffix) == 0 && n[0] >= '0' && n[0] <= '9';
+}
+
+std::string StampNow() {
+  const platform::LocalTime t = platform::Now();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, t.millisecond);
+  return buf;
+}
+
+bool MakeDir(const std::string& dir) {
+  if (platform::DirExists(dir)) return true;
+  if (!platform::DirCreate(dir)) return false;
+  // Else a power cut may take the new folder with the event in it.
+  platform::DirSync(ExtractDir(dir));
+  return true;
+}
+
+} // namespace
+
+std::string AuditKindRun() { return Ansi("Übernahme"); }
+std::string AuditKindUndo() { return Ansi("Rückgängig"); }
+std::string AuditKindRestore() { return Ansi("Wiederherstellung"); }
+
+std::string AuditEventText(const AuditEvent& e) {
+  std::string t = std::string(kHeader) + "\r\n";
+  PutLine(t, "Art", e.kind);
+  PutLine(t, "Zeit", e.time);
+  PutLine(t, "Benutzer", e.user);
+  PutLine(t, "Filter", e.filter);
+  PutLine(t, "Export", e.exportFile);
+  PutLine(t, "ExportSHA256", e.exportSha256);
+  PutLine(t, "Journal", ExtractName(e.journal));
+  PutLine(t, "Grund", e.reason);
+  for (const AuditChange& c : e.charts) {
+    PutLine(t, "Karte", c.chart);
+    for (const std::string& v : c.taken) PutLine(t, "Uebernommen", v);
+    for (const std::string& v : c.leftOut) PutLine(t, "Ausgelassen", v);
+    for (const std::string& v : c.held) PutLine(t, "Zurueckgehalten", v);
+  }
+  t += kSumKey + Fingerprint(t) + "\r\n";
+  return t;
+}
+
+bool ParseAuditEvent(const std::string& text, AuditEvent& event) {
+  event = AuditEvent{};
+  const std::string head = std::string(kHeader) + "\r\n";
+  if (text.compare(0, head.size(), head) != 0) return false;
+  // The check sum closes the file: anything cut off or changed fails here.
+  const std::size_t sum = text.rfind(std::string("\r\n") + kSumKey);
+  if (sum == std::string::npos || text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) return false;
+  const std::size_t bodyEnd = sum + 2;
+  const std::size_t printAt = bodyEnd + std::string(kSumKey).size();
+  const std::string print = text.substr(printAt, text.size() - 2 - printAt);
+  if (!MatchesFingerprint(text.substr(0, bodyEnd), print)) return false;
+
+  for (std::size_t pos = head.size(); pos < bodyEnd;) {
+    const std::size_t end = text.find("\r\n", pos);
+    const std::string line = text.substr(pos, end - pos);
+    pos = end + 2;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) return false;
+    const std::string key = line.substr(0, eq);
+    std::string value = line.substr(eq + 1);
+    if (key == "Art") event.kind = std::move(value);
+    else if (key == "Zeit") event.time = std::move(value);
+    else if (key == "Benutzer") event.user = std::move(value);
+    else if (key == "Filter") event.filter = std::move(value);
+    else if (key == "Export") event.exportFile = std::move(value);
+    else if (key == "ExportSHA256") event.exportSha256 = std::move(value);
+    else if (key == "Journal") event.journal = std::move(value);
+    else if (key == "Grund") event.reason = std::move(value);
+    else if (key == "Karte") event.charts.push_back({std::move(value), {}, {}, {}});
+    else if (key == "Uebernommen" || key == "Ausgelassen" || key == "Zurueckgehalten") {
+      if (event.charts.empty()) return false;
+      AuditChange& c = event.charts.back();
+      (key == "Uebernommen" ? c.taken : key == "Ausgelassen" ? c.leftOut : c.held).push_back(std::move(value));
+    }
+    // Keys of later versions are passed by: the check sum vouches for the file.
+  }
+  return !event.kind.empty() && !event.time.empty();
+}
+
+bool AppendAuditEvent(const std::string& progDir, const AuditEvent& event) {
+  const std::string dir = JournalDir(progDir);
+  if (!MakeDir(dir)) return false;
+  // The stamp orders the files; the rest of the name keeps instances writing in the
+  // same millisecond apart. A name in use is never written over.
+  std::string name;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    name = JoinPath(dir, StampNow() + "-" + UniqueName() + kSuffix);
+    if (!platform::FileExists(name)) break;
+    name.clear();
+  }
+  return !name.empty() && WriteFileSafely(name, AuditEventText(event));
+}
+
+AuditTrail ReadAuditTrail(const std::string& progDir) {
+  AuditTrail trail;
+  const std::string dir = JournalDir(progDir);
+  std::vector<platform::DirEntry> entries;
+  if (!platform::ListDir(dir, entries)) return trail;
+  std::vector<std::string> names;
+  for (const auto& e : entries)
+    if (!e.isDir && IsAuditName(e.name)) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) {
+    const std::string path = JoinPath(dir, n);
+    std::string text;
+    AuditEvent event;
+    if (ReadFileBytes(path, text, kShareShared) && ParseAuditEvent(text, event))
+      trail.events.push_back(std::move(event));
+    else
+      trail.damaged.push_back(path);
+  }
+  return trail;
+}
+
+std::vector<AuditEvent> ReadAuditEvents(const std::string& progDir) { return ReadAuditTrail(progDir).events; }
+
+std::string AuditValueOfLine(const std::string& line) {
+  const std::vector<std::string> f = SplitText(line, '^', 4);
+  if (f.size() < 2 || TrimText(f[1], kTrimBoth).empty()) return {};
+  // The chart's date-time has two blanks between day and time; the log's notes one.
+  std::string when;
+  for (char c : TrimText(f[0], kTrimBoth))
+    if (c != ' ' || when.empty() || when.back() != ' ') when += c;
+  return "Wert " + TrimText(f[1], kTrimBoth) + " vom " + when;
+}
+
+} // namespace quintrel

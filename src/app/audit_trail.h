@@ -1,0 +1,56 @@
+#pragma once
+// The audit trail: every transfer run, undo and restore as one sealed file of its
+// own beside the journal of runs ("journal/<stamp>-<unique>.akte"): who, when,
+// filter, export file and its SHA-256, and per chart the values taken, left out and
+// held. A file is written once, crash-safe, under a name no other instance uses,
+// and never rewritten or deleted by the program, so several instances may add to
+// the trail of one shared folder at the same time. The journal reader of the runs
+// reads only "*.jnl" and passes these files by.
+#include <string>
+#include <vector>
+
+namespace quintrel {
+
+struct AuditChange {
+  std::string chart;
+  // Values as the log names them: "Wert <value> vom <DD.MM.YY HH:MM>".
+  std::vector<std::string> taken, leftOut, held;
+};
+
+struct AuditEvent {
+  std::string kind;        // "Übernahme", "Rückgängig", "Wiederherstellung" (CP1252 inside the program)
+  std::string time;        // "DD.MM.YYYY HH:MM:SS"
+  std::string user, filter, exportFile, exportSha256;
+  std::string journal;     // the .jnl file the event belongs to (a run, or the run undone)
+  std::string reason;      // undo: the reason given; restore: the generation restored
+  std::vector<AuditChange> charts;
+};
+
+// The kinds, Windows-1252.
+std::string AuditKindRun();
+std::string AuditKindUndo();
+std::string AuditKindRestore();
+
+// Adds the event to the trail of the program directory (the journal folder is made
+// when missing). The journal is kept by its file name only. Durable when it
+// returns true.
+bool AppendAuditEvent(const std::string& progDir, const AuditEvent& event);
+// Every readable event, oldest first.
+std::vector<AuditEvent> ReadAuditEvents(const std::string& progDir);
+
+// The same with the files that could not be read as an event (cut off, damaged).
+struct AuditTrail {
+  std::vector<AuditEvent> events;
+  std::vector<std::string> damaged;  // their paths
+};
+AuditTrail ReadAuditTrail(const std::string& progDir);
+
+// A file's text and back (false: damaged).
+std::string AuditEventText(const AuditEvent& event);
+bool ParseAuditEvent(const std::string& text, AuditEvent& event);
+
+// A value in the form the trail keeps, from a chart's data line
+// ("DD.MM.YY  HH:MM^value^..."); "" for a line without a value field.
+std::string AuditValueOfLine(const std::string& line);
+
+} // namespace quintrel
