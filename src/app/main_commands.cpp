@@ -91,8 +91,10 @@ RunParams MakeRunParams(const EditorModel& form, const EditorRunParams& ep, char
 bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, const RunParams& rp,
                        const std::string& userName, TSList& charts, TransferLogView* logView,
                        TransferSink* sink, TExportRFile* openExport, const QcSettings* qc) {
-  std::string sourceFile, handOver;
-  if (!SelectRows(rp, table, sourceFile, openExport, &handOver)) return false;
+  std::string sourceFile, handOver, sha256;
+  const bool real = sink != nullptr && !sink->Preview();
+  if (!SelectRows(rp, table, sourceFile, openExport, &handOver, real ? &sha256 : nullptr)) return false;
+  if (real) sink->ExportRead(sha256);
   TransferInput in;
   in.handOverText = &handOver;
   in.grid = &form.FSG;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "app/audit_trail.h"
 #include "chart/transfer_log.h"
 #include "core/cp1252.h"
 #include "core/file_bytes.h"
@@ -322,7 +323,8 @@ JournalFind LastJournalRun(const std::string& progDir, JournalRun& run) {
 }
 
 JournalSink::JournalSink(const std::string& progDir, const std::string& user, const std::string& filter,
-                         const std::string& exportFile) {
+                         const std::string& exportFile)
+    : progDir_(progDir) {
   run_.file = JoinPath(JournalDir(progDir), StampNow() + "-" + UniqueName() + ".jnl");
   run_.time = JournalTimeNow();
   run_.user = TrimText(user, kTrimBoth);
@@ -429,10 +431,41 @@ void JournalSink::RunDone(TransferLog& log) {
   }
   CloseFile();
   if (saveFailed_) log.Add(" " + LogNoJournal());
+  AuditEvent event;
+  if (RunAuditEvent(run_, exportSha256_, log, event) && !AppendAuditEvent(progDir_, event))
+    log.Add(" " + LogNoAudit());
 }
 
 std::string LogNoJournal() {
   return Ansi("Übernahme konnte nicht im Journal vermerkt werden und ist nicht rückgängig zu machen!");
+}
+
+std::string LogNoAudit() { return Ansi("Übernahme konnte nicht im Protokollbuch vermerkt werden!"); }
+
+bool RunAuditEvent(const JournalRun& run, const std::string& exportSha256, const TransferLog& log, AuditEvent& event) {
+  event = AuditEvent{};
+  event.kind = AuditKindRun();
+  event.time = run.time;
+  event.user = run.user;
+  event.filter = run.filter;
+  event.exportFile = run.exportFile;
+  event.exportSha256 = exportSha256;
+  event.journal = run.file;
+  bool any = !run.charts.empty();
+  // Entries naming the same chart are one chart of the event.
+  for (const LogEntryInfo& e : log.Entries()) {
+    if (e.newLineText.empty() && e.leftOut.empty() && e.held.empty()) continue;
+    auto c = std::find_if(event.charts.begin(), event.charts.end(), [&](const AuditChange& a) { return a.chart == e.chart; });
+    if (c == event.charts.end()) c = event.charts.insert(event.charts.end(), AuditChange{e.chart, {}, {}, {}});
+    for (std::size_t p = 0, end; (end = e.newLineText.find('\n', p)) != std::string::npos; p = end + 1) {
+      std::string value = AuditValueOfLine(e.newLineText.substr(p, end - p));
+      if (!value.empty()) c->taken.push_back(std::move(value));
+    }
+    c->leftOut.insert(c->leftOut.end(), e.leftOut.begin(), e.leftOut.end());
+    c->held.insert(c->held.end(), e.held.begin(), e.held.end());
+    any = any || !e.leftOut.empty() || !e.held.empty();
+  }
+  return any;
 }
 
 } // namespace quintrel

@@ -75,8 +75,13 @@ public:
   void HoldRecords() override;
   void ReleaseRecords() override;
   void AwaitRecords() override;
-  // Marks the run finished; a journal that could not be written gets a log line.
+  // Marks the run finished and adds it to the audit trail (a run that changed a
+  // chart, or left out or held a value); a journal or trail that could not be
+  // written gets a log line.
   void RunDone(TransferLog& log) override;
+  void ExportRead(const std::string& sha256) override { exportSha256_ = sha256; }
+  // The trail names every value taken.
+  bool KeepsNewValues() const override { return true; }
 
   const JournalRun& Run() const { return run_; }
 
@@ -87,6 +92,8 @@ private:
   void CloseFile();
 
   JournalRun run_;
+  std::string progDir_;
+  std::string exportSha256_;
   platform::FileHandle file_ = platform::kNoFile;  // open while the run appends
   std::string queued_;  // records not saved yet
   // The sync of the records appended last, which runs on the journal's own helper
@@ -106,5 +113,13 @@ private:
 
 // The log line of a run that could not be recorded.
 std::string LogNoJournal();
+// The log line of a run that could not be added to the audit trail.
+std::string LogNoAudit();
+
+// The audit event of a finished run from its journal and log: per chart the values
+// taken, left out and held; false when the run changed no chart and left out or
+// held nothing.
+struct AuditEvent;
+bool RunAuditEvent(const JournalRun& run, const std::string& exportSha256, const TransferLog& log, AuditEvent& event);
 
 } // namespace quintrel

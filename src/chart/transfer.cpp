@@ -84,7 +84,7 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
 
 TransferLog RunTransfer(const TransferInput& runInput, TransferLogView* view, const TransferPipeline& pipeline) {
   TransferLog log;
-  log.KeepNewLines(view == nullptr || view->MarksNewValues());
+  log.KeepNewLines(view == nullptr || view->MarksNewValues() || (runInput.sink && runInput.sink->KeepsNewValues()));
   log.WriteHead(runInput.exportFile);
   log.SetRunInfo(runInput.userName, runInput.filterFile);
   TransferState state;

@@ -46,6 +46,12 @@ public:
   virtual void HoldRecords() {}
   virtual void ReleaseRecords() {}
 
+  // The run's export file as the selection read it: its SHA-256 ("" when unknown).
+  virtual void ExportRead(const std::string& /*sha256*/) {}
+  // The log keeps the lines of the values taken for this sink, also when no window
+  // will show them.
+  virtual bool KeepsNewValues() const { return false; }
+
   // An entry is done; its log lines are the last lines of log.
   virtual void EntryDone(int /*row*/, const EntryResult& /*result*/, const TransferLog& /*log*/) {}
   // Every entry is done; the closing line of the log follows.

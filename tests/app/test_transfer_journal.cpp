@@ -117,12 +117,13 @@ TEST(TransferJournal, SinkRecordsChangedChartsOnlyAndForgetsAFailedWrite) {
   EXPECT_TRUE(saved.finished);
   EXPECT_EQ(JournalText(saved), JournalText(sink.Run()));
 
-  // A program directory that cannot take the journal: the log says so.
+  // A program directory that cannot take the journal, nor the audit trail beside
+  // it: the log says so.
   JournalSink lost(dir.File("fehlt/auch"), "B", "f", "e");
   lost.ChartReplacing("/k/a.mwk", "alt", "neu", Fingerprint("alt"), Fingerprint("neu"), "/gen/a");
   TransferLog log2;
   lost.RunDone(log2);
-  EXPECT_EQ(log2.Lines(), std::vector<std::string>{" " + LogNoJournal()});
+  EXPECT_EQ(log2.Lines(), (std::vector<std::string>{" " + LogNoJournal(), " " + LogNoAudit()}));
 }
 
 TEST(TransferJournal, ARunAppendsOneRecordPerChartAndACutOffRecordNeverHappened) {
