@@ -115,15 +115,20 @@ bool ParseAuditEvent(const std::string& text, AuditEvent& event) {
 bool AppendAuditEvent(const std::string& progDir, const AuditEvent& event) {
   const std::string dir = JournalDir(progDir);
   if (!MakeDir(dir)) return false;
-  // The stamp orders the files; the rest of the name keeps instances writing in the
-  // same millisecond apart. A name in use is never written over.
-  std::string name;
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    name = JoinPath(dir, StampNow() + "-" + UniqueName() + kSuffix);
-    if (!platform::FileExists(name)) break;
-    name.clear();
+  // The stamp orders the files; the name is taken by creating the file, which only
+  // one instance can do, and then filled crash-safe. A crash in between leaves it
+  // empty: listed as damaged, never mistaken for an event.
+  const std::string text = AuditEventText(event);
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const std::string name = JoinPath(dir, StampNow() + "-" + UniqueName() + kSuffix);
+    platform::FileHandle h = platform::kNoFile;
+    const int rc = platform::FileCreateNew(name, h);
+    if (rc == platform::ExistsErrorCode()) continue;
+    if (rc != 0) return false;
+    platform::FileClose(h);
+    return WriteFileSafely(name, text);
   }
-  return !name.empty() && WriteFileSafely(name, AuditEventText(event));
+  return false;
 }
 
 AuditTrail ReadAuditTrail(const std::string& progDir) {
