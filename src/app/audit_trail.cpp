@@ -155,13 +155,15 @@ AuditTrail ReadAuditTrail(const std::string& progDir) {
 std::vector<AuditEvent> ReadAuditEvents(const std::string& progDir) { return ReadAuditTrail(progDir).events; }
 
 std::string AuditValueOfLine(const std::string& line) {
+  // value^date-time^...
   const std::vector<std::string> f = SplitText(line, '^', 4);
-  if (f.size() < 2 || TrimText(f[1], kTrimBoth).empty()) return {};
+  const std::string value = TrimText(f[0], kTrimBoth);
+  if (value.empty()) return {};
   // The chart's date-time has two blanks between day and time; the log's notes one.
   std::string when;
-  for (char c : TrimText(f[0], kTrimBoth))
+  for (char c : TrimText(f[1], kTrimBoth))
     if (c != ' ' || when.empty() || when.back() != ' ') when += c;
-  return "Wert " + TrimText(f[1], kTrimBoth) + " vom " + when;
+  return "Wert " + value + " vom " + when;
 }
 
 } // namespace quintrel

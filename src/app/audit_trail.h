@@ -50,7 +50,7 @@ std::string AuditEventText(const AuditEvent& event);
 bool ParseAuditEvent(const std::string& text, AuditEvent& event);
 
 // A value in the form the trail keeps, from a chart's data line
-// ("DD.MM.YY  HH:MM^value^..."); "" for a line without a value field.
+// ("value^DD.MM.YY  HH:MM^..."); "" for a line without a value.
 std::string AuditValueOfLine(const std::string& line);
 
 } // namespace quintrel

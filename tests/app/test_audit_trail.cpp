@@ -116,7 +116,7 @@ TEST(AuditTrail, ADamagedOrCutOffFileIsListedAsDamagedAndTheOthersRead) {
 }
 
 TEST(AuditTrail, AChartLineGivesTheValueAsTheLogNamesIt) {
-  EXPECT_EQ(AuditValueOfLine("05.03.24  08:05^2500^1^Charge 7"), "Wert 2500 vom 05.03.24 08:05");
-  EXPECT_EQ(AuditValueOfLine("05.03.24^ 12,5 ^^"), "Wert 12,5 vom 05.03.24");
-  EXPECT_EQ(AuditValueOfLine("05.03.24  08:05"), "");
+  EXPECT_EQ(AuditValueOfLine("2500^05.03.24  08:05^1^Charge 7"), "Wert 2500 vom 05.03.24 08:05");
+  EXPECT_EQ(AuditValueOfLine(" 12,5 ^05.03.24^^"), "Wert 12,5 vom 05.03.24");
+  EXPECT_EQ(AuditValueOfLine("^05.03.24  08:05"), "");
 }
