@@ -14,8 +14,9 @@ public:
   virtual ~RunViews() = default;
   // Shows the preview modally; true when the user starts the transfer.
   virtual bool ShowPreview(const TransferPreview& preview) = 0;
-  // Shows what the undo will restore and asks; true for "yes".
-  virtual bool ConfirmUndo(const UndoPlan& plan) = 0;
+  // Shows what the undo will restore and asks; true for "yes". reason: what the
+  // user gave as the reason (optional, Windows-1252).
+  virtual bool ConfirmUndo(const UndoPlan& plan, std::string& reason) = 0;
   // Shows the undo log modally.
   virtual void ShowUndoLog(const std::vector<std::string>& lines) = 0;
 };

@@ -431,6 +431,7 @@ void JournalSink::RunDone(TransferLog& log) {
   }
   CloseFile();
   if (saveFailed_) log.Add(" " + LogNoJournal());
+  else log.SetJournalFile(run_.file);
   AuditEvent event;
   if (RunAuditEvent(run_, exportSha256_, log, event) && !AppendAuditEvent(progDir_, event))
     log.Add(" " + LogNoAudit());
