@@ -12,6 +12,8 @@
 #include "core/file_unit.h"
 #include "core/text_util.h"
 #include "platform/platform.h"
+#include "print/print_manager.h"
+#include "print/print_markup.h"
 
 namespace quintrel {
 
@@ -207,6 +209,46 @@ std::string AuditBookCsv(const std::vector<AuditEvent>& events) {
     for (const AuditChange& c : e.charts) row(&c);
   }
   return out;
+}
+
+AuditBookRow BookRow(const AuditEvent& event, const std::vector<AuditEvent>& events) {
+  AuditBookRow row;
+  row.time = event.time;
+  row.kind = event.kind;
+  row.user = event.user;
+  std::size_t taken = 0, leftOut = 0, held = 0;
+  for (const AuditChange& c : event.charts) {
+    row.charts += (row.charts.empty() ? "" : ", ") + ExtractName(c.chart);
+    taken += c.taken.size();
+    leftOut += c.leftOut.size();
+    held += c.held.size();
+  }
+  const bool isUndo = event.kind == AuditKindUndo();
+  if (!event.charts.empty()) row.values = std::to_string(taken) + (isUndo ? " entfernt" : Ansi(" übernommen"));
+  if (leftOut > 0) row.values += ", " + std::to_string(leftOut) + " ausgelassen";
+  if (held > 0) row.values += ", " + std::to_string(held) + Ansi(" zurückgehalten");
+  if (isUndo) {
+    const AuditEvent* run = RunOf(events, event.journal);
+    row.note = run != nullptr ? (run->kind == AuditKindRun() ? Ansi("Übernahme vom ") : "Wiederherstellung vom ") + run->time
+                              : event.journal;
+    if (!event.reason.empty()) row.note += "; Grund: " + event.reason;
+  } else if (const AuditEvent* undo = UndoOf(events, event.journal)) {
+    row.note = Ansi("rückgängig gemacht am ") + undo->time + " von " + undo->user;
+  } else {
+    row.note = event.kind == AuditKindRestore() ? "Stand " + event.reason : ExtractName(event.exportFile);
+  }
+  return row;
+}
+
+void PrintAuditBook(TPrnManager& manager, const AuditBook& book, const std::string& period) {
+  PrnDoc doc;
+  doc.HeadCount = 2;
+  doc.HeadLeft[0] = "Protokollbuch";
+  doc.HeadLeft[1] = "Zeitraum: " + period;
+  std::vector<std::string> lines;
+  for (const std::string& l : AuditBookLines(book, false)) lines.push_back(PrintableText(l));
+  manager.AddDoc(doc, lines);
+  manager.PrintIfAny();
 }
 
 } // namespace quintrel

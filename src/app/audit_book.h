@@ -41,4 +41,17 @@ std::vector<std::string> AuditBookLines(const AuditBook& book, bool withTaken);
 // The CSV: one row per chart and event (an event without charts: one row).
 std::string AuditBookCsv(const std::vector<AuditEvent>& events);
 
+// One event as a row of the window's list.
+struct AuditBookRow {
+  std::string time, kind, user;
+  std::string charts;  // "nitrat.mwk, sulfat.mwk"
+  std::string values;  // "12 übernommen, 1 ausgelassen"; an undo: "12 entfernt"
+  std::string note;    // undo: the run and the reason; run: its undo, else the export file
+};
+AuditBookRow BookRow(const AuditEvent& event, const std::vector<AuditEvent>& events);
+
+// Prints the book's lines under the heading "Protokollbuch" and the period shown.
+class TPrnManager;
+void PrintAuditBook(TPrnManager& manager, const AuditBook& book, const std::string& period);
+
 } // namespace quintrel

@@ -2,6 +2,7 @@
 // what their buttons answer through the RunViews port.
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
