@@ -5,7 +5,7 @@
 # preview, charts opened from it (first size, maximised, zoomed, with an outlier at
 # the edge and to scale, data page, blank-value chart, two side by side, print
 # preview), file dialog, info window, closing question, a message; the preview and
-# undo windows; the QC report's dialog and pages) as PNG files under /tmp/quintrel-shots/app (or $1).
+# undo windows, the log marked as undone, the protocol book; the QC report's dialog and pages) as PNG files under /tmp/quintrel-shots/app (or $1).
 #   usage: scripts/screenshots-app.sh [OUTDIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"

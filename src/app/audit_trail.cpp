@@ -53,7 +53,7 @@ std::string AuditKindRun() { return Ansi("Übernahme"); }
 std::string AuditKindUndo() { return Ansi("Rückgängig"); }
 std::string AuditKindRestore() { return Ansi("Wiederherstellung"); }
 
-std::string AuditEventText(const AuditEvent& e) {
+std::string AuditHeadText(const AuditEvent& e) {
   std::string t = std::string(kHeader) + "\r\n";
   PutLine(t, "Art", e.kind);
   PutLine(t, "Zeit", e.time);
@@ -63,14 +63,33 @@ std::string AuditEventText(const AuditEvent& e) {
   PutLine(t, "ExportSHA256", e.exportSha256);
   PutLine(t, "Journal", ExtractName(e.journal));
   PutLine(t, "Grund", e.reason);
-  for (const AuditChange& c : e.charts) {
-    PutLine(t, "Karte", c.chart);
-    for (const std::string& v : c.taken) PutLine(t, "Uebernommen", v);
-    for (const std::string& v : c.leftOut) PutLine(t, "Ausgelassen", v);
-    for (const std::string& v : c.held) PutLine(t, "Zurueckgehalten", v);
+  return t;
+}
+
+void AuditChartText(std::string& t, const AuditChange& c, const std::string& takenText) {
+  PutLine(t, "Karte", c.chart);
+  for (const std::string& v : c.taken) PutLine(t, "Uebernommen", v);
+  t += takenText;
+  for (const std::string& v : c.leftOut) PutLine(t, "Ausgelassen", v);
+  for (const std::string& v : c.held) PutLine(t, "Zurueckgehalten", v);
+}
+
+void AuditTakenText(std::string& t, const std::string& lineText) {
+  for (std::size_t p = 0, end; (end = lineText.find('\n', p)) != std::string::npos; p = end + 1) {
+    const std::string value = AuditValueOfLine(lineText.substr(p, end - p));
+    if (!value.empty()) PutLine(t, "Uebernommen", value);
   }
+}
+
+std::string AuditSealed(std::string t) {
   t += kSumKey + Fingerprint(t) + "\r\n";
   return t;
+}
+
+std::string AuditEventText(const AuditEvent& e) {
+  std::string t = AuditHeadText(e);
+  for (const AuditChange& c : e.charts) AuditChartText(t, c);
+  return AuditSealed(std::move(t));
 }
 
 bool ParseAuditEvent(const std::string& text, AuditEvent& event) {
@@ -113,12 +132,15 @@ bool ParseAuditEvent(const std::string& text, AuditEvent& event) {
 }
 
 bool AppendAuditEvent(const std::string& progDir, const AuditEvent& event) {
+  return AppendAuditText(progDir, AuditEventText(event));
+}
+
+bool AppendAuditText(const std::string& progDir, const std::string& text) {
   const std::string dir = JournalDir(progDir);
   if (!MakeDir(dir)) return false;
   // The stamp orders the files; the name is taken by creating the file, which only
   // one instance can do, and then filled crash-safe. A crash in between leaves it
   // empty: listed as damaged, never mistaken for an event.
-  const std::string text = AuditEventText(event);
   for (int attempt = 0; attempt < 50; ++attempt) {
     const std::string name = JoinPath(dir, StampNow() + "-" + UniqueName() + kSuffix);
     platform::FileHandle h = platform::kNoFile;

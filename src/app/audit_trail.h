@@ -49,6 +49,17 @@ AuditTrail ReadAuditTrail(const std::string& progDir);
 std::string AuditEventText(const AuditEvent& event);
 bool ParseAuditEvent(const std::string& text, AuditEvent& event);
 
+// The same text made piece by piece, for a run of many values that should not be
+// held as one string each: the head (kind to reason), a chart's lines, the seal.
+std::string AuditHeadText(const AuditEvent& event);
+// takenText: more values taken, as AuditTakenText made them.
+void AuditChartText(std::string& text, const AuditChange& change, const std::string& takenText = "");
+// The values of data lines (each followed by "\n") as lines of "taken".
+void AuditTakenText(std::string& text, const std::string& lineText);
+std::string AuditSealed(std::string text);
+// Adds a sealed text as AppendAuditEvent adds an event.
+bool AppendAuditText(const std::string& progDir, const std::string& sealedText);
+
 // A value in the form the trail keeps, from a chart's data line
 // ("value^DD.MM.YY  HH:MM^..."); "" for a line without a value.
 std::string AuditValueOfLine(const std::string& line);

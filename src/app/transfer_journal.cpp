@@ -432,9 +432,14 @@ void JournalSink::RunDone(TransferLog& log) {
   CloseFile();
   if (saveFailed_) log.Add(" " + LogNoJournal());
   else log.SetJournalFile(run_.file);
-  AuditEvent event;
-  if (RunAuditEvent(run_, exportSha256_, log, event) && !AppendAuditEvent(progDir_, event))
-    log.Add(" " + LogNoAudit());
+  const std::string audit = RunAuditText(run_, exportSha256_, taken_, log);
+  if (!audit.empty() && !AppendAuditText(progDir_, audit)) log.Add(" " + LogNoAudit());
+}
+
+void JournalSink::ValuesWritten(const std::string& chart, const std::string& lineText) {
+  auto it = std::find_if(taken_.begin(), taken_.end(), [&](const auto& t) { return t.first == chart; });
+  if (it == taken_.end()) it = taken_.insert(taken_.end(), {chart, std::string()});
+  AuditTakenText(it->second, lineText);
 }
 
 std::string LogNoJournal() {
@@ -443,30 +448,43 @@ std::string LogNoJournal() {
 
 std::string LogNoAudit() { return Ansi("Übernahme konnte nicht im Protokollbuch vermerkt werden!"); }
 
-bool RunAuditEvent(const JournalRun& run, const std::string& exportSha256, const TransferLog& log, AuditEvent& event) {
-  event = AuditEvent{};
-  event.kind = AuditKindRun();
-  event.time = run.time;
-  event.user = run.user;
-  event.filter = run.filter;
-  event.exportFile = run.exportFile;
-  event.exportSha256 = exportSha256;
-  event.journal = run.file;
+std::string RunAuditText(const JournalRun& run, const std::string& exportSha256, const AuditTaken& taken,
+                         const TransferLog& log) {
+  AuditEvent head;
+  head.kind = AuditKindRun();
+  head.time = run.time;
+  head.user = run.user;
+  head.filter = run.filter;
+  head.exportFile = run.exportFile;
+  head.exportSha256 = exportSha256;
+  head.journal = run.file;
   bool any = !run.charts.empty();
-  // Entries naming the same chart are one chart of the event.
+  // The charts in the order of the log; entries naming the same chart are one.
+  std::vector<std::string> charts;
+  auto add = [&](const std::string& chart) {
+    if (std::find(charts.begin(), charts.end(), chart) == charts.end()) charts.push_back(chart);
+  };
   for (const LogEntryInfo& e : log.Entries()) {
-    if (e.newLineText.empty() && e.leftOut.empty() && e.held.empty()) continue;
-    auto c = std::find_if(event.charts.begin(), event.charts.end(), [&](const AuditChange& a) { return a.chart == e.chart; });
-    if (c == event.charts.end()) c = event.charts.insert(event.charts.end(), AuditChange{e.chart, {}, {}, {}});
-    for (std::size_t p = 0, end; (end = e.newLineText.find('\n', p)) != std::string::npos; p = end + 1) {
-      std::string value = AuditValueOfLine(e.newLineText.substr(p, end - p));
-      if (!value.empty()) c->taken.push_back(std::move(value));
-    }
-    c->leftOut.insert(c->leftOut.end(), e.leftOut.begin(), e.leftOut.end());
-    c->held.insert(c->held.end(), e.held.begin(), e.held.end());
+    const bool takenHere = std::any_of(taken.begin(), taken.end(), [&](const auto& t) { return t.first == e.chart; });
+    if (takenHere || !e.leftOut.empty() || !e.held.empty()) add(e.chart);
     any = any || !e.leftOut.empty() || !e.held.empty();
   }
-  return any;
+  for (const auto& t : taken) add(t.first);
+  for (const JournalChart& c : run.charts) add(c.chart);
+  if (!any) return "";
+  std::string text = AuditHeadText(head);
+  for (const std::string& chart : charts) {
+    AuditChange change{chart, {}, {}, {}};
+    for (const LogEntryInfo& e : log.Entries()) {
+      if (e.chart != chart) continue;
+      change.leftOut.insert(change.leftOut.end(), e.leftOut.begin(), e.leftOut.end());
+      change.held.insert(change.held.end(), e.held.begin(), e.held.end());
+    }
+    static const std::string kNone;
+    const auto t = std::find_if(taken.begin(), taken.end(), [&](const auto& x) { return x.first == chart; });
+    AuditChartText(text, change, t == taken.end() ? kNone : t->second);
+  }
+  return AuditSealed(std::move(text));
 }
 
 } // namespace quintrel

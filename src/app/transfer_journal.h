@@ -11,6 +11,7 @@
 // (each record the whole run so far) are still read.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/transfer_sink.h"
@@ -19,6 +20,9 @@
 #include "platform/platform.h"
 
 namespace quintrel {
+
+// Per chart, in the order first written, the audit trail's lines of the values taken.
+using AuditTaken = std::vector<std::pair<std::string, std::string>>;
 
 struct JournalChart {
   std::string chart;            // as the run named it
@@ -80,8 +84,9 @@ public:
   // written gets a log line.
   void RunDone(TransferLog& log) override;
   void ExportRead(const std::string& sha256) override { exportSha256_ = sha256; }
-  // The trail names every value taken.
+  // The trail names every value taken: kept as the trail's lines, chart by chart.
   bool KeepsNewValues() const override { return true; }
+  void ValuesWritten(const std::string& chart, const std::string& lineText) override;
 
   const JournalRun& Run() const { return run_; }
 
@@ -94,6 +99,7 @@ private:
   JournalRun run_;
   std::string progDir_;
   std::string exportSha256_;
+  AuditTaken taken_;
   platform::FileHandle file_ = platform::kNoFile;  // open while the run appends
   std::string queued_;  // records not saved yet
   // The sync of the records appended last, which runs on the journal's own helper
@@ -116,10 +122,10 @@ std::string LogNoJournal();
 // The log line of a run that could not be added to the audit trail.
 std::string LogNoAudit();
 
-// The audit event of a finished run from its journal and log: per chart the values
-// taken, left out and held; false when the run changed no chart and left out or
-// held nothing.
-struct AuditEvent;
-bool RunAuditEvent(const JournalRun& run, const std::string& exportSha256, const TransferLog& log, AuditEvent& event);
+// The audit event of a finished run, sealed, from its journal, the values taken
+// (per chart the trail's lines of them) and the log (values left out and held);
+// "" when the run changed no chart and left out or held nothing.
+std::string RunAuditText(const JournalRun& run, const std::string& exportSha256, const AuditTaken& taken,
+                         const TransferLog& log);
 
 } // namespace quintrel
