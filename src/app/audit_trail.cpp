@@ -7,6 +7,7 @@
 #include "core/cp1252.h"
 #include "core/file_bytes.h"
 #include "core/file_unit.h"
+#include "core/sha256.h"
 #include "core/text_util.h"
 #include "platform/platform.h"
 
@@ -81,15 +82,10 @@ void AuditTakenText(std::string& t, const std::string& lineText) {
   }
 }
 
-std::string AuditSealed(std::string t) {
-  t += kSumKey + Fingerprint(t) + "\r\n";
-  return t;
-}
-
 std::string AuditEventText(const AuditEvent& e) {
   std::string t = AuditHeadText(e);
   for (const AuditChange& c : e.charts) AuditChartText(t, c);
-  return AuditSealed(std::move(t));
+  return t + kSumKey + Sha256Hex(t) + "\r\n";
 }
 
 bool ParseAuditEvent(const std::string& text, AuditEvent& event) {
@@ -102,7 +98,7 @@ bool ParseAuditEvent(const std::string& text, AuditEvent& event) {
   const std::size_t bodyEnd = sum + 2;
   const std::size_t printAt = bodyEnd + std::string(kSumKey).size();
   const std::string print = text.substr(printAt, text.size() - 2 - printAt);
-  if (!MatchesFingerprint(text.substr(0, bodyEnd), print)) return false;
+  if (Sha256Hex(std::string_view(text).substr(0, bodyEnd)) != print) return false;
 
   for (std::size_t pos = head.size(); pos < bodyEnd;) {
     const std::size_t end = text.find("\r\n", pos);
@@ -132,25 +128,62 @@ bool ParseAuditEvent(const std::string& text, AuditEvent& event) {
 }
 
 bool AppendAuditEvent(const std::string& progDir, const AuditEvent& event) {
-  return AppendAuditText(progDir, AuditEventText(event));
+  AuditEventWriter writer(progDir);
+  std::string t = AuditHeadText(event);
+  for (const AuditChange& c : event.charts) AuditChartText(t, c);
+  writer.Add(t);
+  return writer.Finish();
 }
 
-bool AppendAuditText(const std::string& progDir, const std::string& text) {
+struct AuditEventWriter::File {
+  std::string name;
+  TTxtWFile out;
+  Sha256 sum;
+};
+
+// The stamp orders the files; the name is taken by creating the file, which only one
+// instance can do, and its content then replaces it crash-safe. A crash in between
+// leaves it empty: listed as damaged, never mistaken for an event.
+AuditEventWriter::AuditEventWriter(const std::string& progDir) : file_(std::make_unique<File>()) {
   const std::string dir = JournalDir(progDir);
-  if (!MakeDir(dir)) return false;
-  // The stamp orders the files; the name is taken by creating the file, which only
-  // one instance can do, and then filled crash-safe. A crash in between leaves it
-  // empty: listed as damaged, never mistaken for an event.
-  for (int attempt = 0; attempt < 50; ++attempt) {
+  if (!MakeDir(dir)) return;
+  for (int attempt = 0; attempt < 50 && file_->name.empty(); ++attempt) {
     const std::string name = JoinPath(dir, StampNow() + "-" + UniqueName() + kSuffix);
     platform::FileHandle h = platform::kNoFile;
     const int rc = platform::FileCreateNew(name, h);
     if (rc == platform::ExistsErrorCode()) continue;
-    if (rc != 0) return false;
+    if (rc != 0) return;
     platform::FileClose(h);
-    return WriteFileSafely(name, text);
+    file_->name = name;
   }
-  return false;
+  if (file_->name.empty()) return;
+  file_->out.OpenReplace(file_->name, kShareExclusive);
+  ok_ = !file_->out.Failed;
+}
+
+AuditEventWriter::~AuditEventWriter() = default;
+
+void AuditEventWriter::Add(const std::string& text) {
+  if (!ok_) return;
+  file_->sum.Add(text);
+  buffer_ += text;
+  if (buffer_.size() >= 256 * 1024) Flush();
+}
+
+void AuditEventWriter::Flush() {
+  if (ok_ && !buffer_.empty()) {
+    file_->out.WriteBlock(buffer_.data(), static_cast<int32_t>(buffer_.size()));
+    ok_ = !file_->out.Failed;
+  }
+  buffer_.clear();
+}
+
+bool AuditEventWriter::Finish() {
+  if (!ok_) return false;
+  buffer_ += kSumKey + file_->sum.HexDigest() + "\r\n";
+  Flush();
+  ok_ = ok_ && file_->out.Commit(false);
+  return ok_;
 }
 
 AuditTrail ReadAuditTrail(const std::string& progDir) {

@@ -6,6 +6,7 @@
 // and never rewritten or deleted by the program, so several instances may add to
 // the trail of one shared folder at the same time. The journal reader of the runs
 // reads only "*.jnl" and passes these files by.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,26 @@ std::string AuditHeadText(const AuditEvent& event);
 void AuditChartText(std::string& text, const AuditChange& change, const std::string& takenText = "");
 // The values of data lines (each followed by "\n") as lines of "taken".
 void AuditTakenText(std::string& text, const std::string& lineText);
-std::string AuditSealed(std::string text);
-// Adds a sealed text as AppendAuditEvent adds an event.
-bool AppendAuditText(const std::string& progDir, const std::string& sealedText);
+
+// Adds an event's text made so, piece by piece, as AppendAuditEvent adds an event:
+// the pieces go through a small buffer into the file, which is sealed and put in
+// place by Finish (durable when it returns true).
+class AuditEventWriter {
+public:
+  explicit AuditEventWriter(const std::string& progDir);
+  ~AuditEventWriter();
+  AuditEventWriter(const AuditEventWriter&) = delete;
+  AuditEventWriter& operator=(const AuditEventWriter&) = delete;
+  void Add(const std::string& text);
+  bool Finish();
+
+private:
+  void Flush();
+  struct File;
+  std::unique_ptr<File> file_;
+  std::string buffer_;
+  bool ok_ = false;
+};
 
 // A value in the form the trail keeps, from a chart's data line
 // ("value^DD.MM.YY  HH:MM^..."); "" for a line without a value.

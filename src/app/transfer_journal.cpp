@@ -432,14 +432,14 @@ void JournalSink::RunDone(TransferLog& log) {
   CloseFile();
   if (saveFailed_) log.Add(" " + LogNoJournal());
   else log.SetJournalFile(run_.file);
-  const std::string audit = RunAuditText(run_, exportSha256_, taken_, log);
-  if (!audit.empty() && !AppendAuditText(progDir_, audit)) log.Add(" " + LogNoAudit());
+  if (!WriteRunAudit(progDir_, run_, exportSha256_, taken_, log)) log.Add(" " + LogNoAudit());
 }
 
+// Kept as the chart holds them, the trail's lines are made while the event is written.
 void JournalSink::ValuesWritten(const std::string& chart, const std::string& lineText) {
   auto it = std::find_if(taken_.begin(), taken_.end(), [&](const auto& t) { return t.first == chart; });
   if (it == taken_.end()) it = taken_.insert(taken_.end(), {chart, std::string()});
-  AuditTakenText(it->second, lineText);
+  it->second += lineText;
 }
 
 std::string LogNoJournal() {
@@ -448,8 +448,8 @@ std::string LogNoJournal() {
 
 std::string LogNoAudit() { return Ansi("Übernahme konnte nicht im Protokollbuch vermerkt werden!"); }
 
-std::string RunAuditText(const JournalRun& run, const std::string& exportSha256, const AuditTaken& taken,
-                         const TransferLog& log) {
+bool WriteRunAudit(const std::string& progDir, const JournalRun& run, const std::string& exportSha256,
+                   const AuditTaken& taken, const TransferLog& log) {
   AuditEvent head;
   head.kind = AuditKindRun();
   head.time = run.time;
@@ -464,15 +464,20 @@ std::string RunAuditText(const JournalRun& run, const std::string& exportSha256,
   auto add = [&](const std::string& chart) {
     if (std::find(charts.begin(), charts.end(), chart) == charts.end()) charts.push_back(chart);
   };
+  auto takenOf = [&](const std::string& chart) {
+    return std::find_if(taken.begin(), taken.end(), [&](const auto& t) { return t.first == chart; });
+  };
   for (const LogEntryInfo& e : log.Entries()) {
-    const bool takenHere = std::any_of(taken.begin(), taken.end(), [&](const auto& t) { return t.first == e.chart; });
-    if (takenHere || !e.leftOut.empty() || !e.held.empty()) add(e.chart);
+    if (takenOf(e.chart) != taken.end() || !e.leftOut.empty() || !e.held.empty()) add(e.chart);
     any = any || !e.leftOut.empty() || !e.held.empty();
   }
   for (const auto& t : taken) add(t.first);
   for (const JournalChart& c : run.charts) add(c.chart);
-  if (!any) return "";
-  std::string text = AuditHeadText(head);
+  if (!any) return true;
+
+  // Chart by chart, so that a run of many values is never held as the trail's text.
+  AuditEventWriter writer(progDir);
+  writer.Add(AuditHeadText(head));
   for (const std::string& chart : charts) {
     AuditChange change{chart, {}, {}, {}};
     for (const LogEntryInfo& e : log.Entries()) {
@@ -480,11 +485,14 @@ std::string RunAuditText(const JournalRun& run, const std::string& exportSha256,
       change.leftOut.insert(change.leftOut.end(), e.leftOut.begin(), e.leftOut.end());
       change.held.insert(change.held.end(), e.held.begin(), e.held.end());
     }
-    static const std::string kNone;
-    const auto t = std::find_if(taken.begin(), taken.end(), [&](const auto& x) { return x.first == chart; });
-    AuditChartText(text, change, t == taken.end() ? kNone : t->second);
+    std::string takenText;
+    const auto t = takenOf(chart);
+    if (t != taken.end()) AuditTakenText(takenText, t->second);
+    std::string text;
+    AuditChartText(text, change, takenText);
+    writer.Add(text);
   }
-  return AuditSealed(std::move(text));
+  return writer.Finish();
 }
 
 } // namespace quintrel

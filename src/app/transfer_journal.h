@@ -21,7 +21,7 @@
 
 namespace quintrel {
 
-// Per chart, in the order first written, the audit trail's lines of the values taken.
+// Per chart, in the order first written, the data lines of the values taken.
 using AuditTaken = std::vector<std::pair<std::string, std::string>>;
 
 struct JournalChart {
@@ -122,10 +122,10 @@ std::string LogNoJournal();
 // The log line of a run that could not be added to the audit trail.
 std::string LogNoAudit();
 
-// The audit event of a finished run, sealed, from its journal, the values taken
-// (per chart the trail's lines of them) and the log (values left out and held);
-// "" when the run changed no chart and left out or held nothing.
-std::string RunAuditText(const JournalRun& run, const std::string& exportSha256, const AuditTaken& taken,
-                         const TransferLog& log);
+// Adds a finished run to the audit trail from its journal, the values taken (per
+// chart their data lines) and the log (values left out and held); nothing when the
+// run changed no chart and left out or held nothing. False when it failed.
+bool WriteRunAudit(const std::string& progDir, const JournalRun& run, const std::string& exportSha256,
+                   const AuditTaken& taken, const TransferLog& log);
 
 } // namespace quintrel
