@@ -67,10 +67,13 @@ std::string AuditHeadText(const AuditEvent& e) {
   return t;
 }
 
-void AuditChartText(std::string& t, const AuditChange& c, const std::string& takenText) {
+void AuditChartText(std::string& t, const AuditChange& c) {
   PutLine(t, "Karte", c.chart);
   for (const std::string& v : c.taken) PutLine(t, "Uebernommen", v);
-  t += takenText;
+  AuditLeftOutHeldText(t, c);
+}
+
+void AuditLeftOutHeldText(std::string& t, const AuditChange& c) {
   for (const std::string& v : c.leftOut) PutLine(t, "Ausgelassen", v);
   for (const std::string& v : c.held) PutLine(t, "Zurueckgehalten", v);
 }

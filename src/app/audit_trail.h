@@ -53,10 +53,11 @@ bool ParseAuditEvent(const std::string& text, AuditEvent& event);
 // The same text made piece by piece, for a run of many values that should not be
 // held as one string each: the head (kind to reason), a chart's lines, the seal.
 std::string AuditHeadText(const AuditEvent& event);
-// takenText: more values taken, as AuditTakenText made them.
-void AuditChartText(std::string& text, const AuditChange& change, const std::string& takenText = "");
+void AuditChartText(std::string& text, const AuditChange& change);
 // The values of data lines (each followed by "\n") as lines of "taken".
 void AuditTakenText(std::string& text, const std::string& lineText);
+// The change's values left out and held, as lines.
+void AuditLeftOutHeldText(std::string& text, const AuditChange& change);
 
 // Adds an event's text made so, piece by piece, as AppendAuditEvent adds an event:
 // the pieces go through a small buffer into the file, which is sealed and put in

@@ -438,8 +438,17 @@ void JournalSink::RunDone(TransferLog& log) {
 // Kept as the chart holds them, the trail's lines are made while the event is written.
 void JournalSink::ValuesWritten(const std::string& chart, const std::string& lineText) {
   auto it = std::find_if(taken_.begin(), taken_.end(), [&](const auto& t) { return t.first == chart; });
-  if (it == taken_.end()) it = taken_.insert(taken_.end(), {chart, std::string()});
-  it->second += lineText;
+  if (it == taken_.end()) it = taken_.insert(taken_.end(), {chart, {}});
+  constexpr std::size_t kPiece = 16 * 1024;
+  std::vector<std::string>& pieces = it->second;
+  for (std::size_t p = 0; p < lineText.size();) {
+    if (pieces.empty() || pieces.back().size() >= kPiece) pieces.emplace_back().reserve(kPiece + 256);
+    // Up to the piece's size, in whole lines.
+    std::size_t end = lineText.find('\n', std::min(lineText.size(), p + kPiece - std::min(kPiece, pieces.back().size())));
+    end = end == std::string::npos ? lineText.size() : end + 1;
+    pieces.back().append(lineText, p, end - p);
+    p = end;
+  }
 }
 
 std::string LogNoJournal() {
@@ -485,11 +494,18 @@ bool WriteRunAudit(const std::string& progDir, const JournalRun& run, const std:
       change.leftOut.insert(change.leftOut.end(), e.leftOut.begin(), e.leftOut.end());
       change.held.insert(change.held.end(), e.held.begin(), e.held.end());
     }
-    std::string takenText;
-    const auto t = takenOf(chart);
-    if (t != taken.end()) AuditTakenText(takenText, t->second);
     std::string text;
-    AuditChartText(text, change, takenText);
+    AuditChartText(text, {chart, {}, {}, {}});
+    writer.Add(text);
+    const auto t = takenOf(chart);
+    if (t != taken.end())
+      for (const std::string& piece : t->second) {
+        text.clear();
+        AuditTakenText(text, piece);
+        writer.Add(text);
+      }
+    text.clear();
+    AuditLeftOutHeldText(text, change);
     writer.Add(text);
   }
   return writer.Finish();

@@ -21,8 +21,10 @@
 
 namespace quintrel {
 
-// Per chart, in the order first written, the data lines of the values taken.
-using AuditTaken = std::vector<std::pair<std::string, std::string>>;
+// Per chart, in the order first written, the data lines of the values taken, each
+// followed by "\n", in pieces of whole lines: a run takes hundreds of thousands of
+// values, and one growing text would be held twice while it moves.
+using AuditTaken = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 struct JournalChart {
   std::string chart;            // as the run named it
