@@ -7,6 +7,7 @@
 #include "core/cp1252.h"
 #include "core/file_bytes.h"
 #include "core/file_unit.h"
+#include "core/run_record.h"
 #include "core/sha256.h"
 #include "core/text_util.h"
 #include "platform/platform.h"
@@ -103,6 +104,7 @@ bool ParseAuditEvent(const std::string& text, AuditEvent& event) {
   const std::string print = text.substr(printAt, text.size() - 2 - printAt);
   if (Sha256Hex(std::string_view(text).substr(0, bodyEnd)) != print) return false;
 
+  std::size_t current = 0;
   for (std::size_t pos = head.size(); pos < bodyEnd;) {
     const std::size_t end = text.find("\r\n", pos);
     const std::string line = text.substr(pos, end - pos);
@@ -119,10 +121,14 @@ bool ParseAuditEvent(const std::string& text, AuditEvent& event) {
     else if (key == "ExportSHA256") event.exportSha256 = std::move(value);
     else if (key == "Journal") event.journal = std::move(value);
     else if (key == "Grund") event.reason = std::move(value);
-    else if (key == "Karte") event.charts.push_back({std::move(value), {}, {}, {}});
-    else if (key == "Uebernommen" || key == "Ausgelassen" || key == "Zurueckgehalten") {
+    else if (key == "Karte") {
+      // A chart named again (a later entry of the run) goes on where it left off.
+      auto it = std::find_if(event.charts.begin(), event.charts.end(), [&](const AuditChange& c) { return c.chart == value; });
+      current = it != event.charts.end() ? static_cast<std::size_t>(it - event.charts.begin()) : event.charts.size();
+      if (it == event.charts.end()) event.charts.push_back({std::move(value), {}, {}, {}});
+    } else if (key == "Uebernommen" || key == "Ausgelassen" || key == "Zurueckgehalten") {
       if (event.charts.empty()) return false;
-      AuditChange& c = event.charts.back();
+      AuditChange& c = event.charts[current];
       (key == "Uebernommen" ? c.taken : key == "Ausgelassen" ? c.leftOut : c.held).push_back(std::move(value));
     }
     // Keys of later versions are passed by: the check sum vouches for the file.
@@ -139,32 +145,27 @@ bool AppendAuditEvent(const std::string& progDir, const AuditEvent& event) {
 }
 
 struct AuditEventWriter::File {
-  std::string name;
-  TTxtWFile out;
+  std::string dir, temp;
+  platform::FileHandle handle = platform::kNoFile;
   Sha256 sum;
 };
 
-// The stamp orders the files; the name is taken by creating the file, which only one
-// instance can do, and its content then replaces it crash-safe. A crash in between
-// leaves it empty: listed as damaged, never mistaken for an event.
+// Written into a temporary file of generated name (recorded, so that a crash leaves
+// nothing behind), which takes the event's name only once it is complete and synced.
 AuditEventWriter::AuditEventWriter(const std::string& progDir) : file_(std::make_unique<File>()) {
-  const std::string dir = JournalDir(progDir);
-  if (!MakeDir(dir)) return;
-  for (int attempt = 0; attempt < 50 && file_->name.empty(); ++attempt) {
-    const std::string name = JoinPath(dir, StampNow() + "-" + UniqueName() + kSuffix);
-    platform::FileHandle h = platform::kNoFile;
-    const int rc = platform::FileCreateNew(name, h);
-    if (rc == platform::ExistsErrorCode()) continue;
-    if (rc != 0) return;
-    platform::FileClose(h);
-    file_->name = name;
-  }
-  if (file_->name.empty()) return;
-  file_->out.OpenReplace(file_->name, kShareExclusive);
-  ok_ = !file_->out.Failed;
+  file_->dir = JournalDir(progDir);
+  if (!MakeDir(file_->dir)) return;
+  file_->temp = CreateUniqueFile(file_->dir, "~akte", ".tmp", &file_->handle);
+  ok_ = !file_->temp.empty() && file_->handle != platform::kNoFile;
 }
 
-AuditEventWriter::~AuditEventWriter() = default;
+AuditEventWriter::~AuditEventWriter() {
+  if (file_->handle != platform::kNoFile) platform::FileClose(file_->handle);
+  if (!file_->temp.empty()) {
+    platform::FileDelete(file_->temp);
+    RecordTempGone(file_->temp);
+  }
+}
 
 void AuditEventWriter::Add(const std::string& text) {
   if (!ok_) return;
@@ -174,19 +175,38 @@ void AuditEventWriter::Add(const std::string& text) {
 }
 
 void AuditEventWriter::Flush() {
-  if (ok_ && !buffer_.empty()) {
-    file_->out.WriteBlock(buffer_.data(), static_cast<int32_t>(buffer_.size()));
-    ok_ = !file_->out.Failed;
-  }
+  std::size_t done = 0;
+  if (ok_ && !buffer_.empty() &&
+      (platform::FileWrite(file_->handle, buffer_.data(), buffer_.size(), done) != 0 || done != buffer_.size()))
+    ok_ = false;
   buffer_.clear();
 }
 
+// The stamp orders the files. The name is taken by a second name of the complete
+// file, which fails where the name exists: an event is never written over. Where
+// the file system has no links, a rename to a name found free takes it.
 bool AuditEventWriter::Finish() {
   if (!ok_) return false;
   buffer_ += kSumKey + file_->sum.HexDigest() + "\r\n";
   Flush();
-  ok_ = ok_ && file_->out.Commit(false);
-  return ok_;
+  if (!ok_ || platform::FileSync(file_->handle) != 0) return false;
+  const int closed = platform::FileClose(file_->handle);
+  file_->handle = platform::kNoFile;
+  if (closed != 0) return false;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const std::string name = JoinPath(file_->dir, StampNow() + "-" + UniqueName() + kSuffix);
+    bool placed = platform::FileLink(file_->temp, name);
+    if (!placed && platform::FileExists(name)) continue;
+    if (!placed) {
+      placed = platform::FileRename(file_->temp, name);
+      if (!placed) return false;
+      RecordTempGone(file_->temp);
+      file_->temp.clear();
+    }
+    platform::DirSync(file_->dir);
+    return true;
+  }
+  return false;
 }
 
 AuditTrail ReadAuditTrail(const std::string& progDir) {

@@ -432,23 +432,47 @@ void JournalSink::RunDone(TransferLog& log) {
   CloseFile();
   if (saveFailed_) log.Add(" " + LogNoJournal());
   else log.SetJournalFile(run_.file);
-  if (!WriteRunAudit(progDir_, run_, exportSha256_, taken_, log)) log.Add(" " + LogNoAudit());
+  // A run that changed no chart and left out or held nothing needs no event.
+  bool any = audit_ != nullptr || !run_.charts.empty();
+  for (const LogEntryInfo& e : log.Entries()) any = any || !e.leftOut.empty() || !e.held.empty();
+  if (!any) return;
+  BeginAudit();
+  // The values left out and held, and the charts changed without a value taken.
+  for (const LogEntryInfo& e : log.Entries()) {
+    if (e.leftOut.empty() && e.held.empty()) continue;
+    std::string text;
+    AuditChartText(text, {e.chart, {}, e.leftOut, e.held});
+    audit_->Add(text);
+  }
+  for (const JournalChart& c : run_.charts) {
+    std::string text;
+    AuditChartText(text, {c.chart, {}, {}, {}});
+    audit_->Add(text);
+  }
+  if (!audit_->Finish()) log.Add(" " + LogNoAudit());
+  audit_.reset();
 }
 
-// Kept as the chart holds them, the trail's lines are made while the event is written.
+void JournalSink::BeginAudit() {
+  if (audit_) return;
+  audit_ = std::make_unique<AuditEventWriter>(progDir_);
+  AuditEvent head;
+  head.kind = AuditKindRun();
+  head.time = run_.time;
+  head.user = run_.user;
+  head.filter = run_.filter;
+  head.exportFile = run_.exportFile;
+  head.exportSha256 = exportSha256_;
+  head.journal = run_.file;
+  audit_->Add(AuditHeadText(head));
+}
+
 void JournalSink::ValuesWritten(const std::string& chart, const std::string& lineText) {
-  auto it = std::find_if(taken_.begin(), taken_.end(), [&](const auto& t) { return t.first == chart; });
-  if (it == taken_.end()) it = taken_.insert(taken_.end(), {chart, {}});
-  constexpr std::size_t kPiece = 16 * 1024;
-  std::vector<std::string>& pieces = it->second;
-  for (std::size_t p = 0; p < lineText.size();) {
-    if (pieces.empty() || pieces.back().size() >= kPiece) pieces.emplace_back().reserve(kPiece + 256);
-    // Up to the piece's size, in whole lines.
-    std::size_t end = lineText.find('\n', std::min(lineText.size(), p + kPiece - std::min(kPiece, pieces.back().size())));
-    end = end == std::string::npos ? lineText.size() : end + 1;
-    pieces.back().append(lineText, p, end - p);
-    p = end;
-  }
+  BeginAudit();
+  std::string text;
+  AuditChartText(text, {chart, {}, {}, {}});
+  AuditTakenText(text, lineText);
+  audit_->Add(text);
 }
 
 std::string LogNoJournal() {
@@ -456,59 +480,5 @@ std::string LogNoJournal() {
 }
 
 std::string LogNoAudit() { return Ansi("Übernahme konnte nicht im Protokollbuch vermerkt werden!"); }
-
-bool WriteRunAudit(const std::string& progDir, const JournalRun& run, const std::string& exportSha256,
-                   const AuditTaken& taken, const TransferLog& log) {
-  AuditEvent head;
-  head.kind = AuditKindRun();
-  head.time = run.time;
-  head.user = run.user;
-  head.filter = run.filter;
-  head.exportFile = run.exportFile;
-  head.exportSha256 = exportSha256;
-  head.journal = run.file;
-  bool any = !run.charts.empty();
-  // The charts in the order of the log; entries naming the same chart are one.
-  std::vector<std::string> charts;
-  auto add = [&](const std::string& chart) {
-    if (std::find(charts.begin(), charts.end(), chart) == charts.end()) charts.push_back(chart);
-  };
-  auto takenOf = [&](const std::string& chart) {
-    return std::find_if(taken.begin(), taken.end(), [&](const auto& t) { return t.first == chart; });
-  };
-  for (const LogEntryInfo& e : log.Entries()) {
-    if (takenOf(e.chart) != taken.end() || !e.leftOut.empty() || !e.held.empty()) add(e.chart);
-    any = any || !e.leftOut.empty() || !e.held.empty();
-  }
-  for (const auto& t : taken) add(t.first);
-  for (const JournalChart& c : run.charts) add(c.chart);
-  if (!any) return true;
-
-  // Chart by chart, so that a run of many values is never held as the trail's text.
-  AuditEventWriter writer(progDir);
-  writer.Add(AuditHeadText(head));
-  for (const std::string& chart : charts) {
-    AuditChange change{chart, {}, {}, {}};
-    for (const LogEntryInfo& e : log.Entries()) {
-      if (e.chart != chart) continue;
-      change.leftOut.insert(change.leftOut.end(), e.leftOut.begin(), e.leftOut.end());
-      change.held.insert(change.held.end(), e.held.begin(), e.held.end());
-    }
-    std::string text;
-    AuditChartText(text, {chart, {}, {}, {}});
-    writer.Add(text);
-    const auto t = takenOf(chart);
-    if (t != taken.end())
-      for (const std::string& piece : t->second) {
-        text.clear();
-        AuditTakenText(text, piece);
-        writer.Add(text);
-      }
-    text.clear();
-    AuditLeftOutHeldText(text, change);
-    writer.Add(text);
-  }
-  return writer.Finish();
-}
 
 } // namespace quintrel

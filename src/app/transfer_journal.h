@@ -14,17 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/audit_trail.h"
 #include "chart/transfer_sink.h"
 #include "core/helper_thread.h"
 #include "core/sync_ahead.h"
 #include "platform/platform.h"
 
 namespace quintrel {
-
-// Per chart, in the order first written, the data lines of the values taken, each
-// followed by "\n", in pieces of whole lines: a run takes hundreds of thousands of
-// values, and one growing text would be held twice while it moves.
-using AuditTaken = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 struct JournalChart {
   std::string chart;            // as the run named it
@@ -86,7 +82,8 @@ public:
   // written gets a log line.
   void RunDone(TransferLog& log) override;
   void ExportRead(const std::string& sha256) override { exportSha256_ = sha256; }
-  // The trail names every value taken: kept as the trail's lines, chart by chart.
+  // The trail names every value taken: written into the run's audit event as the
+  // entries go, so that a run of many values holds none of them.
   bool KeepsNewValues() const override { return true; }
   void ValuesWritten(const std::string& chart, const std::string& lineText) override;
 
@@ -99,9 +96,11 @@ private:
   void CloseFile();
 
   JournalRun run_;
+  // The run's audit event, begun with the first values written.
+  void BeginAudit();
   std::string progDir_;
   std::string exportSha256_;
-  AuditTaken taken_;
+  std::unique_ptr<AuditEventWriter> audit_;
   platform::FileHandle file_ = platform::kNoFile;  // open while the run appends
   std::string queued_;  // records not saved yet
   // The sync of the records appended last, which runs on the journal's own helper
@@ -124,10 +123,6 @@ std::string LogNoJournal();
 // The log line of a run that could not be added to the audit trail.
 std::string LogNoAudit();
 
-// Adds a finished run to the audit trail from its journal, the values taken (per
-// chart their data lines) and the log (values left out and held); nothing when the
-// run changed no chart and left out or held nothing. False when it failed.
-bool WriteRunAudit(const std::string& progDir, const JournalRun& run, const std::string& exportSha256,
-                   const AuditTaken& taken, const TransferLog& log);
+
 
 } // namespace quintrel
