@@ -1,6 +1,7 @@
 #include "gui/audit_book_window.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -62,6 +63,7 @@ TAuditBookDlg::TAuditBookDlg(const std::string& progDir, TPrnManager* manager, Q
   List->setRootIsDecorated(false);
   List->setAlternatingRowColors(true);
   List->setSelectionMode(QAbstractItemView::SingleSelection);
+  List->setTextElideMode(Qt::ElideRight);
   List->setHeaderLabels({QStringLiteral("Zeit"), QStringLiteral("Art"), QStringLiteral("Benutzer"),
                          QStringLiteral("Karten"), QStringLiteral("Werte"), QStringLiteral("Hinweis")});
   connect(List, &QTreeWidget::currentItemChanged, this, [this] { ShowDetails(); });
@@ -93,7 +95,7 @@ TAuditBookDlg::TAuditBookDlg(const std::string& progDir, TPrnManager* manager, Q
                                                    QFileDialog::DontUseNativeDialog);
     if (!f.isEmpty()) WriteCsv(FromQt(f));
   });
-  resize(1000, 620);
+  resize(1120, 640);
   Reload();
 }
 
@@ -117,8 +119,12 @@ void TAuditBookDlg::ShowRange() {
     auto* item = new QTreeWidgetItem(List, {ToQt(r.time), ToQt(r.kind), ToQt(r.user), ToQt(r.charts), ToQt(r.values),
                                             ToQt(r.note)});
     if (e.kind == AuditKindUndo()) item->setForeground(1, QColor(176, 0, 0));
+    item->setToolTip(3, ToQt(r.charts).replace(QStringLiteral(", "), QStringLiteral("\n")));
+    item->setToolTip(5, ToQt(r.note));
   }
   for (int c = 0; c < 5; ++c) List->resizeColumnToContents(c);
+  // The charts' names may be many: the note stays in sight.
+  List->setColumnWidth(3, std::min(List->columnWidth(3), 220));
   QString count = QString::number(shown_.size()) + (shown_.size() == 1 ? QStringLiteral(" Eintrag") : QString::fromUtf8(" Einträge"));
   if (!book_.damaged.empty())
     count += QString::fromUtf8(";  %1 beschädigte Datei(en) nicht gelesen").arg(book_.damaged.size());
