@@ -199,7 +199,11 @@ void TMainForm::BuildExportMenu() {
   connect(MExport->addAction(QString::fromUtf8("&Vorschau der Übernahme")), &QAction::triggered, this,
           [this] { Run([this] { ctrl_.PreviewCmd(); }); });
   connect(MExport->addAction(QString::fromUtf8("Letzte Übernahme &rückgängig machen")), &QAction::triggered,
-          this, [this] { Run([this] { ctrl_.UndoLastCmd(); }); });
+          this, [this] {
+            Run([this] { ctrl_.UndoLastCmd(); });
+            // A log window still open beside the main window says at once that its run is undone.
+            if (logView_.Window()) logView_.Window()->RefreshUndoneMark();
+          });
   MAuditBook = MExport->addAction(QString::fromUtf8("Protokoll&buch …"));
   MAuditBook->setObjectName(QStringLiteral("MAuditBook"));
   MAuditBook->setStatusTip(QString::fromUtf8("Zeigt jede Übernahme, jedes Rückgängigmachen und jede Wiederherstellung"));
