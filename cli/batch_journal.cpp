@@ -49,6 +49,8 @@ int JournalCommand(const JournalArgs& args) {
       ErrorMsg(Ansi("CSV-Datei kann nicht geschrieben werden:\r") + Ansi(args.csvFile));
       return kExitRefused;
     }
+    for (const std::string& d : book.damaged)
+      Print(stderr, TerminalText(Ansi("Beschädigt, nicht gelesen: ") + d) + "\n");
     Print(stdout, TerminalText(Ansi("Protokollbuch: ") + std::to_string(book.events.size()) +
                                (book.events.size() == 1 ? " Eintrag" : Ansi(" Einträge")) + "\r  CSV: " +
                                Ansi(args.csvFile)) +
