@@ -1,6 +1,8 @@
 #include "app/audit_trail.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <cstdio>
 
 #include "app/transfer_journal.h"
@@ -8,7 +10,8 @@
 #include "core/file_bytes.h"
 #include "core/file_unit.h"
 #include "core/run_record.h"
-#include "core/sha256.h"
+#include "core/helper_thread.h"
+#include "core/sync_ahead.h"
 #include "core/text_util.h"
 #include "platform/platform.h"
 
@@ -27,6 +30,54 @@ void PutLine(std::string& t, const char* key, const std::string& value) {
   // A value must stay on its line.
   std::replace_if(t.begin() + static_cast<std::ptrdiff_t>(at), t.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   t.append("\r\n");
+}
+
+// "Wert <value> vom <date-time>" of a data line "value^date-time^...", appended to
+// out; false for a line without a value. Without a list of fields: a run takes
+// hundreds of thousands of values.
+bool AppendValueOfLine(std::string& out, std::string_view line) {
+  const std::size_t caret = line.find('^');
+  const std::string_view value = TrimmedView(line.substr(0, caret));
+  if (value.empty()) return false;
+  std::string_view when;
+  if (caret != std::string_view::npos) {
+    when = line.substr(caret + 1);
+    when = TrimmedView(when.substr(0, when.find('^')));
+  }
+  out.append("Wert ").append(value).append(" vom ");
+  // The chart's date-time has two blanks between day and time; the log's notes one.
+  for (std::size_t i = 0; i < when.size(); ++i)
+    if (when[i] != ' ' || (i > 0 && when[i - 1] != ' ')) out += when[i];
+  return true;
+}
+
+
+// The seal: size and FNV-1a of the text before it, made piece by piece as the
+// event is written ("12345-0123456789abcdef"). It tells a cut-off or changed file.
+class RunningSeal {
+public:
+  void Add(std::string_view bytes) {
+    for (unsigned char c : bytes) {
+      h_ ^= c;
+      h_ *= 1099511628211ull;
+    }
+    size_ += bytes.size();
+  }
+  std::string Text() const {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h_));
+    return std::to_string(size_) + "-" + hex;
+  }
+
+private:
+  std::uint64_t h_ = 14695981039346656037ull;
+  std::size_t size_ = 0;
+};
+
+std::string SealOf(std::string_view bytes) {
+  RunningSeal seal;
+  seal.Add(bytes);
+  return seal.Text();
 }
 
 bool IsAuditName(const std::string& n) {
@@ -80,16 +131,19 @@ void AuditLeftOutHeldText(std::string& t, const AuditChange& c) {
 }
 
 void AuditTakenText(std::string& t, const std::string& lineText) {
-  for (std::size_t p = 0, end; (end = lineText.find('\n', p)) != std::string::npos; p = end + 1) {
-    const std::string value = AuditValueOfLine(lineText.substr(p, end - p));
-    if (!value.empty()) PutLine(t, "Uebernommen", value);
+  const std::string_view all(lineText);
+  for (std::size_t p = 0, end; (end = all.find('\n', p)) != std::string_view::npos; p = end + 1) {
+    const std::size_t at = t.size();
+    t.append("Uebernommen=");
+    if (AppendValueOfLine(t, all.substr(p, end - p))) t.append("\r\n");
+    else t.resize(at);
   }
 }
 
 std::string AuditEventText(const AuditEvent& e) {
   std::string t = AuditHeadText(e);
   for (const AuditChange& c : e.charts) AuditChartText(t, c);
-  return t + kSumKey + Sha256Hex(t) + "\r\n";
+  return t + kSumKey + SealOf(t) + "\r\n";
 }
 
 bool ParseAuditEvent(const std::string& text, AuditEvent& event) {
@@ -102,7 +156,7 @@ bool ParseAuditEvent(const std::string& text, AuditEvent& event) {
   const std::size_t bodyEnd = sum + 2;
   const std::size_t printAt = bodyEnd + std::string(kSumKey).size();
   const std::string print = text.substr(printAt, text.size() - 2 - printAt);
-  if (Sha256Hex(std::string_view(text).substr(0, bodyEnd)) != print) return false;
+  if (SealOf(std::string_view(text).substr(0, bodyEnd)) != print) return false;
 
   std::size_t current = 0;
   for (std::size_t pos = head.size(); pos < bodyEnd;) {
@@ -147,7 +201,10 @@ bool AppendAuditEvent(const std::string& progDir, const AuditEvent& event) {
 struct AuditEventWriter::File {
   std::string dir, temp;
   platform::FileHandle handle = platform::kNoFile;
-  Sha256 sum;
+  RunningSeal sum;
+  bool sealed = false;
+  HelperThread syncer;
+  SyncAhead sync;
 };
 
 // Written into a temporary file of generated name (recorded, so that a crash leaves
@@ -160,6 +217,7 @@ AuditEventWriter::AuditEventWriter(const std::string& progDir) : file_(std::make
 }
 
 AuditEventWriter::~AuditEventWriter() {
+  file_->sync.Wait();
   if (file_->handle != platform::kNoFile) platform::FileClose(file_->handle);
   if (!file_->temp.empty()) {
     platform::FileDelete(file_->temp);
@@ -185,11 +243,18 @@ void AuditEventWriter::Flush() {
 // The stamp orders the files. The name is taken by a second name of the complete
 // file, which fails where the name exists: an event is never written over. Where
 // the file system has no links, a rename to a name found free takes it.
-bool AuditEventWriter::Finish() {
-  if (!ok_) return false;
-  buffer_ += kSumKey + file_->sum.HexDigest() + "\r\n";
+void AuditEventWriter::Seal() {
+  if (!ok_ || file_->sealed) return;
+  file_->sealed = true;
+  buffer_ += kSumKey + file_->sum.Text() + "\r\n";
   Flush();
-  if (!ok_ || platform::FileSync(file_->handle) != 0) return false;
+  if (ok_) file_->sync.Start(file_->handle, file_->syncer);
+}
+
+bool AuditEventWriter::Finish() {
+  Seal();
+  if (file_->sync.Wait() != 0) ok_ = false;
+  if (!ok_) return false;
   const int closed = platform::FileClose(file_->handle);
   file_->handle = platform::kNoFile;
   if (closed != 0) return false;
@@ -232,16 +297,10 @@ AuditTrail ReadAuditTrail(const std::string& progDir) {
 
 std::vector<AuditEvent> ReadAuditEvents(const std::string& progDir) { return ReadAuditTrail(progDir).events; }
 
+
 std::string AuditValueOfLine(const std::string& line) {
-  // value^date-time^...
-  const std::vector<std::string> f = SplitText(line, '^', 4);
-  const std::string value = TrimText(f[0], kTrimBoth);
-  if (value.empty()) return {};
-  // The chart's date-time has two blanks between day and time; the log's notes one.
-  std::string when;
-  for (char c : TrimText(f[1], kTrimBoth))
-    if (c != ' ' || when.empty() || when.back() != ' ') when += c;
-  return "Wert " + value + " vom " + when;
+  std::string out;
+  return AppendValueOfLine(out, line) ? out : std::string();
 }
 
 } // namespace quintrel

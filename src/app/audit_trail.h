@@ -69,6 +69,9 @@ public:
   AuditEventWriter(const AuditEventWriter&) = delete;
   AuditEventWriter& operator=(const AuditEventWriter&) = delete;
   void Add(const std::string& text);
+  // The last piece, the seal: its sync starts on a helper, beside the caller's
+  // own (the journal's closing record). Finish waits for it.
+  void Seal();
   bool Finish();
 
 private:

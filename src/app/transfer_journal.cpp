@@ -422,6 +422,26 @@ void JournalSink::ChartReplaced(const std::string& chart, bool written) {
 void JournalSink::RunDone(TransferLog& log) {
   run_.finished = true;
   holding_ = false;
+  // A run that changed no chart and left out or held nothing needs no event. The
+  // event is sealed first: its sync runs beside that of the closing record.
+  bool audit = audit_ != nullptr || !run_.charts.empty();
+  for (const LogEntryInfo& e : log.Entries()) audit = audit || !e.leftOut.empty() || !e.held.empty();
+  if (audit) {
+    BeginAudit();
+    // The values left out and held, and the charts changed without a value taken.
+    for (const LogEntryInfo& e : log.Entries()) {
+      if (e.leftOut.empty() && e.held.empty()) continue;
+      std::string text;
+      AuditChartText(text, {e.chart, {}, e.leftOut, e.held});
+      audit_->Add(text);
+    }
+    for (const JournalChart& c : run_.charts) {
+      std::string text;
+      AuditChartText(text, {c.chart, {}, {}, {}});
+      audit_->Add(text);
+    }
+    audit_->Seal();
+  }
   if (file_ == platform::kNoFile && !saveFailed_) {
     // No chart was changed: the run is kept whole, as one file.
     queued_.clear();
@@ -432,24 +452,7 @@ void JournalSink::RunDone(TransferLog& log) {
   CloseFile();
   if (saveFailed_) log.Add(" " + LogNoJournal());
   else log.SetJournalFile(run_.file);
-  // A run that changed no chart and left out or held nothing needs no event.
-  bool any = audit_ != nullptr || !run_.charts.empty();
-  for (const LogEntryInfo& e : log.Entries()) any = any || !e.leftOut.empty() || !e.held.empty();
-  if (!any) return;
-  BeginAudit();
-  // The values left out and held, and the charts changed without a value taken.
-  for (const LogEntryInfo& e : log.Entries()) {
-    if (e.leftOut.empty() && e.held.empty()) continue;
-    std::string text;
-    AuditChartText(text, {e.chart, {}, e.leftOut, e.held});
-    audit_->Add(text);
-  }
-  for (const JournalChart& c : run_.charts) {
-    std::string text;
-    AuditChartText(text, {c.chart, {}, {}, {}});
-    audit_->Add(text);
-  }
-  if (!audit_->Finish()) log.Add(" " + LogNoAudit());
+  if (audit && !audit_->Finish()) log.Add(" " + LogNoAudit());
   audit_.reset();
 }
 
