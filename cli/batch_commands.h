@@ -64,8 +64,18 @@ struct ShowArgs {
 int ShowCommand(const ShowArgs& args);
 
 // The last transfer recorded in the journal of homeDir (empty: the directory of
-// quintrel-batch) undone; asks unless answerYes.
-int UndoCommand(const std::string& homeDir, bool answerYes);
+// quintrel-batch) undone; asks unless answerYes. reason (UTF-8) goes into the
+// audit trail.
+int UndoCommand(const std::string& homeDir, bool answerYes, const std::string& reason = "");
+
+// "journal": the protocol book, the events from..to (both days included).
+struct JournalArgs {
+  std::string from, to;   // "TT.MM.JJJJ" or "JJJJ-MM-TT"; empty: open
+  std::string csvFile;    // the events as CSV there instead of the listing
+  std::string homeDir;    // empty: the directory of quintrel-batch
+  bool withValues = false;  // --werte: every value taken, by name
+};
+int JournalCommand(const JournalArgs& args);
 
 // "history": the generations a chart's history keeps, numbered (1 = newest);
 // "restore": one of them (its number or file name) given back to the chart,

@@ -209,6 +209,7 @@ int RunTransfer(const TransferArgs& args, TransferIo& io) {
   // exclusively as the selection holds it, which then reads the same text.
   io.stage = TransferStage::Export;
   TExportRFile exportReader;
+  if (!args.preview) exportReader.KeepSha256();
   exportReader.Open(exportFile, kShareExclusive);
   ExportTable grid;
   if (!ReadExportGrid(grid, exportReader, params.separator, params.dateFormat, params.dateColumn,

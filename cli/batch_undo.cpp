@@ -22,7 +22,7 @@ void PrintLines(const std::vector<std::string>& lines) {
 
 } // namespace
 
-int UndoCommand(const std::string& homeDir, bool answerYes) {
+int UndoCommand(const std::string& homeDir, bool answerYes, const std::string& reason) {
   ConsoleMessages messages(answerYes);
   std::string progDir = ExtractDir(platform::ProgramPath());
   if (!homeDir.empty()) {
@@ -47,7 +47,7 @@ int UndoCommand(const std::string& homeDir, bool answerYes) {
   PrintLines(UndoPlanLines(plan));
   if (Confirm(UndoQuestion(plan)) != mrYes) return kExitRefused;
   const std::string host = platform::HostName();
-  PrintLines(RunUndo(plan, "quintrel-batch" + (host.empty() ? "" : " " + host)));
+  PrintLines(RunUndo(plan, "quintrel-batch" + (host.empty() ? "" : " " + host), Ansi(reason)));
   return kExitOK;
 }
 

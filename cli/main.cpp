@@ -29,7 +29,9 @@ const char* const kHelp =
     "                        (--filter FILTER.xfl | --folder VERZEICHNIS | KARTE ...)\n"
     "                        --pdf DATEI [--csv DATEI] [--user NAME] [--labor NAME]\n"
     "                        [--home VERZEICHNIS]\n"
-    "  quintrel-batch undo [--home VERZEICHNIS] [--yes]\n"
+    "  quintrel-batch undo [--home VERZEICHNIS] [--yes] [--reason TEXT]\n"
+    "  quintrel-batch journal [--from DATUM] [--to DATUM] [--csv DATEI] [--werte]\n"
+    "                         [--home VERZEICHNIS]\n"
     "  quintrel-batch unlock DATEI [--yes] [--home VERZEICHNIS]\n"
     "  quintrel-batch history KARTE [--home VERZEICHNIS]\n"
     "  quintrel-batch restore KARTE STAND [--yes] [--home VERZEICHNIS]\n"
@@ -120,8 +122,25 @@ const char* const kHelp =
     "           Programmverzeichnisses (--home) verzeichnet ist: jede Karte, die noch\n"
     "           genau den Stand nach dieser Übernahme hat, bekommt ihren Stand davor\n"
     "           zurück; eine seither geänderte Karte bleibt, wie sie ist. Ohne --yes\n"
-    "           wird nur gezeigt, was geschähe. Rückgabewert 0: rückgängig gemacht;\n"
-    "           1: nichts rückgängig zu machen, Journal beschädigt oder nicht bestätigt.\n"
+    "           wird nur gezeigt, was geschähe. Das Protokoll nennt je Karte die\n"
+    "           entfernten Werte; Übernahme-Protokolle und Ausdrucke des Laufs\n"
+    "           tragen danach den Vermerk \"Rückgängig gemacht am ... von ...\".\n"
+    "  --reason  der Grund, der im Protokollbuch und im Vermerk steht\n"
+    "           Rückgabewert 0: rückgängig gemacht; 1: nichts rückgängig zu machen,\n"
+    "           Journal beschädigt oder nicht bestätigt.\n"
+    "\n"
+    "journal    zeigt das Protokollbuch des Programmverzeichnisses (--home): jede\n"
+    "           Übernahme, jedes Rückgängigmachen und jede Wiederherstellung mit\n"
+    "           Zeit, Benutzer, Filter, Export-Datei und ihrer SHA-256-Prüfsumme und\n"
+    "           je Karte die übernommenen, ausgelassenen und zurückgehaltenen Werte.\n"
+    "           Läufe älterer Versionen erscheinen mit dem, was ihr Journal weiß.\n"
+    "  --from    erster Tag (TT.MM.JJJJ oder JJJJ-MM-TT), --to letzter Tag; beide\n"
+    "            eingeschlossen, ohne Angabe offen\n"
+    "  --csv     die Einträge als CSV-Datei (UTF-8, \";\", ISO-Datum), eine Zeile je\n"
+    "            Eintrag und Karte, statt der Liste\n"
+    "  --werte   jeden übernommenen (beim Rückgängigmachen: entfernten) Wert nennen\n"
+    "           Rückgabewert 0: gezeigt oder geschrieben; 1: CSV-Datei nicht\n"
+    "           schreibbar; 2: falscher Aufruf.\n"
     "\n"
     "history    zeigt die aufbewahrten Stände einer Kontrollkarte (ihren Verlauf),\n"
     "           den neuesten als Nr. 1: wann er aufbewahrt wurde, seine Anzahl Werte\n"
@@ -262,19 +281,37 @@ int Report(const std::vector<std::string>& args) {
 }
 
 int Undo(const std::vector<std::string>& args) {
-  std::string home;
+  std::string home, reason;
   bool yes = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--yes") {
       yes = true;
-    } else if (args[i] == "--home") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--home braucht einen Wert");
-      home = args[++i];
+    } else if (args[i] == "--home" || args[i] == "--reason") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage(args[i] + " braucht einen Wert");
+      (args[i] == "--home" ? home : reason) = args[i + 1];
+      ++i;
     } else {
       return Usage("unbekannte Angabe \"" + args[i] + "\"");
     }
   }
-  return UndoCommand(home, yes);
+  return UndoCommand(home, yes, reason);
+}
+
+int Journal(const std::vector<std::string>& args) {
+  JournalArgs j;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--werte") {
+      j.withValues = true;
+    } else if (a == "--from" || a == "--to" || a == "--csv" || a == "--home") {
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--"))
+        return Usage(a + " braucht einen Wert");
+      (a == "--from" ? j.from : a == "--to" ? j.to : a == "--csv" ? j.csvFile : j.homeDir) = args[++i];
+    } else {
+      return Usage("unbekannte Angabe \"" + a + "\"");
+    }
+  }
+  return JournalCommand(j);
 }
 
 int Watch(const std::vector<std::string>& args) {
@@ -365,7 +402,8 @@ int Unlock(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   SetUpConsole();
   std::vector<std::string> args = CommandLineArgs(argc, argv);
-  if (args.empty()) return Usage("Befehl fehlt (transfer, watch, show, report, undo, history, restore, unlock, decode, encode, passwort-speichern)");
+  if (args.empty())
+    return Usage("Befehl fehlt (transfer, watch, show, report, undo, journal, history, restore, unlock, decode, encode, passwort-speichern)");
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "--help" || command == "-h" || command == "help") {
@@ -381,6 +419,7 @@ int main(int argc, char** argv) {
   if (command == "show") return Show(args);
   if (command == "report") return Report(args);
   if (command == "undo") return Undo(args);
+  if (command == "journal") return Journal(args);
   if (command == "unlock") return Unlock(args);
   if (command == "history") return History(args, false);
   if (command == "restore") return History(args, true);

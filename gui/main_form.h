@@ -155,6 +155,7 @@ public:
 
   QMenu *MDatei = nullptr, *MFilterEdit = nullptr, *MExport = nullptr, *MHelp = nullptr;
   QAction* MShowLastLog = nullptr;  // "Letztes &Protokoll anzeigen"
+  QAction* MAuditBook = nullptr;    // "Protokoll&buch …"
 
 protected:
   void showEvent(QShowEvent* event) override;

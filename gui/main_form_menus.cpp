@@ -13,6 +13,7 @@
 
 #include "app/qc_rule_choice.h"
 #include "dialogs/help.h"
+#include "gui/audit_book_window.h"
 #include "gui/chart_window.h"
 #include "gui/qc_report_dialog.h"
 #include "gui/grad_btn.h"
@@ -198,7 +199,18 @@ void TMainForm::BuildExportMenu() {
   connect(MExport->addAction(QString::fromUtf8("&Vorschau der Übernahme")), &QAction::triggered, this,
           [this] { Run([this] { ctrl_.PreviewCmd(); }); });
   connect(MExport->addAction(QString::fromUtf8("Letzte Übernahme &rückgängig machen")), &QAction::triggered,
-          this, [this] { Run([this] { ctrl_.UndoLastCmd(); }); });
+          this, [this] {
+            Run([this] { ctrl_.UndoLastCmd(); });
+            // A log window still open beside the main window says at once that its run is undone.
+            if (logView_.Window()) logView_.Window()->RefreshUndoneMark();
+          });
+  MAuditBook = MExport->addAction(QString::fromUtf8("Protokoll&buch …"));
+  MAuditBook->setObjectName(QStringLiteral("MAuditBook"));
+  MAuditBook->setStatusTip(QString::fromUtf8("Zeigt jede Übernahme, jedes Rückgängigmachen und jede Wiederherstellung"));
+  connect(MAuditBook, &QAction::triggered, this, [this] {
+    TAuditBookDlg dlg(ctrl_.Values().ProgDir, ctrl_.Values().PrnManager.get(), this);
+    dlg.exec();
+  });
   MExport->addSeparator();
   // The window's own command: the log window of the last transfer, again.
   MShowLastLog = MExport->addAction(QStringLiteral("Letztes &Protokoll anzeigen"));

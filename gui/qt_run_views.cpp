@@ -22,10 +22,12 @@ bool QtRunViews::ShowPreview(const TransferPreview& preview, LeftOutValues& left
   return true;
 }
 
-bool QtRunViews::ConfirmUndo(const UndoPlan& plan) {
+bool QtRunViews::ConfirmUndo(const UndoPlan& plan, std::string& reason) {
   TUndoDlg dlg(TUndoDlg::Mode::Ask, UndoPlanLines(plan), UndoQuestion(plan), window_);
   if (beforeShow) beforeShow(dlg);
-  return dlg.exec() == QDialog::Accepted;
+  if (dlg.exec() != QDialog::Accepted) return false;
+  reason = dlg.ReasonText();
+  return true;
 }
 
 void QtRunViews::ShowUndoLog(const std::vector<std::string>& lines) {

@@ -18,7 +18,7 @@ public:
   ~QtRunViews() override;
 
   bool ShowPreview(const TransferPreview& preview, LeftOutValues& leftOut) override;
-  bool ConfirmUndo(const UndoPlan& plan) override;
+  bool ConfirmUndo(const UndoPlan& plan, std::string& reason) override;
   void ShowUndoLog(const std::vector<std::string>& lines) override;
 
   // Runs with each dialog just before it is shown modally (tests, screenshots).

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/transfer_log_printout.h"
+#include "app/undone_mark.h"
 #include "chart/log_note_marks.h"
 #include "core/messages.h"
 #include "dialogs/dlg_layout.h"
@@ -39,6 +40,13 @@ TMChInpDlg::TMChInpDlg(TPrnManager* manager, QWidget* parent) : QDialog(parent),
 
   Panel1 = RedHeading(QString::fromUtf8(" Übernahme-Protokoll"), this);
   outer->addWidget(Panel1);
+  UndoneLabel = new QLabel(this);
+  UndoneLabel->setObjectName(QStringLiteral("UndoneLabel"));
+  UndoneLabel->setWordWrap(true);
+  UndoneLabel->setContentsMargins(8, 6, 8, 6);
+  UndoneLabel->setStyleSheet(QStringLiteral("QLabel { background: #fff0f0; color: #b00000; font-weight: bold; }"));
+  UndoneLabel->hide();
+  outer->addWidget(UndoneLabel);
 
   auto* middle = new QHBoxLayout;
   middle->setContentsMargins(0, 0, 0, 0);
@@ -139,6 +147,14 @@ void TMChInpDlg::SetLog(const TransferLog& log) {
     cursor.mergeCharFormat(f);
   }
   PMemo->moveCursor(QTextCursor::Start);
+  RefreshUndoneMark();
+}
+
+void TMChInpDlg::RefreshUndoneMark() {
+  QStringList mark;
+  for (const std::string& m : UndoneMark(log_.JournalFile())) mark << ToQt(m);
+  UndoneLabel->setText(mark.join(QLatin1Char('\n')));
+  UndoneLabel->setVisible(!mark.isEmpty());
 }
 
 int TMChInpDlg::WidthForNotes() const {
@@ -169,8 +185,13 @@ void TMChInpDlg::PaintLog(QPrinter* printer) {
   TPrnManager m;
   if (manager_) m.SetSettings(manager_->Settings());
   m.SetCanvas(&canvas);
-  m.AddDoc(TransferLogPrnDoc(log_.User(), log_.FilterFile()), TransferLogPrintLines(log_.Lines()));
+  m.AddDoc(TransferLogPrnDoc(log_.User(), log_.FilterFile()), TransferLogPrintLines(log_));
   m.PrintAll();
+}
+
+bool TMChInpDlg::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) RefreshUndoneMark();
+  return QDialog::event(event);
 }
 
 bool TMChInpDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -226,6 +247,8 @@ void QtTransferLogView::ShowLog(const TransferLog& log, int position) {
 bool QtTransferLogView::ShowLastLog() {
   if (!hasLog_ || !window_) return false;
   window_->SetManager(manager_ ? manager_() : nullptr);
+  // Undone since, here or by another instance?
+  window_->RefreshUndoneMark();
   Present();
   return true;
 }

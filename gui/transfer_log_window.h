@@ -28,6 +28,8 @@ public:
   explicit TMChInpDlg(TPrnManager* manager, QWidget* parent = nullptr);
 
   void SetLog(const TransferLog& log);
+  // Looks at the run's journal again: an undone run is marked at the top.
+  void RefreshUndoneMark();
   void SetManager(TPrnManager* manager) { manager_ = manager; }
   // The log as printed; the window shows each line as ShownLine gives it.
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -48,10 +50,13 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Activated again: the run may have been undone meanwhile.
+  bool event(QEvent* event) override;
 
 public:
 
   QLabel* Panel1 = nullptr;         // " Übernahme-Protokoll"
+  QLabel* UndoneLabel = nullptr;    // "Rückgängig gemacht am … von …", the reason; hidden while not undone
   TPGradPanel* Panel3 = nullptr;    // button panel at the right
   QWidget* Panel4 = nullptr;        // left margin
   QWidget* Panel2 = nullptr;        // bottom margin

@@ -1,6 +1,8 @@
 #include "gui/undo_dialog.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QStringList>
@@ -32,6 +34,18 @@ TUndoDlg::TUndoDlg(Mode mode, const std::vector<std::string>& lines, const std::
     Question->setFont(f);
     col->addWidget(Question);
   }
+  if (mode == Mode::Ask) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("&Grund (freiwillig):"), content);
+    Reason = new QLineEdit(content);
+    Reason->setObjectName(QStringLiteral("Reason"));
+    Reason->setMaxLength(200);
+    Reason->setPlaceholderText(QString::fromUtf8("steht im Protokollbuch und im Übernahme-Protokoll"));
+    label->setBuddy(Reason);
+    row->addWidget(label);
+    row->addWidget(Reason, 1);
+    col->addLayout(row);
+  }
   SetContent(content);
   if (mode == Mode::Ask) {
     UndoBtn = AddButton(QString::fromUtf8("&Rückgängig machen"), false);
@@ -44,6 +58,10 @@ TUndoDlg::TUndoDlg(Mode mode, const std::vector<std::string>& lines, const std::
   }
   connect(CancelBtn, &QPushButton::clicked, this, mode == Mode::Ask ? &QDialog::reject : &QDialog::accept);
   resize(900, 500);
+}
+
+std::string TUndoDlg::ReasonText() const {
+  return Reason == nullptr ? std::string() : FromQt(Reason->text().trimmed());
 }
 
 } // namespace quintrel

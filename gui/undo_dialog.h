@@ -6,6 +6,7 @@
 
 #include "gui/run_dialog_frame.h"
 
+class QLineEdit;
 class QPlainTextEdit;
 
 namespace quintrel {
@@ -18,8 +19,12 @@ public:
   TUndoDlg(Mode mode, const std::vector<std::string>& lines, const std::string& question = "",
            QWidget* parent = nullptr);
 
+  // The reason the user gives (Windows-1252, trimmed; "" when none).
+  std::string ReasonText() const;
+
   QPlainTextEdit* Text = nullptr;
   QLabel* Question = nullptr;
+  QLineEdit* Reason = nullptr;     // Ask: "Grund (freiwillig):", for the protocol book
   TPGradBtn* UndoBtn = nullptr;    // Ask: "&Rückgängig machen"
   TPGradBtn* CancelBtn = nullptr;  // Ask: "&Abbrechen"; Log: "S&chließen"
 };

@@ -36,7 +36,8 @@ struct ChmFile {
 TEST(HelpFile, OpensAndHoldsEveryTopicPage) {
   ChmFile chm(HelpFile());
   ASSERT_NE(chm.h, nullptr) << HelpFile();
-  for (const char* page : {"allgbed", "deffilterl", "startdir", "vbasdat", "kontrollkarte", "protokoll", "qcregeln", "qcbericht", "verlauf"}) {
+  for (const char* page : {"allgbed", "deffilterl", "startdir", "vbasdat", "kontrollkarte", "protokoll", "protokollbuch", "qcregeln",
+                           "qcbericht", "verlauf", "kommandozeile"}) {
     std::string html;
     ASSERT_TRUE(chm.Read(std::string("/html/") + page + ".htm", html)) << page;
     EXPECT_NE(html.find("charset=windows-1252"), std::string::npos) << page;
@@ -55,7 +56,8 @@ TEST(HelpFile, ContentsAndIndexPointToThePages) {
   std::string toc, index;
   ASSERT_TRUE(chm.Read("/toc.hhc", toc));
   ASSERT_TRUE(chm.Read("/index.hhk", index));
-  for (const char* page : {"allgbed", "deffilterl", "startdir", "vbasdat", "protokoll", "qcregeln", "verlauf"}) {
+  for (const char* page : {"allgbed", "deffilterl", "startdir", "vbasdat", "protokoll", "protokollbuch", "qcregeln", "verlauf",
+                           "kommandozeile"}) {
     std::string local = std::string("html/") + page + ".htm";
     EXPECT_NE(toc.find(local), std::string::npos) << page;
     EXPECT_NE(index.find(local), std::string::npos) << page;

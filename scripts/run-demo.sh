@@ -168,4 +168,17 @@ echo
 "$batch" report --from 01.02.2024 --to 29.02.2024 \
   --filter "$scratch/filter/wasser.xfl" --home "$scratch" \
   --pdf "$scratch/qc-bericht_2024-02.pdf" --csv "$scratch/qc-bericht_2024-02.csv"
+
+# The newer instrument's export holds a typing error (2500 instead of 25,00): taken
+# over, then undone with a reason; the protocol book lists both with their values.
+echo
+echo LABOR | "$batch" transfer \
+  --filter "$scratch/filter/geraet.xfl" \
+  --export "$scratch/export/geraet_2024-03-11.csv" \
+  --home "$scratch" >/dev/null || true
+echo "Rückgängig machen mit Grund (quintrel-batch undo --reason):"
+"$batch" undo --home "$scratch" --yes --reason "Tippfehler: 2500 statt 25,00" 2>/dev/null || true
+echo
+"$batch" journal --home "$scratch" --csv "$scratch/protokollbuch.csv" || true
+"$batch" journal --home "$scratch" || true
 exit "$status"

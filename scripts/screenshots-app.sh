@@ -5,9 +5,10 @@
 # preview, charts opened from it (first size, maximised, zoomed, with an outlier at
 # the edge and to scale, data page, blank-value chart, two side by side, print
 # preview), file dialog, info window, closing question, a message; the preview and
-# undo windows; the preview with a value left out and its log; the QC report's dialog
-# and pages; a chart's history, a generation shown and compared, a restore) as PNG
-# files under /tmp/quintrel-shots/app (or $1).
+# undo windows, the log marked as undone, the protocol book; the preview with a value
+# left out and its log; the QC report's dialog and pages; a chart's history, a
+# generation shown and compared, a restore) as PNG files under /tmp/quintrel-shots/app
+# (or $1).
 #   usage: scripts/screenshots-app.sh [OUTDIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"

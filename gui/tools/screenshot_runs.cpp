@@ -1,10 +1,14 @@
 // Pictures of the preview and the undo windows on a prepared demo workspace: the
 // preview before the first transfer (values to take), the transfer started from it,
 // the preview of the same export once more (everything already present), then the
-// undo of that transfer, one chart changed meanwhile: the question and the undo log.
+// undo of that transfer, one chart changed meanwhile: the question with a reason and
+// the undo log; the transfer log shown again, marked as undone; the protocol book.
 //   usage: screenshot_runs WORKSPACE OUTDIR
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
@@ -13,6 +17,7 @@
 
 #include "core/cp1252.h"
 #include "dialogs/file_chooser.h"
+#include "gui/audit_book_window.h"
 #include "gui/dlg_box.h"
 #include "gui/german_translations.h"
 #include "gui/grad_btn.h"
@@ -67,11 +72,18 @@ int main(int argc, char** argv) {
   });
   user.start();
 
-  form.LogView().beforeShow = [](TMChInpDlg& log) {
-    QTimer::singleShot(300, &log, [&log] {
-      Save(&log, QStringLiteral("runs_transfer_log"));
+  int logsShown = 0;
+  form.LogView().beforeShow = [&logsShown](TMChInpDlg& log) {
+    const QString name = ++logsShown == 1 ? QStringLiteral("runs_transfer_log") : QStringLiteral("runs_transfer_log_undone");
+    QTimer::singleShot(300, &log, [&log, name] {
+      Save(&log, name);
       log.accept();
     });
+  };
+  auto wait = [](int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
   };
   auto* views = form.findChild<QtRunViews*>();
   int previews = 0;
@@ -82,6 +94,7 @@ int main(int argc, char** argv) {
         Save(p, ++previews == 1 ? QStringLiteral("preview") : QStringLiteral("preview_again"));
         (startPreview ? p->StartBtn : p->CancelBtn)->click();
       } else if (auto* u = qobject_cast<TUndoDlg*>(&d)) {
+        if (u->Reason) u->Reason->setText(QString::fromUtf8("Tippfehler: 2500 statt 25,00"));
         Save(u, u->UndoBtn ? QStringLiteral("undo_ask") : QStringLiteral("undo_log"));
         (u->UndoBtn ? u->UndoBtn : u->CancelBtn)->click();
       }
@@ -109,6 +122,16 @@ int main(int argc, char** argv) {
       if (chart.open(QIODevice::Append)) chart.write("\r\n");
     }
     form.Controller().UndoLastCmd();
+    // The run's log again: now marked as undone, with the reason.
+    form.LogView().ShowLastLog();
+    wait(700);
+    {
+      TAuditBookDlg book(form.Controller().Values().ProgDir, nullptr, &form);
+      book.show();
+      book.List->setCurrentItem(book.List->topLevelItem(0));
+      wait(300);
+      Save(&book, QStringLiteral("audit_book"));
+    }
     SetFileChooser(qtFiles);
     form.close();
     app.exit(failures ? 1 : 0);

@@ -94,8 +94,10 @@ bool SelectAndTransfer(const EditorModel& form, const TransferTable& table, cons
                        const std::string& userName, TransferLogView* logView,
                        TransferSink* sink, TExportRFile* openExport, const QcSettings* qc,
                        const RunChoices& choices) {
-  std::string sourceFile, handOver;
-  if (!SelectRows(rp, table, sourceFile, openExport, &handOver)) return false;
+  std::string sourceFile, handOver, sha256;
+  const bool real = sink != nullptr && !sink->Preview();
+  if (!SelectRows(rp, table, sourceFile, openExport, &handOver, real ? &sha256 : nullptr)) return false;
+  if (real) sink->ExportRead(sha256);
   HandOverValues values;
   values.TakeText(std::move(handOver));
   TransferInput in;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/csv_text.h"
 #include "app/program_values.h"
 #include "chart/german_numbers.h"
 #include "chart/qc_settings.h"
@@ -69,14 +70,6 @@ PeriodStats Overall(const ChartViewData& chart, int first, int last) {
     }
   }
   return st;
-}
-
-// A CSV field: quoted when it holds the separator, a quote or a line end.
-std::string CsvField(const std::string& utf8) {
-  if (utf8.find_first_of(";\"\r\n") == std::string::npos) return utf8;
-  std::string q = "\"";
-  for (char c : utf8) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
 }
 
 } // namespace
@@ -297,12 +290,8 @@ QcSummaryRow SummaryRow(const QcReportChart& c) {
 }
 
 std::string QcReportCsv(const QcReport& report) {
-  std::string out = "\xEF\xBB\xBF";
-  auto row = [&](const std::vector<std::string>& ansiFields) {
-    std::string line;
-    for (std::size_t i = 0; i < ansiFields.size(); ++i) line += (i ? ";" : "") + CsvField(Utf8(ansiFields[i]));
-    out += line + "\r\n";
-  };
+  std::string out = kUtf8Bom;
+  auto row = [&](const std::vector<std::string>& ansiFields) { out += CsvRow(ansiFields); };
   row({"Labor", "Von", "Bis", "Karte", "Titel", "Art", "Parameter", "Einheit", "QC-Regeln", "Erster Wert",
        "Letzter Wert", "n", "Mittelwert", "s", Ansi("VK %"), Ansi("mittlere Wiederfindung %"), "Warnungen",
        Ansi("außer statistischer Kontrolle"), Ansi("außer Kontrolle")});

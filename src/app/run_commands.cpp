@@ -49,9 +49,10 @@ void MainController::UndoLastCmd() {
     (plan.state == UndoState::Damaged ? ErrorMsg : InfoMsg)(UndoRefusal(plan));
     return;
   }
-  const bool yes = g_views ? g_views->ConfirmUndo(plan) : Confirm(UndoQuestion(plan)) == mrYes;
+  std::string reason;
+  const bool yes = g_views ? g_views->ConfirmUndo(plan, reason) : Confirm(UndoQuestion(plan)) == mrYes;
   if (!yes) return;
-  const std::vector<std::string> log = RunUndo(plan, pv_.UserName);
+  const std::vector<std::string> log = RunUndo(plan, pv_.UserName, reason);
   if (g_views) g_views->ShowUndoLog(log);
 }
 

@@ -16,8 +16,9 @@ public:
   // Shows the preview modally; true when the user starts the transfer, with the
   // values the user left out in leftOut.
   virtual bool ShowPreview(const TransferPreview& preview, LeftOutValues& leftOut) = 0;
-  // Shows what the undo will restore and asks; true for "yes".
-  virtual bool ConfirmUndo(const UndoPlan& plan) = 0;
+  // Shows what the undo will restore and asks; true for "yes". reason: what the
+  // user gave as the reason (optional, Windows-1252).
+  virtual bool ConfirmUndo(const UndoPlan& plan, std::string& reason) = 0;
   // Shows the undo log modally.
   virtual void ShowUndoLog(const std::vector<std::string>& lines) = 0;
 };

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "app/audit_trail.h"
 #include "chart/transfer_log.h"
 #include "core/cp1252.h"
 #include "core/file_bytes.h"
@@ -323,7 +324,8 @@ JournalFind LastJournalRun(const std::string& progDir, JournalRun& run) {
 }
 
 JournalSink::JournalSink(const std::string& progDir, const std::string& user, const std::string& filter,
-                         const std::string& exportFile) {
+                         const std::string& exportFile)
+    : progDir_(progDir) {
   run_.file = JoinPath(JournalDir(progDir), StampNow() + "-" + UniqueName() + ".jnl");
   run_.time = JournalTimeNow();
   run_.user = TrimText(user, kTrimBoth);
@@ -421,6 +423,26 @@ void JournalSink::ChartReplaced(const std::string& chart, bool written) {
 void JournalSink::RunDone(TransferLog& log) {
   run_.finished = true;
   holding_ = false;
+  // A run that changed no chart and left out or held nothing needs no event. The
+  // event is sealed first: its sync runs beside that of the closing record.
+  bool audit = audit_ != nullptr || !run_.charts.empty();
+  for (const LogEntryInfo& e : log.Entries()) audit = audit || !e.leftOut.empty() || !e.held.empty();
+  if (audit) {
+    BeginAudit();
+    // The values left out and held, and the charts changed without a value taken.
+    for (const LogEntryInfo& e : log.Entries()) {
+      if (e.leftOut.empty() && e.held.empty()) continue;
+      std::string text;
+      AuditChartText(text, {e.chart, {}, e.leftOut, e.held});
+      audit_->Add(text);
+    }
+    for (const JournalChart& c : run_.charts) {
+      std::string text;
+      AuditChartText(text, {c.chart, {}, {}, {}});
+      audit_->Add(text);
+    }
+    audit_->Seal();
+  }
   if (file_ == platform::kNoFile && !saveFailed_) {
     // No chart was changed: the run is kept whole, as one file.
     queued_.clear();
@@ -430,10 +452,37 @@ void JournalSink::RunDone(TransferLog& log) {
   }
   CloseFile();
   if (saveFailed_) log.Add(" " + LogNoJournal());
+  else log.SetJournalFile(run_.file);
+  if (audit && !audit_->Finish()) log.Add(" " + LogNoAudit());
+  audit_.reset();
+}
+
+void JournalSink::BeginAudit() {
+  if (audit_) return;
+  audit_ = std::make_unique<AuditEventWriter>(progDir_);
+  AuditEvent head;
+  head.kind = AuditKindRun();
+  head.time = run_.time;
+  head.user = run_.user;
+  head.filter = run_.filter;
+  head.exportFile = run_.exportFile;
+  head.exportSha256 = exportSha256_;
+  head.journal = run_.file;
+  audit_->Add(AuditHeadText(head));
+}
+
+void JournalSink::ValuesWritten(const std::string& chart, const std::string& lineText) {
+  BeginAudit();
+  std::string text;
+  AuditChartText(text, {chart, {}, {}, {}});
+  AuditTakenText(text, lineText);
+  audit_->Add(text);
 }
 
 std::string LogNoJournal() {
   return Ansi("Übernahme konnte nicht im Journal vermerkt werden und ist nicht rückgängig zu machen!");
 }
+
+std::string LogNoAudit() { return Ansi("Übernahme konnte nicht im Protokollbuch vermerkt werden!"); }
 
 } // namespace quintrel

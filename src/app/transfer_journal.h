@@ -11,8 +11,10 @@
 // (each record the whole run so far) are still read.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/audit_trail.h"
 #include "chart/transfer_sink.h"
 #include "core/helper_thread.h"
 #include "core/sync_ahead.h"
@@ -75,8 +77,15 @@ public:
   void HoldRecords() override;
   void ReleaseRecords() override;
   void AwaitRecords() override;
-  // Marks the run finished; a journal that could not be written gets a log line.
+  // Marks the run finished and adds it to the audit trail (a run that changed a
+  // chart, or left out or held a value); a journal or trail that could not be
+  // written gets a log line.
   void RunDone(TransferLog& log) override;
+  void ExportRead(const std::string& sha256) override { exportSha256_ = sha256; }
+  // The trail names every value taken: written into the run's audit event as the
+  // entries go, so that a run of many values holds none of them.
+  bool KeepsNewValues() const override { return true; }
+  void ValuesWritten(const std::string& chart, const std::string& lineText) override;
 
   const JournalRun& Run() const { return run_; }
 
@@ -87,6 +96,11 @@ private:
   void CloseFile();
 
   JournalRun run_;
+  // The run's audit event, begun with the first values written.
+  void BeginAudit();
+  std::string progDir_;
+  std::string exportSha256_;
+  std::unique_ptr<AuditEventWriter> audit_;
   platform::FileHandle file_ = platform::kNoFile;  // open while the run appends
   std::string queued_;  // records not saved yet
   // The sync of the records appended last, which runs on the journal's own helper
@@ -106,5 +120,9 @@ private:
 
 // The log line of a run that could not be recorded.
 std::string LogNoJournal();
+// The log line of a run that could not be added to the audit trail.
+std::string LogNoAudit();
+
+
 
 } // namespace quintrel

@@ -1,5 +1,6 @@
 #include "app/transfer_log_printout.h"
 
+#include "app/undone_mark.h"
 #include "core/cp1252.h"
 #include "print/print_markup.h"
 
@@ -38,8 +39,16 @@ void PrintTransferLog(TPrnManager& manager, const std::vector<std::string>& logL
   manager.PrintIfAny();
 }
 
+std::vector<std::string> TransferLogPrintLines(const TransferLog& log) {
+  std::vector<std::string> lines;
+  for (const std::string& m : UndoneMark(log.JournalFile())) lines.push_back(PrintableText(" " + m));
+  if (!lines.empty()) lines.push_back("");
+  for (std::string& l : TransferLogPrintLines(log.Lines())) lines.push_back(std::move(l));
+  return lines;
+}
+
 void PrintTransferLog(TPrnManager& manager, const TransferLog& log) {
-  manager.AddDoc(TransferLogPrnDoc(log.User(), log.FilterFile()), TransferLogPrintLines(log.Lines()));
+  manager.AddDoc(TransferLogPrnDoc(log.User(), log.FilterFile()), TransferLogPrintLines(log));
   manager.PrintIfAny();
 }
 

@@ -18,6 +18,10 @@ PrnDoc TransferLogPrnDoc(const std::string& user, const std::string& filterFile)
 // names of files and conditions in them hold).
 std::vector<std::string> TransferLogPrintLines(const std::vector<std::string>& logLines);
 
+// The print-out's lines of a run's log: an undone run's mark (UndoneMark, looked up
+// now) and an empty line above the log.
+std::vector<std::string> TransferLogPrintLines(const TransferLog& log);
+
 // "&Drucken" of the log window: adds the whole log and prints the buffer at once.
 // The log may be printed again and again.
 void PrintTransferLog(TPrnManager& manager, const std::vector<std::string>& logLines);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/audit_trail.h"
+#include "chart/chart_file.h"
 #include "chart/chart_history.h"
 #include "chart/transfer_log.h"
 #include "core/cp1252.h"
@@ -9,6 +11,8 @@
 #include "core/file_objects.h"
 #include "core/locks.h"
 #include "core/paths.h"
+#include "core/section_image.h"
+#include "core/section_list.h"
 #include "core/text_util.h"
 
 namespace quintrel {
@@ -53,8 +57,9 @@ std::vector<std::string> Head(const std::string& title, const JournalRun& run) {
           ""};
 }
 
-// Restores one chart under its lock; the action that was taken.
-UndoAction UndoChart(const JournalChart& c, bool& historyKept) {
+// Restores one chart under its lock; the action that was taken. removed: the values
+// that went out of the chart.
+UndoAction UndoChart(const JournalChart& c, bool& historyKept, std::vector<std::string>& removed) {
   historyKept = true;
   if (c.generation.empty()) return UndoAction::NoGeneration;
   if (c.chart.empty() || !FileExists(c.chart) || IsLocked(c.chart) || !SetLock(c.chart)) return UndoAction::NoAccess;
@@ -74,7 +79,17 @@ UndoAction UndoChart(const JournalChart& c, bool& historyKept) {
   const bool ok = !w.Failed && w.Commit(true);
   if (!ok) w.Close();
   ReleaseLock(c.chart);
+  if (ok) removed = ValuesRemoved(current, before);
   return ok ? UndoAction::Restore : UndoAction::NoAccess;
+}
+
+std::vector<std::string> DataLines(const std::string& bytes) {
+  TSList list;
+  LoadSectionImage(list, bytes, 1);
+  std::vector<std::string> lines;
+  for (const std::string& l : list.SectionLines(kDataSection)) lines.push_back(TrimText(l, kTrimBoth));
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 } // namespace
@@ -166,7 +181,23 @@ std::string UndoQuestion(const UndoPlan& plan) {
          " von " + std::to_string(plan.items.size()) + Ansi(" Kontrollkarten werden zurückgesetzt.");
 }
 
-std::vector<std::string> RunUndo(const UndoPlan& plan, const std::string& user) {
+std::vector<std::string> ValuesRemoved(const std::string& written, const std::string& before) {
+  const std::vector<std::string> now = DataLines(written), then = DataLines(before);
+  std::vector<std::string> gone;
+  std::set_difference(now.begin(), now.end(), then.begin(), then.end(), std::back_inserter(gone));
+  std::vector<std::string> values;
+  for (const std::string& l : gone) {
+    std::string v = AuditValueOfLine(l);
+    if (!v.empty()) values.push_back(std::move(v));
+  }
+  return values;
+}
+
+std::string RemovedValuesText(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " Wert entfernt" : " Werte entfernt");
+}
+
+std::vector<std::string> RunUndo(const UndoPlan& plan, const std::string& user, const std::string& reason) {
   std::vector<std::string> out =
       Head(Ansi("Übernahme vom ") + plan.run.time + " (" + plan.run.user + Ansi(") rückgängig gemacht"), plan.run);
   if (plan.state != UndoState::Ready) {
@@ -174,17 +205,39 @@ std::vector<std::string> RunUndo(const UndoPlan& plan, const std::string& user) 
     out.push_back(LogRule());
     return out;
   }
+  const std::string why = TrimText(reason, kTrimBoth);
+  if (!why.empty()) out.insert(out.end() - 2, ShortText(" Grund: " + why));
+  AuditEvent event;
+  event.kind = AuditKindUndo();
+  event.user = TrimText(user, kTrimBoth);
+  event.filter = plan.run.filter;
+  event.exportFile = plan.run.exportFile;
+  event.journal = plan.run.file;
+  event.reason = why;
+  std::size_t restored = 0, removedCount = 0;
   for (const JournalChart& c : plan.run.charts) {
     out.push_back(" " + c.chart);
     bool historyKept = true;
-    const UndoAction action = UndoChart(c, historyKept);
+    std::vector<std::string> removed;
+    const UndoAction action = UndoChart(c, historyKept, removed);
     if (!historyKept) out.push_back(Indent() + LogNoHistory());
     out.push_back(ShortText(Indent() + UndoDoneText(action)));
+    if (action != UndoAction::Restore) continue;
+    out.push_back(Indent() + RemovedValuesText(removed.size()));
+    ++restored;
+    removedCount += removed.size();
+    event.charts.push_back({c.chart, std::move(removed), {}, {}});
   }
+  out.push_back("");
+  out.push_back(" " + std::to_string(restored) + " von " + std::to_string(plan.run.charts.size()) +
+                Ansi(" Kontrollkarten zurückgesetzt, ") + RemovedValuesText(removedCount));
   JournalRun done = plan.run;
-  done.undone = JournalTimeNow() + " (" + TrimText(user, kTrimBoth) + ")";
+  event.time = JournalTimeNow();
+  done.undone = event.time + " (" + event.user + ")";
   if (!SaveJournalRun(done))
     out.push_back(Ansi(" Journal konnte nicht fortgeschrieben werden; die Übernahme gilt dort nicht als rückgängig gemacht!"));
+  if (!AppendAuditEvent(ExtractDir(ExtractDir(plan.run.file)), event))
+    out.push_back(Ansi(" Rückgängig machen konnte nicht im Protokollbuch vermerkt werden!"));
   out.push_back(LogRule());
   return out;
 }

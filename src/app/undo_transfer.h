@@ -49,8 +49,17 @@ std::vector<std::string> UndoPlanLines(const UndoPlan& plan);
 std::string UndoQuestion(const UndoPlan& plan);
 
 // Carries the plan out (state Ready only): every chart again under its lock. Marks
-// the run undone in the journal. Returns the undo log.
-std::vector<std::string> RunUndo(const UndoPlan& plan, const std::string& user);
+// the run undone in the journal and adds the undo to the audit trail with the
+// reason given and each chart restored with the values that went out of it.
+// Returns the undo log, which names the reason and what was restored.
+std::vector<std::string> RunUndo(const UndoPlan& plan, const std::string& user, const std::string& reason = "");
+
+// The values (as the audit trail names them) whose data lines the chart content
+// written holds and before does not: what a restore of before takes out.
+std::vector<std::string> ValuesRemoved(const std::string& written, const std::string& before);
+
+// The line that counts them: "1 Wert entfernt", "12 Werte entfernt".
+std::string RemovedValuesText(std::size_t count);
 
 // The text of an action, for the plan (future) and the log (done).
 std::string UndoPlanText(UndoAction action);

@@ -17,6 +17,11 @@ namespace quintrel {
 
 namespace {
 
+// The lines of the new values are made for the log or for the sink.
+bool NewLinesWanted(const TransferLog& log, const TransferInput& input) {
+  return log.KeepsNewLines() || (input.sink != nullptr && input.sink->KeepsNewValues());
+}
+
 // The entries of the list in their order, through the pipeline: prefetch (the
 // entry in hand, the next ones read ahead), check (worked out, here when read in its
 // turn), replace (with the entries that can go with it), log. Everything that
@@ -25,7 +30,7 @@ namespace {
 void TransferEntries(TransferLog& log, const TransferInput& input, TransferState& state, DirSyncGroup& dirs,
                      const TransferPipeline& pipeline) {
   const StringGrid& grid = *input.grid;
-  const bool keepLines = log.KeepsNewLines();
+  const bool keepLines = NewLinesWanted(log, input);
   HandOverValues own;
   HandOverValues& values = ValuesOf(input, own);
   EntryPrefetcher prefetcher(input, values, keepLines, pipeline.ahead);
@@ -64,10 +69,10 @@ EntryResult TransferToChart(TransferLog& log, int r, const TransferInput& input,
   // The pipeline's parts for one entry: its chart read in its turn, the hand-over
   // file read only once the chart could be, the replacement alone.
   HandOverValues own;
-  EntryPrefetcher prefetcher(in, ValuesOf(in, own), log.KeepsNewLines(), 0);
+  EntryPrefetcher prefetcher(in, ValuesOf(in, own), NewLinesWanted(log, in), 0);
   bool checked = false, readNow = false;
   EntryInHand entry = prefetcher.Take(r, checked, readNow);
-  if (readNow) WorkOutEntry(*entry.work, in, r, EntryValues(in, own), IsPreview(in), log.KeepsNewLines());
+  if (readNow) WorkOutEntry(*entry.work, in, r, EntryValues(in, own), IsPreview(in), NewLinesWanted(log, in));
   DirSyncGroup dirs;
   ChartReplaceBatch batch(log, in, state, dirs);
   EntryResult result;

@@ -346,6 +346,8 @@ EntryResult ReplaceEntry(TransferLog& log, const TransferInput& input, const std
   }
   log.AddIndented(w.countLine);
   AddSkipNotes(log, work);
+  if (input.sink && input.sink->KeepsNewValues() && !work.freshText.empty())
+    input.sink->ValuesWritten(chartName, work.freshText);
   AddQcNotes(log, std::move(work.noteLines), std::move(work.fresh), std::move(work.freshText));
   result.outcome = EntryOutcome::Written;
   return result;

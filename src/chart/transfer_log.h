@@ -64,6 +64,10 @@ public:
   }
   const std::string& User() const { return user_; }
   const std::string& FilterFile() const { return filterFile_; }
+  // The journal file that records the run ("" when none), so that its log can say
+  // later that the run was undone.
+  void SetJournalFile(const std::string& file) { journalFile_ = file; }
+  const std::string& JournalFile() const { return journalFile_; }
   // The head: an empty line, " Export-Datei: " + name, a rule, an empty line.
   void WriteHead(const std::string& exportFile);
   // The closing rule.
@@ -87,6 +91,7 @@ private:
   std::vector<LogEntryInfo> entries_;
   std::string user_;
   std::string filterFile_;
+  std::string journalFile_;
   int refused_ = 0;
   bool keepNewLines_ = true;
 };

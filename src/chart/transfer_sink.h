@@ -51,6 +51,15 @@ public:
   virtual void HoldRecords() {}
   virtual void ReleaseRecords() {}
 
+  // The run's export file as the selection read it: its SHA-256 ("" when unknown).
+  virtual void ExportRead(const std::string& /*sha256*/) {}
+  // The sink gets the lines of the values each entry wrote (ValuesWritten), also
+  // where the log keeps none of them.
+  virtual bool KeepsNewValues() const { return false; }
+  // An entry's new values are in its chart now: their data lines, each followed by
+  // "\n" (KeepsNewValues only).
+  virtual void ValuesWritten(const std::string& /*chart*/, const std::string& /*lineText*/) {}
+
   // An entry is done; its log lines are the last lines of log.
   virtual void EntryDone(int /*row*/, const EntryResult& /*result*/, const TransferLog& /*log*/) {}
   // Every entry is done; the closing line of the log follows.

@@ -4,11 +4,15 @@
 #include <cstring>
 
 #include "core/cp1252.h"
+#include "core/helper_thread.h"
+#include "core/sha256.h"
 #include "export/export_encoding.h"
 
 namespace quintrel {
 
 void TExportRFile::Open(const std::string& name, int share) {
+  AwaitDigest();
+  digest_.clear();
   Name = name;
   Mode = static_cast<int16_t>(share + platform::kAccessRead);
   text_.clear();
@@ -24,11 +28,33 @@ void TExportRFile::Open(const std::string& name, int share) {
   // megabytes.
   std::string bytes = ReadToEnd();
   if (Failed) return;  // reported by ReadBlock
-  if (DetectExportEncoding(bytes) == ExportEncoding::Ansi)
+  std::string_view read;  // the bytes as read, kept until hashed
+  if (DetectExportEncoding(bytes) == ExportEncoding::Ansi) {
     text_ = std::move(bytes);
-  else
+    read = text_;
+  } else {
     text_ = DecodeExportText(bytes);
-  if (!text_.empty() && text_.back() == kCtrlZ) text_.pop_back();
+    if (wantDigest_) {
+      raw_ = std::make_shared<const std::string>(std::move(bytes));
+      read = *raw_;
+    }
+  }
+  if (wantDigest_) {
+    // Hashed beside the selection, which only reads the text; a short one here.
+    if (read.size() < 4096) {
+      digest_ = Sha256Hex(read);
+      raw_.reset();
+    } else {
+      auto helper = std::make_shared<HelperThread>();
+      digestHelper_ = helper;
+      digestDue_ = RunOn(helper.get(), [read] { return Sha256Hex(read); });
+    }
+  }
+  if (!text_.empty() && text_.back() == kCtrlZ) {
+    // Its last byte may still be being hashed.
+    if (!raw_) AwaitDigest();
+    text_.pop_back();
+  }
   if (text_.empty()) AtEof = true;
 }
 
@@ -61,9 +87,21 @@ std::string_view TExportRFile::ReadLongLnView() {
 }
 
 void TExportRFile::Close() {
+  AwaitDigest();
   TGFile::Close();
   std::string().swap(text_);
   pos_ = 0;
+}
+
+void TExportRFile::AwaitDigest() {
+  if (digestDue_.valid()) digest_ = digestDue_.get();
+  raw_.reset();
+  digestHelper_.reset();
+}
+
+std::string TExportRFile::Sha256() {
+  AwaitDigest();
+  return digest_;
 }
 
 void TExportRFile::Rewind() {

@@ -79,17 +79,20 @@ constexpr std::size_t kLinesPerPiece = 1024;
 } // namespace
 
 bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName,
-                TExportRFile* open, std::string* written) {
+                TExportRFile* open, std::string* written, std::string* sha256) {
   if (written != nullptr) written->clear();
+  if (sha256 != nullptr) sha256->clear();
   const int entryCount = std::max(std::min(table.Count(), kMaxTransferEntries), 0);
   sourceFileName = params.exportFile;
 
   TExportRFile own;
   TExportRFile& reader = open != nullptr ? *open : own;
-  if (open != nullptr)
+  if (open != nullptr) {
     reader.Rewind();
-  else
+  } else {
+    if (sha256 != nullptr) reader.KeepSha256();
     reader.Open(params.exportFile, kShareExclusive);
+  }
   if (reader.AtEof) {
     const bool failed = reader.Failed;
     reader.Close();
@@ -177,6 +180,7 @@ bool SelectRows(const RunParams& params, const TransferTable& table, std::string
   if (!handOver.empty()) writer.WriteBlock(handOver.data(), static_cast<int32_t>(handOver.size()));
   const bool readFailed = reader.Failed;
   const bool writeFailed = writer.Failed;
+  if (sha256 != nullptr) *sha256 = reader.Sha256();
   reader.Close();
   writer.Close();
   // The file objects have shown their message; a half-read file or a half-written

@@ -76,8 +76,10 @@ TransferTable LoadTransferList(const Grid& grid) {
 // it for the grid first); read from its first line, and closed here.
 // written: when given, receives the hand-over file's bytes if they were written in
 // one piece (else it is left empty), so the transfer need not read them back.
+// sha256: when given, receives the SHA-256 of the export file's bytes as read (an
+// open file gives it only when it was asked for before it was opened).
 bool SelectRows(const RunParams& params, const TransferTable& table, std::string& sourceFileName,
-                TExportRFile* open = nullptr, std::string* written = nullptr);
+                TExportRFile* open = nullptr, std::string* written = nullptr, std::string* sha256 = nullptr);
 
 // File-name part of a source-file name as the chart's origin field shows it: the
 // text after the last "\", "/" or ":", with carets turned into blanks and control

@@ -202,7 +202,7 @@ TEST_F(BatchPreviewUndo, ChartChangedSinceIsLeftAloneAndADamagedJournalIsNotUsed
   const auto afterRun = Charts();
   std::string newest;
   for (const auto& e : fs::directory_iterator(home + "/journal"))
-    if (e.path().string() > newest) newest = e.path().string();
+    if (e.path().extension() == ".jnl" && e.path().string() > newest) newest = e.path().string();
   std::string journal = ReadRaw(newest);
   journal[journal.find("Karte=") + 7] ^= 1;
   quintrel::test::WriteRaw(newest, journal);

@@ -2,11 +2,14 @@
 // window, driven without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "app/main_commands.h"
 #include "app/run_views.h"
+#include "app/transfer_log_printout.h"
+#include "app/undone_mark.h"
 #include "app/undo_transfer.h"
 #include "chart/preview_choices.h"
 #include "chart/transfer_preview.h"
@@ -43,14 +46,16 @@ public:
     }
     return start;
   }
-  bool ConfirmUndo(const UndoPlan& plan) override {
+  bool ConfirmUndo(const UndoPlan& plan, std::string& reasonGiven) override {
     plans.push_back(plan);
+    reasonGiven = reason;
     return yes;
   }
   void ShowUndoLog(const std::vector<std::string>& lines) override { undoLogs.push_back(lines); }
 
   bool start = false, yes = false;
   std::vector<std::pair<std::size_t, std::size_t>> leaveOut;  // entry, value taken
+  std::string reason;  // given with the undo
   std::function<void()> duringPreview;
   std::vector<TransferPreview> previews;
   std::vector<UndoPlan> plans;
@@ -171,10 +176,36 @@ TEST_F(RunCommandsTest, UndoAsksRestoresAndIsRefusedAfterwards) {
   EXPECT_TRUE(views.undoLogs.empty());
   EXPECT_EQ(ReadRaw(chart), afterRun);
 
+  // The run's log and its print-out are not marked before the undo, and are after
+  // it, with the reason given.
+  ASSERT_EQ(logView.logs.size(), 1u);
+  const TransferLog& log = logView.logs[0];
+  EXPECT_TRUE(UndoneMark(log.JournalFile()).empty()) << log.JournalFile();
+  const std::vector<std::string> printedBefore = TransferLogPrintLines(log);
+  EXPECT_EQ(printedBefore, TransferLogPrintLines(log.Lines()));
+
   views.yes = true;
+  views.reason = Ansi("Säule getauscht");
   ctl->UndoLastCmd();
   ASSERT_EQ(views.undoLogs.size(), 1u);
   EXPECT_EQ(ReadRaw(chart), original);
+  const std::vector<std::string>& undoLog = views.undoLogs[0];
+  EXPECT_NE(std::find(undoLog.begin(), undoLog.end(), Ansi(" Grund: Säule getauscht")), undoLog.end());
+  EXPECT_NE(std::find(undoLog.begin(), undoLog.end(), std::string(32, ' ') + "2 Werte entfernt"), undoLog.end());
+
+  const std::vector<std::string> mark = UndoneMark(log.JournalFile());
+  ASSERT_EQ(mark.size(), 2u);
+  const std::string head = Ansi("Rückgängig gemacht am "), tail = " von " + views.plans[0].run.user;
+  ASSERT_GT(mark[0].size(), head.size() + tail.size());
+  EXPECT_EQ(mark[0].rfind(head, 0), 0u) << mark[0];
+  EXPECT_EQ(mark[0].substr(mark[0].size() - tail.size()), tail);
+  EXPECT_EQ(mark[0].size() - head.size() - tail.size(), 16u) << "minutes, no seconds: " << mark[0];
+  EXPECT_EQ(mark[1], Ansi("Grund: Säule getauscht"));
+  const std::vector<std::string> printed = TransferLogPrintLines(log);
+  ASSERT_EQ(printed.size(), printedBefore.size() + 3);
+  EXPECT_EQ(printed[0], " " + mark[0]);
+  EXPECT_EQ(printed[1], " " + mark[1]);
+  EXPECT_EQ(printed[2], "");
 
   messages.Clear();
   ctl->UndoLastCmd();

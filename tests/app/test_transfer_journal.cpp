@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "app/audit_trail.h"
 #include "app/transfer_journal.h"
 #include "app/undo_transfer.h"
 #include "chart/chart_history.h"
@@ -119,12 +120,13 @@ TEST(TransferJournal, SinkRecordsChangedChartsOnlyAndForgetsAFailedWrite) {
   EXPECT_TRUE(saved.finished);
   EXPECT_EQ(JournalText(saved), JournalText(sink.Run()));
 
-  // A program directory that cannot take the journal: the log says so.
+  // A program directory that cannot take the journal, nor the audit trail beside
+  // it: the log says so.
   JournalSink lost(dir.File("fehlt/auch"), "B", "f", "e");
   lost.ChartReplacing("/k/a.mwk", "alt", "neu", Fingerprint("alt"), Fingerprint("neu"), "/gen/a");
   TransferLog log2;
   lost.RunDone(log2);
-  EXPECT_EQ(log2.Lines(), std::vector<std::string>{" " + LogNoJournal()});
+  EXPECT_EQ(log2.Lines(), (std::vector<std::string>{" " + LogNoJournal(), " " + LogNoAudit()}));
 }
 
 TEST(TransferJournal, ARunAppendsOneRecordPerChartAndACutOffRecordNeverHappened) {
@@ -269,6 +271,52 @@ TEST(TransferJournal, ChartsReplacedTogetherAreRecordedWithOneWriteAndWithdrawnO
   EXPECT_EQ(records(), before);
   sink.ChartReplaced("/k/c.mwk", true);
   EXPECT_EQ(sink.Run().charts.size(), 1u);
+}
+
+// The run's audit event: the values of every entry, two entries of one chart as one
+// chart, what the log says was left out or held, and the export's digest.
+TEST(TransferJournal, SinkWritesTheRunsAuditEventWithEveryValue) {
+  ScratchDir dir;
+  JournalSink sink(dir.Dir(), " Berger ", "/f/wasser.xfl", "/e/lauf.csv");
+  sink.ExportRead(std::string(64, 'd'));
+  ASSERT_TRUE(sink.KeepsNewValues());
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += std::to_string(i) + "^05.03.24  08:05^^\n";
+  sink.ChartReplacing("/k/a.mwk", "alt", "neu", Fingerprint("alt"), Fingerprint("neu"), "/gen/a");
+  sink.ChartReplaced("/k/a.mwk", true);
+  sink.ValuesWritten("/k/a.mwk", many);
+  sink.ValuesWritten("/k/b.mwk", "7,5^06.03.24  09:00^^Charge 4\n");
+  sink.ValuesWritten("/k/a.mwk", "3000^07.03.24  10:00^^\n");
+  TransferLog log;
+  log.Add("  F  ---> /k/b.mwk");
+  log.BeginEntry("/k/b.mwk");
+  const std::vector<std::string> leftOut = {"Wert 2500 vom 06.03.24 10:00"};
+  // As the preview's choice reaches the log.
+  const_cast<LogEntryInfo&>(log.Entries().back()).leftOut = leftOut;
+  sink.RunDone(log);
+  EXPECT_TRUE(log.Lines().size() == 1) << ::testing::PrintToString(log.Lines());
+
+  const std::vector<AuditEvent> events = ReadAuditEvents(dir.Dir());
+  ASSERT_EQ(events.size(), 1u);
+  const AuditEvent& e = events[0];
+  EXPECT_EQ(e.user, "Berger");
+  EXPECT_EQ(e.exportSha256, std::string(64, 'd'));
+  EXPECT_EQ(e.journal, ExtractName(sink.Run().file));
+  ASSERT_EQ(e.charts.size(), 2u);
+  EXPECT_EQ(e.charts[0].chart, "/k/a.mwk");
+  ASSERT_EQ(e.charts[0].taken.size(), 3001u);
+  EXPECT_EQ(e.charts[0].taken[2999], "Wert 2999 vom 05.03.24 08:05");
+  EXPECT_EQ(e.charts[0].taken[3000], "Wert 3000 vom 07.03.24 10:00");
+  EXPECT_EQ(e.charts[1].taken, std::vector<std::string>{"Wert 7,5 vom 06.03.24 09:00"});
+  EXPECT_EQ(e.charts[1].leftOut, leftOut);
+  for (const auto& f : fs::directory_iterator(JournalDir(dir.Dir())))
+    EXPECT_NE(f.path().extension(), ".tmp") << "the temporary file is gone";
+
+  // A run that changed nothing and left nothing out has no event.
+  JournalSink idle(dir.Dir(), "B", "f", "e");
+  TransferLog idleLog;
+  idle.RunDone(idleLog);
+  EXPECT_EQ(ReadAuditEvents(dir.Dir()).size(), 1u);
 }
 
 TEST(Fingerprint, TellsContentsApartAndStillReadsTheOlderForm) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/audit_book.h"
+#include "app/transfer_journal.h"
 #include "app/transfer_log_printout.h"
 #include "core/cp1252.h"
 #include "support/fake_messages.h"
 #include "support/recording_canvas.h"
+#include "support/scratch_dir.h"
 
 using namespace quintrel;
 using test::CanvasEvent;
@@ -103,4 +108,50 @@ TEST(TransferLogPrintout, HeadingNamesUserAndFilterAndTheNotesArePrinted) {
   for (const CanvasEvent& t : texts)
     if (Utf8(t.text) == std::string(36, ' ') + "Wert 2500 vom 05.03.24 08:05: außerhalb der Kontrollgrenzen (1-3s)") ++notes;
   EXPECT_EQ(notes, 1);
+}
+
+// An undone run's log printed: the mark above the log, the reason under it; and the
+// protocol book printed under its own heading with the period.
+TEST(TransferLogPrintout, AnUndoneRunIsMarkedAndTheProtocolBookPrints) {
+  test::ScratchDir dir;
+  JournalRun run;
+  run.file = JournalDir(dir.Dir()) + "/20240314-081500-000-ABCDEFGH.jnl";
+  run.time = "14.03.2024 08:15:00";
+  run.user = "Berger";
+  run.charts = {{"/labor/karten/pb.mwk", "", "1:0", {"2:0"}}};
+  run.finished = true;
+  run.undone = "14.03.2024 09:30:12 (Huber)";
+  ASSERT_TRUE(SaveJournalRun(run));
+  AuditEvent undo;
+  undo.kind = AuditKindUndo();
+  undo.time = "14.03.2024 09:30:12";
+  undo.user = "Huber";
+  undo.journal = run.file;
+  undo.reason = Ansi("Säule getauscht");
+  ASSERT_TRUE(AppendAuditEvent(dir.Dir(), undo));
+
+  test::FakeMessages messages;
+  RecordingCanvas canvas;
+  canvas.pageHeight = 1484;
+  TPrnManager manager;
+  manager.SetCanvas(&canvas);
+  TransferLog log;
+  for (const std::string& l : SampleLog()) log.Add(l);
+  log.SetJournalFile(run.file);
+  PrintTransferLog(manager, log);
+  std::vector<std::string> printed;
+  for (const CanvasEvent& t : canvas.TextsOfJob(1)) printed.push_back(Utf8(t.text));
+  const auto mark = std::find(printed.begin(), printed.end(), " Rückgängig gemacht am 14.03.2024 09:30 von Huber");
+  ASSERT_NE(mark, printed.end()) << ::testing::PrintToString(printed);
+  ASSERT_NE(mark + 1, printed.end());
+  EXPECT_EQ(*(mark + 1), " Grund: Säule getauscht");
+  EXPECT_LT(mark - printed.begin(), std::find(printed.begin(), printed.end(), Utf8(SampleLog()[4])) - printed.begin());
+
+  PrintAuditBook(manager, ReadAuditBook(dir.Dir()), "14.03.2024 bis 14.03.2024");
+  printed.clear();
+  for (const CanvasEvent& t : canvas.TextsOfJob(2)) printed.push_back(Utf8(t.text));
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "Protokollbuch"), printed.end()) << ::testing::PrintToString(printed);
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "Zeitraum: 14.03.2024 bis 14.03.2024"), printed.end());
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "    Grund: Säule getauscht"), printed.end());
+  EXPECT_TRUE(messages.dialogs.empty());
 }

@@ -7,6 +7,7 @@
 
 #include "core/cp1252.h"
 #include "core/date_time.h"
+#include "core/sha256.h"
 #include "export/export_encoding.h"
 #include "export/export_reader.h"
 #include "export/export_table.h"
@@ -140,6 +141,41 @@ TEST(ExportReader, EmptyAndMissingFiles) {
   EXPECT_TRUE(reader.Failed);
   ASSERT_EQ(messages.dialogs.size(), 1u);
   EXPECT_NE(messages.LastText().find("Datei kann nicht geöffnet werden!"), std::string::npos);
+}
+
+TEST(ExportReader, Sha256IsOfTheBytesAsReadWhateverTheEncodingSizeOrEnd) {
+  TempDir dir;
+  const std::string file = dir.File("export.csv");
+  std::string large;
+  for (int i = 0; i < 2000; ++i) large += "PROBE " + std::to_string(i) + ";05.03.2024;08:15;7,5\r\n";
+  const std::string z(1, '\x1A');
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  // Small files are hashed at once, large ones beside the reading.
+  const std::vector<Case> cases = {
+      {"small", "a;b\r\n"},
+      {"small, Ctrl-Z at the end", "a;b\r\n" + z},
+      {"large", large},
+      {"large, Ctrl-Z at the end", large + z},
+      {"large UTF-8, decoded", kBom + "M\xC3\xA4rz\r\n" + large},
+      {"large UTF-16, decoded", Utf16LE("März\r\n" + large.substr(0, 20000))},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(file, c.bytes);
+    TExportRFile reader;
+    reader.KeepSha256();
+    reader.Open(file, kShareShared);
+    while (!reader.AtEof) reader.ReadLongLnView();
+    EXPECT_EQ(reader.Sha256(), Sha256Hex(c.bytes)) << c.name;
+    reader.Close();
+    EXPECT_EQ(reader.Sha256(), Sha256Hex(c.bytes)) << c.name << ": kept after Close";
+  }
+  // Not asked for: none.
+  TExportRFile plain;
+  plain.Open(file, kShareShared);
+  EXPECT_EQ(plain.Sha256(), "");
 }
 
 // --- the grid ----------------------------------------------------------------

@@ -2,6 +2,7 @@
 // what their buttons answer through the RunViews port.
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -87,7 +88,10 @@ private slots:
       ++shown;
       QTimer::singleShot(0, &d, [&] {
         if (auto* p = qobject_cast<TPreviewDlg*>(&d)) (start ? p->StartBtn : p->CancelBtn)->click();
-        if (auto* u = qobject_cast<TUndoDlg*>(&d)) (u->UndoBtn ? u->UndoBtn : u->CancelBtn)->click();
+        if (auto* u = qobject_cast<TUndoDlg*>(&d)) {
+          if (u->Reason) u->Reason->setText(QString::fromUtf8("  Säule getauscht "));
+          (u->UndoBtn ? u->UndoBtn : u->CancelBtn)->click();
+        }
       });
     };
     const TransferPreview sample = SamplePreview();
@@ -102,7 +106,9 @@ private slots:
     plan.run.time = "14.03.2024 08:15:00";
     plan.run.user = "Berger";
     plan.items = {{"/k/nitrat.mwk", UndoAction::Restore}, {"/k/sulfat.mwk", UndoAction::ChangedSince}};
-    QVERIFY(views->ConfirmUndo(plan));
+    std::string reason;
+    QVERIFY(views->ConfirmUndo(plan, reason));
+    QCOMPARE(reason, Ansi("Säule getauscht"));
     views->ShowUndoLog({" Zeile"});
     QCOMPARE(shown, 4);
     delete views;

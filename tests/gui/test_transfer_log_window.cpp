@@ -1,5 +1,7 @@
 // The log window's lines: a file's name comes first, its folder after it, so that
 // long folders wrap behind the name; the log itself (printed, kept) stays as written.
+// An undone run is marked at the top, also when another instance undid it.
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -11,6 +13,8 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "app/audit_trail.h"
+#include "app/transfer_journal.h"
 #include "chart/log_note_marks.h"
 #include "core/cp1252.h"
 #include "gui/transfer_log_window.h"
@@ -113,6 +117,61 @@ private slots:
     QVERIFY(p.waitForFinished(30000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(text.contains(QStringLiteral("Übernahme-Protokoll")) && text.contains(QStringLiteral("nitrat.mwk")),
+             qPrintable(text));
+  }
+
+  // Another instance undoes the run while its log is open: shown again, the window
+  // says so at the top, and so does the print-out.
+  void anUndoneRunIsMarkedWhenShownAgainAndPrinted() {
+    QTemporaryDir dir;
+    const std::string prog = dir.path().toStdString();
+    JournalRun run;
+    run.file = JournalDir(prog) + "/20240314-081500-000-ABCDEFGH.jnl";
+    run.time = "14.03.2024 08:15:00";
+    run.user = "Berger";
+    run.charts = {{"/labor/karten/nitrat.mwk", "", "1:00", {"2:00"}}};
+    run.finished = true;
+    QVERIFY(SaveJournalRun(run));
+    TransferLog log;
+    log.WriteHead("/labor/export/a.csv");
+    log.Add("  E  [ ]   ---> /labor/karten/nitrat.mwk");
+    log.WriteClosing();
+    log.SetJournalFile(run.file);
+    QtTransferLogView view(nullptr);
+    view.ShowLog(log, 0);
+    TMChInpDlg& w = *view.Window();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.UndoneLabel->isVisible());
+
+    run.undone = "14.03.2024 09:30:12 (Huber)";
+    QVERIFY(SaveJournalRun(run));
+    AuditEvent undo;
+    undo.kind = AuditKindUndo();
+    undo.time = "14.03.2024 09:30:12";
+    undo.user = "Huber";
+    undo.journal = run.file;
+    undo.reason = Ansi("falsche Charge, Säule neu");
+    QVERIFY(AppendAuditEvent(prog, undo));
+    QVERIFY(view.ShowLastLog());
+    QVERIFY(w.UndoneLabel->isVisible());
+    QCOMPARE(w.UndoneLabel->text(), QString::fromUtf8("Rückgängig gemacht am 14.03.2024 09:30 von Huber\n"
+                                                      "Grund: falsche Charge, Säule neu"));
+    QCOMPARE(w.Lines(), log.Lines());
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("log.pdf")));
+    w.PaintLog(&printer);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), dir.filePath(QStringLiteral("log.pdf")),
+                        QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("Rückgängig gemacht am 14.03.2024 09:30 von Huber")) &&
+                 text.contains(QStringLiteral("Grund: falsche Charge, Säule neu")) &&
+                 text.indexOf(QStringLiteral("Grund:")) < text.indexOf(QStringLiteral("nitrat.mwk")),
              qPrintable(text));
   }
 };

@@ -5,7 +5,7 @@
 // undisturbed run passes through, never missing or empty; the journal reads; undo
 // restores every chart or finds nothing to undo; and running the transfer again
 // ends in the bytes of an undisturbed run. A finished run's charts survive any cut
-// after it.
+// after it; the protocol book lists the run once at most, never a torn event.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <iostream>
 #include <set>
 
+#include "app/audit_book.h"
 #include "app/transfer_journal.h"
 #include "app/undo_transfer.h"
 #include "core/cp1252.h"
@@ -68,9 +69,26 @@ TEST(PowerCutPoints, TransferCutAnywhereLeavesCompleteChartsUndoAndRerunEndRight
       EXPECT_TRUE(RawCharts(f) == finished) << "a finished run's charts lost";
     }
 
+    // The protocol book lists the run once at most, from its event or its journal,
+    // and an event is complete under its name or not there.
+    const AuditBook book = ReadAuditBook(w.prog);
+    for (const std::string& d : book.damaged) ADD_FAILURE() << "damaged in the protocol book: " << d;
+    std::size_t runs = 0, withValues = 0;
+    for (const AuditEvent& e : book.events) {
+      runs += e.kind == AuditKindRun();
+      for (const AuditChange& c : e.charts) withValues += !c.taken.empty();
+    }
+    EXPECT_LE(runs, 1u);
+    if (cut.last) {
+      EXPECT_EQ(withValues, original.size()) << "a finished run's event without its values";
+    }
+
     // Undo has only what the cut left of the journal to go on, so it proves the records reached the disk first.
     AgeLocks(f);
     const UndoPlan plan = PlanUndo(w.prog);
+    if (plan.state == UndoState::Ready) {
+      EXPECT_EQ(runs, 1u) << "a run to undo missing from the protocol book";
+    }
     if (plan.state == UndoState::Ready) {
       const std::vector<std::string> lines = RunUndo(plan, "Berger");
       ++undone;

@@ -12,8 +12,10 @@ public:
   void ShowLog(const TransferLog& log, int position) override {
     shown.push_back(log.Lines());
     positions.push_back(position);
+    logs.push_back(log);
   }
   std::vector<std::vector<std::string>> shown;
+  std::vector<TransferLog> logs;
   std::vector<int> positions;
 };
 
