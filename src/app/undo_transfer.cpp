@@ -48,7 +48,14 @@ bool ReadGeneration(const JournalChart& c, std::string& bytes) {
          MatchesFingerprint(bytes, c.generationPrint);
 }
 
+// A restore of a chart's generation is journalled as a run without filter and export.
+bool IsRestore(const JournalRun& run) { return run.filter.empty() && run.exportFile.empty(); }
+
+// "Übernahme" or "Wiederherstellung", for the texts that name what is undone.
+std::string RunKind(const JournalRun& run) { return Ansi(IsRestore(run) ? "Wiederherstellung" : "Übernahme"); }
+
 std::vector<std::string> Head(const std::string& title, const JournalRun& run) {
+  if (IsRestore(run)) return {"", " " + title, LogRule(), ""};
   return {"",
           " " + title,
           Ansi(" Export-Datei: ") + run.exportFile,
@@ -125,7 +132,7 @@ std::string UndoRefusal(const UndoPlan& plan) {
     case UndoState::NoRun:
       return Ansi("Es ist keine Übernahme verzeichnet, die rückgängig gemacht werden kann.");
     case UndoState::AlreadyUndone:
-      return Ansi("Die letzte Übernahme vom ") + plan.run.time + Ansi(" wurde bereits am ") + plan.run.undone +
+      return Ansi("Die letzte ") + RunKind(plan.run) + " vom " + plan.run.time + Ansi(" wurde bereits am ") + plan.run.undone +
              Ansi(" rückgängig gemacht.");
     case UndoState::Damaged:
       return Ansi("Das Journal der letzten Übernahme ist beschädigt und wird nicht verwendet:") + "\r" + plan.run.file;
@@ -165,7 +172,7 @@ std::string UndoDoneText(UndoAction action) {
 
 std::vector<std::string> UndoPlanLines(const UndoPlan& plan) {
   std::vector<std::string> out =
-      Head(Ansi("Rückgängig machen der Übernahme vom ") + plan.run.time + " (" + plan.run.user + ")", plan.run);
+      Head(Ansi("Rückgängig machen der ") + RunKind(plan.run) + " vom " + plan.run.time + " (" + plan.run.user + ")", plan.run);
   for (const UndoItem& i : plan.items) {
     out.push_back(" " + i.chart);
     out.push_back(Indent() + UndoPlanText(i.action));
@@ -177,7 +184,7 @@ std::vector<std::string> UndoPlanLines(const UndoPlan& plan) {
 std::string UndoQuestion(const UndoPlan& plan) {
   int restore = 0;
   for (const UndoItem& i : plan.items) restore += i.action == UndoAction::Restore;
-  return Ansi("Übernahme vom ") + plan.run.time + Ansi(" rückgängig machen?") + "\r\n\r\n" + std::to_string(restore) +
+  return RunKind(plan.run) + " vom " + plan.run.time + Ansi(" rückgängig machen?") + "\r\n\r\n" + std::to_string(restore) +
          " von " + std::to_string(plan.items.size()) + Ansi(" Kontrollkarten werden zurückgesetzt.");
 }
 
@@ -199,7 +206,7 @@ std::string RemovedValuesText(std::size_t count) {
 
 std::vector<std::string> RunUndo(const UndoPlan& plan, const std::string& user, const std::string& reason) {
   std::vector<std::string> out =
-      Head(Ansi("Übernahme vom ") + plan.run.time + " (" + plan.run.user + Ansi(") rückgängig gemacht"), plan.run);
+      Head(RunKind(plan.run) + " vom " + plan.run.time + " (" + plan.run.user + Ansi(") rückgängig gemacht"), plan.run);
   if (plan.state != UndoState::Ready) {
     out.push_back(" " + UndoRefusal(plan));
     out.push_back(LogRule());

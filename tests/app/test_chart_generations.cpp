@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/audit_trail.h"
 #include "app/chart_generations.h"
 #include "app/restore_chart.h"
 #include "app/transfer_journal.h"
@@ -154,8 +155,23 @@ TEST_F(ChartHistoryFixture, RestoreIsJournalledAndTheUndoGivesTheChartBackByteFo
   EXPECT_EQ(plan.run.exportFile, "");
   ASSERT_EQ(plan.items.size(), 1u);
   EXPECT_EQ(plan.items[0].action, UndoAction::Restore);
-  RunUndo(plan, "Schulz");
+  // The undo names what it takes back: a restore, without export and filter lines.
+  EXPECT_EQ(UndoQuestion(plan).rfind(Ansi("Wiederherstellung vom ") + plan.run.time, 0), 0u) << UndoQuestion(plan);
+  const std::vector<std::string> undoLog = RunUndo(plan, "Schulz", "Stand war richtig");
+  ASSERT_GE(undoLog.size(), 3u);
+  EXPECT_EQ(undoLog[1], Ansi(" Wiederherstellung vom ") + plan.run.time + Ansi(" (Schulz) rückgängig gemacht"));
+  EXPECT_EQ(undoLog[2], " Grund: Stand war richtig");
   EXPECT_EQ(ReadRaw(chart), third);
+
+  // The audit trail holds the restore and its undo.
+  const std::vector<AuditEvent> events = ReadAuditEvents(dir.Dir());
+  ASSERT_GE(events.size(), 2u);
+  const AuditEvent& restored = events[events.size() - 2];
+  EXPECT_EQ(restored.kind, Ansi("Wiederherstellung"));
+  EXPECT_EQ(restored.user, "Schulz");
+  ASSERT_EQ(restored.charts.size(), 1u);
+  EXPECT_EQ(events.back().kind, Ansi("Rückgängig"));
+  EXPECT_EQ(events.back().reason, "Stand war richtig");
 }
 
 TEST_F(ChartHistoryFixture, ARestoreIsRefusedWithoutChangingAnything) {
