@@ -47,7 +47,7 @@ private slots:
     window.ShowContents(BuiltHelpFile());
     QCOMPARE(window.CurrentPage(), QStringLiteral("/html/allgbed.htm"));
     QTreeWidget* toc = window.Contents();
-    QCOMPARE(toc->topLevelItemCount(), 8);
+    QCOMPARE(toc->topLevelItemCount(), 11);
     QCOMPARE(toc->topLevelItem(4)->text(0), QStringLiteral("Kontrollkarte anzeigen"));
     QCOMPARE(toc->topLevelItem(1)->text(0), QStringLiteral("Filter und Übertragungsliste definieren"));
     QVERIFY(window.Index()->topLevelItemCount() >= 10);
