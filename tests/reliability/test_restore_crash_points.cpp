@@ -61,11 +61,12 @@ bool UndoAndRestoreAgain(const CrashFixture& f, const std::string& prog, const s
   return found;
 }
 
-// The journal file of the newest run: the restore's, once it ran.
+// The journal file of the newest run: the restore's, once it ran (the audit trail's
+// files beside it are not journal files).
 std::string NewestJournal(const std::string& prog) {
   std::string newest;
   for (const auto& e : std::filesystem::directory_iterator(JournalDir(prog)))
-    if (e.path().string() > newest) newest = e.path().string();
+    if (e.path().extension() == ".jnl" && e.path().string() > newest) newest = e.path().string();
   return newest;
 }
 
