@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define QUINTREL_SHA_X86 1
+#endif
+
 namespace quintrel {
 
 namespace {
@@ -18,10 +24,78 @@ constexpr std::uint32_t kRound[64] = {
 
 constexpr std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
+#ifdef QUINTREL_SHA_X86
+
+bool HasShaInstructions() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSE4_1) || !(c & bit_SSSE3)) return false;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return (b & (1u << 29)) != 0;  // SHA extensions
+}
+
+// The 64 rounds four at a time with the SHA instructions; the state is kept as
+// ABEF and CDGH, as they want it.
+__attribute__((target("sha,sse4.1,ssse3"))) void BlocksWithShaInstructions(std::uint32_t* h, const unsigned char* p,
+                                                                           std::size_t count) {
+  const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h)), 0xB1);  // CDAB
+  __m128i state1 = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4)), 0x1B);  // EFGH
+  __m128i state0 = _mm_alignr_epi8(tmp, state1, 8);     // ABEF
+  state1 = _mm_blend_epi16(state1, tmp, 0xF0);          // CDGH
+  for (; count > 0; --count, p += 64) {
+    const __m128i abef = state0, cdgh = state1;
+    __m128i w[4];
+    for (int i = 0; i < 16; ++i) {
+      __m128i& wi = w[i & 3];
+      if (i < 4) {
+        wi = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), byteSwap);
+      } else {
+        // w[i] = msg2(msg1(w[i-4], w[i-3]) + alignr(w[i-1], w[i-2]), w[i-1]); w[i & 3] holds w[i-4].
+        __m128i t = _mm_sha256msg1_epu32(wi, w[(i + 1) & 3]);
+        t = _mm_add_epi32(t, _mm_alignr_epi8(w[(i + 3) & 3], w[(i + 2) & 3], 4));
+        wi = _mm_sha256msg2_epu32(t, w[(i + 3) & 3]);
+      }
+      __m128i msg = _mm_add_epi32(wi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound + 4 * i)));
+      state1 = _mm_sha256rnds2_epu32(state1, state0, msg);
+      msg = _mm_shuffle_epi32(msg, 0x0E);
+      state0 = _mm_sha256rnds2_epu32(state0, state1, msg);
+    }
+    state0 = _mm_add_epi32(state0, abef);
+    state1 = _mm_add_epi32(state1, cdgh);
+  }
+  tmp = _mm_shuffle_epi32(state0, 0x1B);       // FEBA
+  state1 = _mm_shuffle_epi32(state1, 0xB1);    // DCHG
+  state0 = _mm_blend_epi16(tmp, state1, 0xF0); // DCBA
+  state1 = _mm_alignr_epi8(state1, tmp, 8);    // HGFE
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h), state0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h + 4), state1);
+}
+
+const bool kShaInstructions = HasShaInstructions();
+
+#else
+
+constexpr bool kShaInstructions = false;
+
+#endif
+
 } // namespace
 
-Sha256::Sha256()
-    : h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
+bool Sha256Accelerated() { return kShaInstructions; }
+
+Sha256::Sha256(bool portable)
+    : fast_(kShaInstructions && !portable),
+      h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
+
+void Sha256::Blocks(const unsigned char* p, std::size_t count) {
+#ifdef QUINTREL_SHA_X86
+  if (fast_) {
+    BlocksWithShaInstructions(h_, p, count);
+    return;
+  }
+#endif
+  for (; count > 0; --count, p += 64) Block(p);
+}
 
 void Sha256::Block(const unsigned char* p) {
   std::uint32_t w[64];
@@ -61,10 +135,12 @@ void Sha256::Add(std::string_view bytes) {
     p += take;
     n -= take;
     if (used_ < sizeof buf_) return;
-    Block(buf_);
+    Blocks(buf_, 1);
     used_ = 0;
   }
-  for (; n >= 64; p += 64, n -= 64) Block(p);
+  Blocks(p, n / 64);
+  p += n / 64 * 64;
+  n %= 64;
   std::memcpy(buf_, p, n);
   used_ = n;
 }
@@ -74,12 +150,12 @@ std::string Sha256::HexDigest() {
   buf_[used_++] = 0x80;
   if (used_ > 56) {
     std::memset(buf_ + used_, 0, 64 - used_);
-    Block(buf_);
+    Blocks(buf_, 1);
     used_ = 0;
   }
   std::memset(buf_ + used_, 0, 56 - used_);
   for (int i = 0; i < 8; ++i) buf_[56 + i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
-  Block(buf_);
+  Blocks(buf_, 1);
   static const char kHex[] = "0123456789abcdef";
   std::string out;
   for (std::uint32_t v : h_)

@@ -26,11 +26,31 @@ TEST(Sha256, StandardVectors) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Sha256Hex(c.text), c.digest) << c.text.size();
-    for (std::size_t piece : {1u, 3u, 63u, 65u}) {
-      Sha256 s;
-      for (std::size_t i = 0; i < c.text.size(); i += piece) s.Add(std::string_view(c.text).substr(i, piece));
-      EXPECT_EQ(s.HexDigest(), c.digest) << c.text.size() << " in pieces of " << piece;
-    }
+    // With the processor's SHA instructions where it has them, and without.
+    for (bool portable : {false, true})
+      for (std::size_t piece : {1u, 3u, 63u, 65u, 200u}) {
+        Sha256 s(portable);
+        for (std::size_t i = 0; i < c.text.size(); i += piece) s.Add(std::string_view(c.text).substr(i, piece));
+        EXPECT_EQ(s.HexDigest(), c.digest) << c.text.size() << " in pieces of " << piece << (portable ? ", portable" : "");
+      }
+  }
+}
+
+// Both ways of hashing agree on every length around the block and padding edges and
+// on long inputs of many blocks at once.
+TEST(Sha256, InstructionsAndPortableCodeAgree) {
+  if (!quintrel::Sha256Accelerated()) GTEST_SKIP() << "no SHA instructions on this processor";
+  std::string bytes;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 70000; ++i) {
+    x = x * 1103515245u + 12345u;
+    bytes += static_cast<char>(x >> 23);
+  }
+  for (std::size_t n : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 128u, 1000u, 4096u, 65537u, 70000u}) {
+    Sha256 fast, portable(true);
+    fast.Add(std::string_view(bytes).substr(0, n));
+    portable.Add(std::string_view(bytes).substr(0, n));
+    EXPECT_EQ(fast.HexDigest(), portable.HexDigest()) << n;
   }
 }
 
