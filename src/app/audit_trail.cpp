@@ -24,15 +24,6 @@ constexpr const char* kHeader = "QUINTREL-AKTE 1";
 constexpr const char* kSumKey = "Pruefsumme=";
 constexpr const char* kSuffix = ".akte";
 
-void PutLine(std::string& t, const char* key, const std::string& value) {
-  t.append(key).append(1, '=');
-  const std::size_t at = t.size();
-  t.append(value);
-  // A value must stay on its line.
-  std::replace_if(t.begin() + static_cast<std::ptrdiff_t>(at), t.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  t.append("\r\n");
-}
-
 // "Wert <value> vom <date-time>" of a data line "value^date-time^...", appended to
 // out; false for a line without a value. Without a list of fields: a run takes
 // hundreds of thousands of values.
@@ -51,7 +42,6 @@ bool AppendValueOfLine(std::string& out, std::string_view line) {
     if (when[i] != ' ' || (i > 0 && when[i - 1] != ' ')) out += when[i];
   return true;
 }
-
 
 // The seal: size and FNV-1a of the text before it, made piece by piece as the
 // event is written ("12345-0123456789abcdef"). It tells a cut-off or changed file.
@@ -81,26 +71,6 @@ std::string SealOf(std::string_view bytes) {
   return seal.Text();
 }
 
-bool IsAuditName(const std::string& n) {
-  return n.size() > 5 && n.compare(n.size() - 5, 5, kSuffix) == 0 && n[0] >= '0' && n[0] <= '9';
-}
-
-std::string StampNow() {
-  const platform::LocalTime t = platform::Now();
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second, t.millisecond);
-  return buf;
-}
-
-bool MakeDir(const std::string& dir) {
-  if (platform::DirExists(dir)) return true;
-  if (!platform::DirCreate(dir)) return false;
-  // Else a power cut may take the new folder with the event in it.
-  platform::DirSync(ExtractDir(dir));
-  return true;
-}
-
 } // namespace
 
 std::string AuditKindRun() { return Ansi("Übernahme"); }
@@ -109,26 +79,26 @@ std::string AuditKindRestore() { return Ansi("Wiederherstellung"); }
 
 std::string AuditHeadText(const AuditEvent& e) {
   std::string t = std::string(kHeader) + "\r\n";
-  PutLine(t, "Art", e.kind);
-  PutLine(t, "Zeit", e.time);
-  PutLine(t, "Benutzer", e.user);
-  PutLine(t, "Filter", e.filter);
-  PutLine(t, "Export", e.exportFile);
-  PutLine(t, "ExportSHA256", e.exportSha256);
-  PutLine(t, "Journal", ExtractName(e.journal));
-  PutLine(t, "Grund", e.reason);
+  PutJournalLine(t, "Art", e.kind);
+  PutJournalLine(t, "Zeit", e.time);
+  PutJournalLine(t, "Benutzer", e.user);
+  PutJournalLine(t, "Filter", e.filter);
+  PutJournalLine(t, "Export", e.exportFile);
+  PutJournalLine(t, "ExportSHA256", e.exportSha256);
+  PutJournalLine(t, "Journal", ExtractName(e.journal));
+  PutJournalLine(t, "Grund", e.reason);
   return t;
 }
 
 void AuditChartText(std::string& t, const AuditChange& c) {
-  PutLine(t, "Karte", c.chart);
-  for (const std::string& v : c.taken) PutLine(t, "Uebernommen", v);
+  PutJournalLine(t, "Karte", c.chart);
+  for (const std::string& v : c.taken) PutJournalLine(t, "Uebernommen", v);
   AuditLeftOutHeldText(t, c);
 }
 
 void AuditLeftOutHeldText(std::string& t, const AuditChange& c) {
-  for (const std::string& v : c.leftOut) PutLine(t, "Ausgelassen", v);
-  for (const std::string& v : c.held) PutLine(t, "Zurueckgehalten", v);
+  for (const std::string& v : c.leftOut) PutJournalLine(t, "Ausgelassen", v);
+  for (const std::string& v : c.held) PutJournalLine(t, "Zurueckgehalten", v);
 }
 
 void AuditTakenText(std::string& t, const std::string& lineText) {
@@ -212,7 +182,7 @@ struct AuditEventWriter::File {
 // nothing behind), which takes the event's name only once it is complete and synced.
 AuditEventWriter::AuditEventWriter(const std::string& progDir) : file_(std::make_unique<File>()) {
   file_->dir = JournalDir(progDir);
-  if (!MakeDir(file_->dir)) return;
+  if (!MakeJournalDir(file_->dir)) return;
   file_->temp = CreateUniqueFile(file_->dir, "~akte", ".tmp", &file_->handle);
   ok_ = !file_->temp.empty() && file_->handle != platform::kNoFile;
 }
@@ -260,7 +230,7 @@ bool AuditEventWriter::Finish() {
   file_->handle = platform::kNoFile;
   if (closed != 0) return false;
   for (int attempt = 0; attempt < 50; ++attempt) {
-    const std::string name = JoinPath(file_->dir, StampNow() + "-" + UniqueName() + kSuffix);
+    const std::string name = JoinPath(file_->dir, JournalStamp() + "-" + UniqueName() + kSuffix);
     bool placed = platform::FileLink(file_->temp, name);
     if (!placed && platform::FileExists(name)) continue;
     if (!placed) {
@@ -282,7 +252,7 @@ AuditTrail ReadAuditTrail(const std::string& progDir) {
   if (!platform::ListDir(dir, entries)) return trail;
   std::vector<std::string> names;
   for (const auto& e : entries)
-    if (!e.isDir && IsAuditName(e.name)) names.push_back(e.name);
+    if (!e.isDir && IsJournalFolderName(e.name, kSuffix)) names.push_back(e.name);
   std::sort(names.begin(), names.end());
   for (const std::string& n : names) {
     const std::string path = JoinPath(dir, n);
@@ -297,7 +267,6 @@ AuditTrail ReadAuditTrail(const std::string& progDir) {
 }
 
 std::vector<AuditEvent> ReadAuditEvents(const std::string& progDir) { return ReadAuditTrail(progDir).events; }
-
 
 std::string AuditValueOfLine(const std::string& line) {
   std::string out;

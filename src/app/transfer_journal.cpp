@@ -22,7 +22,11 @@ namespace {
 constexpr const char* kHeader = "QUINTREL-JOURNAL 2";
 constexpr const char* kSumKey = "Pruefsumme=";
 
-std::string StampNow() {
+} // namespace
+
+std::string JournalDir(const std::string& progDir) { return JoinPath(progDir, "journal"); }
+
+std::string JournalStamp() {
   const platform::LocalTime t = platform::Now();
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day, t.hour, t.minute,
@@ -30,13 +34,28 @@ std::string StampNow() {
   return buf;
 }
 
-bool IsJournalName(const std::string& n) {
-  return n.size() > 4 && n.compare(n.size() - 4, 4, ".jnl") == 0 && n[0] >= '0' && n[0] <= '9';
+bool IsJournalFolderName(const std::string& n, const std::string& suffix) {
+  return n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0 && n[0] >= '0' &&
+         n[0] <= '9';
 }
 
-} // namespace
+bool MakeJournalDir(const std::string& dir) {
+  if (platform::DirExists(dir)) return true;
+  if (!platform::DirCreate(dir)) return false;
+  // Else a power cut may take the new folder, with every record in it, while
+  // the charts it lists stay replaced.
+  platform::DirSync(ExtractDir(dir));
+  return true;
+}
 
-std::string JournalDir(const std::string& progDir) { return JoinPath(progDir, "journal"); }
+void PutJournalLine(std::string& t, const char* key, const std::string& value) {
+  t.append(key).append(1, '=');
+  const std::size_t at = t.size();
+  t.append(value);
+  // A value must stay on its line.
+  std::replace_if(t.begin() + static_cast<std::ptrdiff_t>(at), t.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  t.append("\r\n");
+}
 
 std::string JournalTimeNow() {
   const platform::LocalTime t = platform::Now();
@@ -51,15 +70,6 @@ namespace {
 // A journal of earlier versions: every record held the whole run so far.
 constexpr const char* kHeaderWholeRuns = "QUINTREL-JOURNAL 1";
 
-void PutLine(std::string& t, const char* key, const std::string& value) {
-  t.append(key).append(1, '=');
-  const std::size_t at = t.size();
-  t.append(value);
-  // A value must stay on its line.
-  std::replace_if(t.begin() + static_cast<std::ptrdiff_t>(at), t.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  t.append("\r\n");
-}
-
 // A record ends in the check sum of its lines.
 std::string Sealed(std::string body) {
   body += kSumKey + Fingerprint(body) + "\r\n";
@@ -68,10 +78,10 @@ std::string Sealed(std::string body) {
 
 std::string HeadRecord(const JournalRun& run) {
   std::string t = std::string(kHeader) + "\r\n";
-  PutLine(t, "Zeit", run.time);
-  PutLine(t, "Benutzer", run.user);
-  PutLine(t, "Filter", run.filter);
-  PutLine(t, "Export", run.exportFile);
+  PutJournalLine(t, "Zeit", run.time);
+  PutJournalLine(t, "Benutzer", run.user);
+  PutJournalLine(t, "Filter", run.filter);
+  PutJournalLine(t, "Export", run.exportFile);
   return Sealed(std::move(t));
 }
 
@@ -79,18 +89,18 @@ std::string HeadRecord(const JournalRun& run) {
 // one adds only what it writes.
 std::string ChartRecord(const JournalChart& c, bool first, const std::vector<std::string>& written) {
   std::string t;
-  PutLine(t, "Karte", c.chart);
+  PutJournalLine(t, "Karte", c.chart);
   if (first) {
-    PutLine(t, "Vorher", c.generation);
-    PutLine(t, "VorherPruefwert", c.generationPrint);
+    PutJournalLine(t, "Vorher", c.generation);
+    PutJournalLine(t, "VorherPruefwert", c.generationPrint);
   }
-  for (const std::string& w : written) PutLine(t, "Geschrieben", w);
+  for (const std::string& w : written) PutJournalLine(t, "Geschrieben", w);
   return Sealed(std::move(t));
 }
 
 std::string OneLineRecord(const char* key, const std::string& value) {
   std::string t;
-  PutLine(t, key, value);
+  PutJournalLine(t, key, value);
   return Sealed(std::move(t));
 }
 
@@ -282,20 +292,6 @@ bool ParseJournal(const std::string& text, JournalRun& run) {
   return true;
 }
 
-namespace {
-
-// The journal's folder, made when missing.
-bool MakeJournalDir(const std::string& dir) {
-  if (platform::DirExists(dir)) return true;
-  if (!platform::DirCreate(dir)) return false;
-  // Else a power cut may take the new folder, with every record in it, while
-  // the charts it lists stay replaced.
-  platform::DirSync(ExtractDir(dir));
-  return true;
-}
-
-} // namespace
-
 bool SaveJournalRun(const JournalRun& run) {
   return MakeJournalDir(ExtractDir(run.file)) && WriteFileSafely(run.file, JournalText(run));
 }
@@ -306,7 +302,7 @@ JournalFind LastJournalRun(const std::string& progDir, JournalRun& run) {
   if (!platform::ListDir(dir, entries)) return JournalFind::None;
   std::vector<std::string> names;
   for (const auto& e : entries)
-    if (!e.isDir && IsJournalName(e.name)) names.push_back(e.name);
+    if (!e.isDir && IsJournalFolderName(e.name, ".jnl")) names.push_back(e.name);
   std::sort(names.rbegin(), names.rend());
   for (const std::string& n : names) {
     run = JournalRun{};
@@ -326,7 +322,7 @@ JournalFind LastJournalRun(const std::string& progDir, JournalRun& run) {
 JournalSink::JournalSink(const std::string& progDir, const std::string& user, const std::string& filter,
                          const std::string& exportFile)
     : progDir_(progDir) {
-  run_.file = JoinPath(JournalDir(progDir), StampNow() + "-" + UniqueName() + ".jnl");
+  run_.file = JoinPath(JournalDir(progDir), JournalStamp() + "-" + UniqueName() + ".jnl");
   run_.time = JournalTimeNow();
   run_.user = TrimText(user, kTrimBoth);
   run_.filter = filter;

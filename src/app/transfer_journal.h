@@ -44,6 +44,13 @@ struct JournalRun {
 
 // The journal folder of a program directory.
 std::string JournalDir(const std::string& progDir);
+// What the files of the journal folder share: their names start with the time
+// ("YYYYMMDD-HHMMSS-mmm", JournalStamp) and end in their kind's suffix; the folder is
+// made durable when it is made; a record's lines are "key=value" lines.
+std::string JournalStamp();
+bool IsJournalFolderName(const std::string& name, const std::string& suffix);
+bool MakeJournalDir(const std::string& dir);
+void PutJournalLine(std::string& text, const char* key, const std::string& value);
 
 // The run as the text of its journal file, and back (false: damaged).
 std::string JournalText(const JournalRun& run);
