@@ -2,11 +2,13 @@
 // What the screenshot programs that run the main window on a demo workspace share:
 // saving pictures into one folder, a file chooser that hands out scripted picks,
 // and the main window's start values for the workspace.
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <deque>
@@ -14,6 +16,10 @@
 
 #include "core/cp1252.h"
 #include "dialogs/file_chooser.h"
+#include "gui/dlg_box.h"
+#include "gui/german_translations.h"
+#include "gui/grad_btn.h"
+#include "gui/logon_window.h"
 #include "gui/main_form.h"
 #include "gui/qt_printer_canvas.h"
 
@@ -68,6 +74,39 @@ inline MainFormOptions DemoOptions(const QString& ws, QtPrinterCanvas* canvas) {
   options.start.screenHeight = 1024;
   options.canvas = canvas;
   return options;
+}
+
+// What every screenshot program does once its QApplication is made: the workspace
+// (argv[1], made absolute) and the output folder (argv[2], created), the German
+// translations. False, with the usage printed, without both arguments.
+inline bool StartShots(QApplication& app, int argc, char** argv, const char* tool, QString& ws) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s WORKSPACE OUTDIR\n", tool);
+    return false;
+  }
+  ws = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  outDir = QString::fromLocal8Bit(argv[2]);
+  QDir().mkpath(outDir);
+  QApplication::setApplicationName(QStringLiteral("QUINTREL"));
+  InstallGermanTranslations(app);
+  return true;
+}
+
+// The user at the keyboard: logs on with the demo's password, and saves (as
+// messageShot) and confirms every message box, for as long as user runs.
+inline void AnswerLogOnAndMessages(QTimer& user, const QString& messageShot) {
+  user.setInterval(100);
+  QObject::connect(&user, &QTimer::timeout, [messageShot] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* logOn = qobject_cast<TQNTLTit*>(modal)) {
+      logOn->EP->SetPassword("LABOR");
+      logOn->OKBtnClick();
+    } else if (auto* dlg = qobject_cast<TDlgBox*>(modal)) {
+      Save(dlg, messageShot);
+      (dlg->YesBtn->isVisible() ? dlg->YesBtn : dlg->OKBtn)->click();
+    }
+  });
+  user.start();
 }
 
 } // namespace quintrel::shots

@@ -51,15 +51,8 @@ void Wait(int ms) {
 int main(int argc, char** argv) {
   PrepareGermanLocale();
   QApplication app(argc, argv);
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: screenshot_app WORKSPACE OUTDIR\n");
-    return 2;
-  }
-  const QString ws = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-  outDir = QString::fromLocal8Bit(argv[2]);
-  QDir().mkpath(outDir);
-  QApplication::setApplicationName(QStringLiteral("QUINTREL"));
-  InstallGermanTranslations(app);
+  QString ws;
+  if (!StartShots(app, argc, argv, "screenshot_app", ws)) return 2;
 
   QtPorts ports;
   ports.Canvas().SetOutput(QtPrinterCanvas::Output::Pdf);

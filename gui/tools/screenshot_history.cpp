@@ -26,15 +26,8 @@ using namespace quintrel::shots;
 int main(int argc, char** argv) {
   PrepareGermanLocale();
   QApplication app(argc, argv);
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: screenshot_history WORKSPACE OUTDIR\n");
-    return 2;
-  }
-  const QString ws = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-  outDir = QString::fromLocal8Bit(argv[2]);
-  QDir().mkpath(outDir);
-  QApplication::setApplicationName(QStringLiteral("QUINTREL"));
-  InstallGermanTranslations(app);
+  QString ws;
+  if (!StartShots(app, argc, argv, "screenshot_history", ws)) return 2;
   QtPorts ports;
 
   const std::string progDir = FromQt(ws), user = Ansi(" Dr. Anna Berger");

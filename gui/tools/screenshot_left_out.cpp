@@ -28,15 +28,8 @@ using namespace quintrel::shots;
 int main(int argc, char** argv) {
   PrepareGermanLocale();
   QApplication app(argc, argv);
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: screenshot_left_out WORKSPACE OUTDIR\n");
-    return 2;
-  }
-  const QString ws = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-  outDir = QString::fromLocal8Bit(argv[2]);
-  QDir().mkpath(outDir);
-  QApplication::setApplicationName(QStringLiteral("QUINTREL"));
-  InstallGermanTranslations(app);
+  QString ws;
+  if (!StartShots(app, argc, argv, "screenshot_left_out", ws)) return 2;
 
   QtPorts ports;
   ScriptedFiles files;
@@ -48,18 +41,7 @@ int main(int argc, char** argv) {
   if (!form.StartOK()) return 1;
 
   QTimer user;
-  user.setInterval(100);
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* logOn = qobject_cast<TQNTLTit*>(modal)) {
-      logOn->EP->SetPassword("LABOR");
-      logOn->OKBtnClick();
-    } else if (auto* dlg = qobject_cast<TDlgBox*>(modal)) {
-      Save(dlg, QStringLiteral("left_out_message"));
-      (dlg->YesBtn->isVisible() ? dlg->YesBtn : dlg->OKBtn)->click();
-    }
-  });
-  user.start();
+  AnswerLogOnAndMessages(user, QStringLiteral("left_out_message"));
 
   bool logSaved = false;
   form.LogView().beforeShow = [&logSaved](TMChInpDlg& log) {
