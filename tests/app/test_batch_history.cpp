@@ -9,7 +9,7 @@
 #include "core/cp1252.h"
 
 #include "support/batch_tool.h"
-#include "support/demo_workspace.h"
+#include "support/demo_batch_test.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -24,13 +24,11 @@ using Result = quintrel::test::ToolResult;
 
 namespace {
 
-class BatchHistory : public ::testing::Test {
+class BatchHistory : public quintrel::test::DemoBatchTest {
 protected:
   void SetUp() override {
-    bin = QUINTREL_BATCH_EXE;
-    ASSERT_TRUE(fs::exists(bin)) << bin << " is not built";
-    home = scratch.File("demo");
-    quintrel::test::PrepareDemoWorkspace(QUINTREL_DEMO_DIR, home, bin);
+    DemoBatchTest::SetUp();
+    if (HasFatalFailure()) return;
     chart = home + "/karten/nitrat.mwk";
     original = ReadRaw(chart);
     ASSERT_EQ(Transfer("wasser.xfl", "labor_2024-03.csv").rc, 0);
@@ -40,13 +38,7 @@ protected:
     ASSERT_NE(afterFirst, afterSecond);
   }
 
-  Result Run(const Args& args) { return RunTool(bin, args, "", scratch); }
-  Result Transfer(const std::string& filter, const std::string& exportFile) {
-    return RunTool(bin,
-                   {"transfer", "--filter", home + "/filter/" + filter, "--export", home + "/export/" + exportFile,
-                    "--home", home},
-                   "LABOR\n", scratch);
-  }
+  Result Transfer(const std::string& filter, const std::string& exportFile) { return TransferDemo(filter, exportFile); }
   Result History() { return Run({"history", chart, "--home", home}); }
   Result Restore(const std::string& which, const Args& more = {}) {
     return Run(Args{"restore", chart, which, "--home", home} + more);
@@ -60,8 +52,7 @@ protected:
     return names;
   }
 
-  ScratchDir scratch;
-  std::string bin, home, chart, original, afterFirst, afterSecond;
+  std::string chart, original, afterFirst, afterSecond;
 };
 
 TEST_F(BatchHistory, ListsTheGenerationsWithTheRunsThatReplacedThem) {

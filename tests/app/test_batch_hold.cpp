@@ -10,7 +10,7 @@
 
 #include "support/batch_tool.h"
 #include "support/chart_fixture.h"
-#include "support/demo_workspace.h"
+#include "support/demo_batch_test.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -27,20 +27,9 @@ namespace {
 const std::string kHeld =
     "zurückgehalten: Wert 2500 vom 11.03.24 13:30: über der oberen Kontrollgrenze (Nordtest CL) – außer Kontrolle";
 
-class BatchHold : public ::testing::Test {
+class BatchHold : public quintrel::test::DemoBatchTest {
 protected:
-  void SetUp() override {
-    bin = QUINTREL_BATCH_EXE;
-    ASSERT_TRUE(fs::exists(bin)) << bin << " is not built";
-    home = scratch.File("demo");
-    quintrel::test::PrepareDemoWorkspace(QUINTREL_DEMO_DIR, home, bin);
-  }
-
-  Result Transfer(const Args& more = {}) {
-    const Args args{"transfer", "--filter", home + "/filter/geraet.xfl", "--export",
-                    home + "/export/geraet_2024-03-11.csv", "--home", home};
-    return RunTool(bin, args + more, "LABOR\n", scratch);
-  }
+  Result Transfer(const Args& more = {}) { return TransferDemo("geraet.xfl", "geraet_2024-03-11.csv", more); }
   // The values of a chart's data lines, in entry order.
   std::vector<std::string> Values(const std::string& chart) const {
     std::vector<std::string> values;
@@ -55,9 +44,6 @@ protected:
       m[e.path().string()] = e.is_regular_file() ? ReadRaw(e.path().string()) : "<dir>";
     return m;
   }
-
-  ScratchDir scratch;
-  std::string bin, home;
 };
 
 TEST_F(BatchHold, HoldsTheValueOutOfControlExitsThreeAndALaterRunTakesIt) {

@@ -16,7 +16,7 @@
 
 #include "support/batch_tool.h"
 #include "support/chart_fixture.h"
-#include "support/demo_workspace.h"
+#include "support/demo_batch_test.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -45,21 +45,9 @@ std::string Today(int addDays = 0) {
   return buf;
 }
 
-class BatchJournal : public ::testing::Test {
+class BatchJournal : public quintrel::test::DemoBatchTest {
 protected:
-  void SetUp() override {
-    bin = QUINTREL_BATCH_EXE;
-    ASSERT_TRUE(fs::exists(bin)) << bin << " is not built";
-    home = scratch.File("demo");
-    quintrel::test::PrepareDemoWorkspace(QUINTREL_DEMO_DIR, home, bin);
-  }
-
-  Result Run(const Args& args, const std::string& input = "") { return RunTool(bin, args, input, scratch); }
-  Result Transfer() {
-    return Run({"transfer", "--filter", home + "/filter/wasser.xfl", "--export", home + "/export/labor_2024-03.csv",
-                "--home", home},
-               "LABOR\n");
-  }
+  Result Transfer() { return TransferDemo("wasser.xfl", "labor_2024-03.csv"); }
   Result Journal(const Args& more = {}) { return Run(Args{"journal", "--home", home} + more); }
   std::string Chart(const std::string& name) const { return home + "/karten/" + name; }
   // The chart's data lines in the trail's form.
@@ -70,9 +58,6 @@ protected:
       v.insert(quintrel::AuditValueOfLine(l));
     return v;
   }
-
-  ScratchDir scratch;
-  std::string bin, home;
 };
 
 std::multiset<std::string> Difference(const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
