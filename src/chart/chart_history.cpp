@@ -86,6 +86,25 @@ void DropOldGenerations(const std::string& chart, const std::string& kept, bool 
 
 } // namespace
 
+void PrepareHistoryDirs(const std::vector<std::string>& charts) {
+  std::vector<std::string> changed;
+  const auto made = [&changed](const std::string& dir) {
+    if (std::find(changed.begin(), changed.end(), dir) == changed.end()) changed.push_back(dir);
+  };
+  for (const std::string& chart : charts) {
+    if (chart.empty() || !FileExists(chart)) continue;
+    const std::string top = JoinPath(ExtractDir(chart), kHistoryFolder), dir = HistoryDir(chart);
+    if (platform::DirExists(dir)) continue;
+    if (!platform::DirExists(top)) {
+      if (!platform::DirCreate(top)) continue;
+      platform::SetHidden(top);
+      made(ExtractDir(chart));
+    }
+    if (platform::DirCreate(dir)) made(top);
+  }
+  for (const std::string& dir : changed) platform::DirSync(dir);
+}
+
 std::string HistoryDir(const std::string& chart) {
   return JoinPath(JoinPath(ExtractDir(chart), kHistoryFolder), ExtractName(chart));
 }

@@ -31,6 +31,11 @@ std::string KeepGeneration(const std::string& chart, const std::string& bytes);
 // dirs: where the syncs of the history's folders go (none: at once).
 std::string KeepGenerationOfFile(const std::string& chart, const std::string& bytes, DirSyncGroup* dirs = nullptr);
 
+// Makes the history folders the charts lack (charts that exist), all before one
+// sync of their parent: a run makes them here, before its first replacement,
+// instead of syncing the parent once for each chart's first generation.
+void PrepareHistoryDirs(const std::vector<std::string>& charts);
+
 // Paths of the chart's generations, oldest first.
 std::vector<std::string> Generations(const std::string& chart);
 

@@ -2,8 +2,11 @@
 #include "chart/transfer.h"
 
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "chart/chart_history.h"
 #include "chart/chart_replace_batch.h"
 #include "chart/entry_prefetcher.h"
 #include "chart/handover_values.h"
@@ -33,6 +36,12 @@ void TransferEntries(TransferLog& log, const TransferInput& input, TransferState
   const bool keepLines = NewLinesWanted(log, input);
   HandOverValues own;
   HandOverValues& values = ValuesOf(input, own);
+  if (!IsPreview(input)) {
+    std::vector<std::string> charts;
+    for (int r = 1; r < grid.rowCount && !TrimText(grid.Cell(fsgValue, r), kTrimBoth).empty(); ++r)
+      charts.push_back(TrimText(grid.Cell(fsgChart, r), kTrimBoth));
+    PrepareHistoryDirs(charts);
+  }
   EntryPrefetcher prefetcher(input, values, keepLines, pipeline.ahead);
   ChartReplaceBatch batch(log, input, state, dirs);
   prefetcher.LoadValues();
