@@ -1,5 +1,8 @@
-#include "app/restore_audit.h"
 #include "app/restore_chart.h"
+
+#include <utility>
+
+#include "app/audit_trail.h"
 #include "app/transfer_journal.h"
 #include "chart/chart_history.h"
 #include "chart/transfer_log.h"
@@ -16,6 +19,20 @@
 namespace quintrel {
 
 namespace {
+
+// The restore's event in the audit trail: who brought which generation back, with
+// the values it brought back.
+void RecordRestore(const std::string& progDir, const std::string& user, const std::string& journal,
+                   const std::string& chart, const std::string& generation, std::vector<std::string> taken) {
+  AuditEvent event;
+  event.kind = AuditKindRestore();
+  event.time = JournalTimeNow();
+  event.user = user;
+  event.journal = journal;
+  event.reason = generation;
+  event.charts.push_back({chart, std::move(taken), {}, {}});
+  AppendAuditEvent(progDir, event);
+}
 
 const std::string& Indent() {
   static const std::string indent(TransferLog::kIndent, ' ');
@@ -110,7 +127,7 @@ RestoreResult RestoreGeneration(const std::string& progDir, const std::string& c
   }
   Replace(progDir, chart, current, restored, TrimText(user, kTrimBoth), r);
   if (r.outcome == RestoreOutcome::Restored)
-    RecordRestoreInAuditTrail(progDir, {TrimText(user, kTrimBoth), r.journalFile, chart, g.name, r.change.added});
+    RecordRestore(progDir, TrimText(user, kTrimBoth), r.journalFile, chart, g.name, r.change.added);
   return r;
 }
 

@@ -17,8 +17,6 @@ using quintrel::test::Args;
 using quintrel::test::Count;
 using quintrel::test::Printed;
 using quintrel::test::ReadRaw;
-using quintrel::test::RunTool;
-using quintrel::test::ScratchDir;
 using quintrel::test::operator+;
 using Result = quintrel::test::ToolResult;
 

@@ -19,7 +19,6 @@ using quintrel::test::Count;
 using quintrel::test::operator+;
 using quintrel::test::ReadRaw;
 using quintrel::test::RunTool;
-using quintrel::test::ScratchDir;
 using Result = quintrel::test::ToolResult;
 
 namespace {

@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 using quintrel::test::Args;
 using quintrel::test::Count;
 using quintrel::test::ReadRaw;
-using quintrel::test::RunTool;
-using quintrel::test::ScratchDir;
 using quintrel::test::operator+;
 using Result = quintrel::test::ToolResult;
 
