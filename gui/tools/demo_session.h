@@ -3,7 +3,10 @@
 // saving pictures into one folder, a file chooser that hands out scripted picks,
 // and the main window's start values for the workspace.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QRect>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -36,6 +39,23 @@ inline void SavePixmap(const QPixmap& pm, const QString& name) {
 }
 
 inline void Save(QWidget* w, const QString& name) { SavePixmap(w->grab(), name); }
+
+// The window at its first size (name) and maximised (name + "_max"), then as it was.
+inline void SaveBothSizes(QWidget* w, const QString& name) {
+  Save(w, name);
+  const QRect normal = w->geometry();
+  w->showMaximized();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // A window manager may not maximise a dialog: it is given the whole screen instead.
+  if (w->geometry() == normal && w->screen()) {
+    w->setGeometry(w->screen()->availableGeometry());
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  Save(w, name + QStringLiteral("_max"));
+  w->showNormal();
+  w->setGeometry(normal);
+  QCoreApplication::processEvents();
+}
 
 // The whole screen as the window manager shows it: frames, titles, where windows sit.
 inline void SaveScreen(const QString& name) {

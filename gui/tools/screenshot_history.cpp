@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
   QTimer::singleShot(600, [&] {
     Save(w, QStringLiteral("history_chart_window"));
-    Save(h, QStringLiteral("history_window"));
+    SaveBothSizes(h, QStringLiteral("history_window"));
     SaveScreen(QStringLiteral("screen_history"));
     // The oldest generation: the chart before both runs.
     const int oldest = static_cast<int>(h->List().size()) - 1;
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     if (TChartWindow* g = h->ShowGeneration(oldest)) {
       g->resize(1000, 640);
       QTimer::singleShot(400, [g] {
-        Save(g, QStringLiteral("history_generation"));
+        SaveBothSizes(g, QStringLiteral("history_generation"));
         SaveScreen(QStringLiteral("screen_history_generation"));
       });
     }
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
       if (QDialog* c = h->CompareGeneration(oldest)) {
         c->raise();
         QTimer::singleShot(400, [c, &h, &user_] {
-          Save(c, QStringLiteral("history_compare"));
+          SaveBothSizes(c, QStringLiteral("history_compare"));
           c->close();
           user_.start();
           h->RestoreGeneration(0);

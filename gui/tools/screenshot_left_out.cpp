@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   bool logSaved = false;
   form.LogView().beforeShow = [&logSaved](TMChInpDlg& log) {
     QTimer::singleShot(300, &log, [&log, &logSaved] {
-      Save(&log, QStringLiteral("left_out_transfer_log"));
+      SaveBothSizes(&log, QStringLiteral("left_out_transfer_log"));
       logSaved = true;
       log.accept();
     });
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
           ++ticked;
         }
       QApplication::processEvents();
-      Save(p, QStringLiteral("left_out_preview"));
+      SaveBothSizes(p, QStringLiteral("left_out_preview"));
       p->StartBtn->click();
     });
   };

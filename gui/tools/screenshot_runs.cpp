@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   form.LogView().beforeShow = [&logsShown](TMChInpDlg& log) {
     const QString name = ++logsShown == 1 ? QStringLiteral("runs_transfer_log") : QStringLiteral("runs_transfer_log_undone");
     QTimer::singleShot(300, &log, [&log, name] {
-      Save(&log, name);
+      SaveBothSizes(&log, name);
       log.accept();
     });
   };
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
       book.show();
       book.List->setCurrentItem(book.List->topLevelItem(0));
       wait(300);
-      Save(&book, QStringLiteral("audit_book"));
+      SaveBothSizes(&book, QStringLiteral("audit_book"));
     }
     SetFileChooser(qtFiles);
     form.close();
